@@ -1,0 +1,14 @@
+#pragma once
+
+#include "build/FileSystem.h"
+
+// The real file system, through the POSIX calls so every failure keeps its errno.
+class DiskFileSystem : public FileSystem {
+ public:
+  std::string lookup(const std::string& path) const override;
+  std::uint64_t length(const std::string& path) const override;
+  void remove(const std::string& path) override;
+  std::string readAll(const std::string& path) const override;
+  void writeAll(const std::string& path, std::string_view bytes) override;
+  void makeFolders(const std::string& path) override;
+};

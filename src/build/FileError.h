@@ -1,0 +1,15 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A failed file or archive step. The message says what failed, on which path and
+// why, e.g. `could not read "/maps/dm1.bsp": No such file or directory`.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string_view action, const std::string& path, std::string_view reason);
+};
+
+// The operating system's description of an errno value.
+std::string systemReason(int errorNumber);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The file operations of the build. Every failing call throws FileError.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The name (no folder) of the ordinary, non-hidden file at path as stored, or
+  // empty when there is none. Never fails: anything unreadable counts as absent.
+  virtual std::string lookup(const std::string& path) const = 0;
+  virtual std::uint64_t length(const std::string& path) const = 0;
+  virtual void remove(const std::string& path) = 0;
+  virtual std::string readAll(const std::string& path) const = 0;
+  // Leaves exactly `bytes` at path, whatever was there before.
+  virtual void writeAll(const std::string& path, std::string_view bytes) = 0;
+  // Creates the folder and its missing parents; an existing folder is fine.
+  virtual void makeFolders(const std::string& path) = 0;
+};

@@ -1,0 +1,60 @@
+#include "build/XZip.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "build/FileError.h"
+#include "project/PathText.h"
+
+namespace {
+
+std::string describeOpenError(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+}  // namespace
+
+void XZip::AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
+                        const std::string& folderInArchive, int level) {
+  const std::string entryName = folderInArchive + lastPathComponent(source);
+  const std::string action = "could not add \"" + source + "\" as \"" + entryName + "\" to";
+
+  int openError = 0;
+  zip_t* archive = zip_open(package.c_str(), ZIP_CREATE, &openError);
+  if (archive == nullptr) throw FileError(action, package, describeOpenError(openError));
+
+  // Gives up on the archive, leaving the file on disk as it was.
+  const auto fail = [&](zip_source_t* unusedSource) {
+    const std::string reason = zip_strerror(archive);
+    if (unusedSource != nullptr) zip_source_free(unusedSource);
+    zip_discard(archive);
+    throw FileError(action, package, reason);
+  };
+
+  zip_source_t* data = zip_source_file(archive, source.c_str(), 0, 0);
+  if (data == nullptr) fail(nullptr);
+  const zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (replaceExisting ? ZIP_FL_OVERWRITE : 0);
+  const zip_int64_t index = zip_file_add(archive, entryName.c_str(), data, flags);
+  if (index < 0) fail(data);
+  if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                               static_cast<zip_uint32_t>(level)) != 0) {
+    fail(nullptr);
+  }
+  const zip_int64_t entries = zip_get_num_entries(archive, 0);
+  if (zip_close(archive) != 0) fail(nullptr);
+
+  struct stat written {};
+  package_ = package;
+  entries_ = entries;
+  bytes_ = ::stat(package.c_str(), &written) == 0 ? static_cast<std::uint64_t>(written.st_size) : 0;
+}
+
+std::string XZip::ResultText() const {
+  if (package_.empty()) return "nothing added yet";
+  return lastPathComponent(package_) + " holds " + std::to_string(entries_) +
+         (entries_ == 1 ? " entry, " : " entries, ") + std::to_string(bytes_) + " bytes";
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Paths are plain text joined from pieces; this platform separates folders with "/".
+inline constexpr char kPathSeparator = '/';
+
+// The part after the last separator: the file name, or empty when the path ends in one.
+std::string lastPathComponent(std::string_view path);

@@ -1,0 +1,8 @@
+#include "project/WorkName.h"
+
+#include "project/PathText.h"
+#include "project/TextReplace.h"
+
+std::string workNameFromMapPath(std::string_view mapPath) {
+  return replaceAll(lastPathComponent(mapPath), ".bsp", "");
+}

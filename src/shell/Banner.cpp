@@ -1,0 +1,17 @@
+#include "shell/Banner.h"
+
+#include "Version.h"
+#include "shell/LogSeparator.h"
+
+std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view zipVersion) {
+  return {
+      kLogSeparator,
+      std::string("Cratewright ") + kVersionText + " - turns a compiled map into a release-ready .pk3 package",
+      "Thanks to:",
+      "every mapper who tried the early builds and told us what broke.",
+      "Built with:",
+      "Qt " + std::string(qtVersion) + " (window, dialogs, pictures) and libzip " + std::string(zipVersion) +
+          " (writes the packages).",
+      kLogSeparator,
+  };
+}

@@ -1,0 +1,222 @@
+#include "shell/Form1.h"
+
+#include <zip.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "build/CompressionLevel.h"
+#include "build/DiskFileSystem.h"
+#include "build/PackageBuild.h"
+#include "build/XZip.h"
+#include "project/ArenaScript.h"
+#include "project/MapPick.h"
+#include "project/ProjectCaption.h"
+#include "project/ScreenshotPick.h"
+#include "resources/Resources.h"
+#include "shell/Banner.h"
+#include "shell/ProgramFolder.h"
+#include "shell/QtFilePicker.h"
+#include "shell/QtScreenshotPreview.h"
+
+namespace {
+
+// The layout is given in twips; at 96 dots per inch 15 twips make a pixel.
+QRect twips(int left, int top, int width, int height) {
+  return {left / 15, top / 15, width / 15, height / 15};
+}
+
+template <class Control>
+Control* place(QWidget* parent, const char* name, const QRect& geometry, const QString& text = {}) {
+  auto* control = new Control(parent);
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(geometry);
+  if constexpr (requires { control->setText(text); }) control->setText(text);
+  return control;
+}
+
+QFont fontOf(const QStringList& families, qreal points, bool bold) {
+  QFont font;
+  font.setFamilies(families);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+// The faces the window was drawn for, then the ones a Linux desktop has.
+const QStringList kWindowFaces{"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans"};
+const QStringList kLogFaces{"Tahoma", "Verdana", "Liberation Sans", "DejaVu Sans"};
+
+void showOnlyItem(QListWidget& list, const std::string& text) {
+  list.clear();
+  list.addItem(QString::fromStdString(text));
+}
+
+std::string textOf(const QLineEdit& field) {
+  return field.text().toStdString();
+}
+
+}  // namespace
+
+Form1::Form1(Platform platform)
+    : fPicker_(std::move(platform.fPicker)),
+      files_(std::move(platform.files)),
+      newZip_(std::move(platform.newZip)),
+      programFolder_(std::move(platform.programFolder)) {
+  if (!fPicker_) fPicker_ = std::make_unique<QtFilePicker>(this);
+  if (!files_) files_ = std::make_unique<DiskFileSystem>();
+  if (!newZip_) newZip_ = [] { return std::make_unique<XZip>(); };
+  if (!programFolder_) programFolder_ = programFolder;
+
+  setWindowTitle(QString::fromLatin1(kWindowCaption));
+  setWindowIcon(programIcon());
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(fontOf(kWindowFaces, 8.25, false));
+  setFixedSize(593, 452);
+  createControls();
+  setTabOrder();
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+
+  log_ = std::make_unique<DebugOutLog>(*Debug_Out_);
+  preview_ = std::make_unique<QtScreenshotPreview>(*SS_Ex_);
+  Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+  const QFont headingFont = fontOf(kWindowFaces, 8.25, true);
+  const auto heading = [&](const char* name, const QRect& geometry, const char* text) {
+    place<QLabel>(this, name, geometry, QString::fromLatin1(text))->setFont(headingFont);
+  };
+
+  heading("Label1", twips(120, 240, 1575, 255), "Screenshot file:");
+  auto* ssPick = place<QPushButton>(this, "SS_Pick", twips(7560, 120, 1215, 255), "Set");
+  SS_ = place<QListWidget>(this, "SS", twips(120, 480, 8655, 255));
+  heading("Label2", twips(120, 960, 975, 255), "BSP map:");
+  auto* bspPick = place<QPushButton>(this, "BSP_Pick", twips(7560, 840, 1215, 255), "Set");
+  BSP_ = place<QListWidget>(this, "BSP", twips(120, 1200, 8655, 255));
+
+  heading("Label3", twips(120, 1920, 1455, 255), "Arena editor:");
+  Ar_Edit_ = place<QPlainTextEdit>(this, "Ar_Edit", twips(120, 2160, 3735, 1815));
+  Ar_Edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Ar_Edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Ar_Edit_->setTabChangesFocus(true);
+  heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
+  mapname_ = place<QLineEdit>(this, "mapname", twips(3960, 2160, 2055, 285), "map");
+  heading("Label5", twips(3960, 2520, 1455, 255), "Map Description:");
+  mapdes_ = place<QLineEdit>(this, "mapdes", twips(3960, 2760, 2055, 285), "Description");
+  heading("Label6", twips(3960, 3120, 1335, 255), "Map type:");
+  gametype_ = place<QLineEdit>(this, "gametype", twips(3960, 3360, 2055, 285), "dm tdm ctf elim inf");
+  auto* makeScript = place<QPushButton>(this, "Make_Script", twips(3960, 3720, 2055, 255), "Write arena file");
+
+  SS_Ex_ = place<QLabel>(this, "SS_Ex", twips(6240, 1560, 2535, 2415));
+  SS_Ex_->setScaledContents(true);  // stretched to the whole rectangle, proportions ignored
+
+  auto* frame = place<QGroupBox>(this, "Frame2", twips(120, 4080, 8655, 975));
+  frame->setTitle(QStringLiteral("Options"));
+  OverW_ = place<QCheckBox>(frame, "OverW", twips(120, 240, 1575, 255), "Delete duplicates");
+  for (int option = 0; option < 9; ++option) {
+    const QByteArray name = "Option" + QByteArray::number(option + 1);
+    // Filled column by column: CMP1-CMP3 down the first column.
+    const QRect geometry = twips(1920 + 720 * (option / 3), 120 + 240 * (option % 3), 735, 255);
+    options_[option] = place<QRadioButton>(frame, name.constData(), geometry, "CMP" + QString::number(option + 1));
+    // The cells are narrow: give the caption the room the indicator spacing would take.
+    options_[option]->setStyleSheet(QStringLiteral("spacing: 1px"));
+  }
+  options_[0]->setChecked(true);
+  for (const auto& [name, x] : {std::pair{"Line1", 1800}, std::pair{"Line2", 4200}}) {
+    auto* line = place<QFrame>(frame, name, QRect(x / 15, 240 / 15, 1, (840 - 240) / 15));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+  }
+  auto* buildOk = place<QPushButton>(frame, "Build_OK", twips(4320, 240, 1455, 615), "Make PK3");
+  buildOk->setFont(headingFont);
+  // "Open Project" and "Save Project" are on the window but do nothing yet.
+  place<QPushButton>(frame, "Open_P", twips(6000, 240, 1215, 255), "Open Project");
+  place<QPushButton>(frame, "sAve_P", twips(6000, 600, 1215, 255), "Save Project");
+  auto* closePk3 = place<QPushButton>(frame, "Close_PK3", twips(7320, 240, 1215, 615), "Exit");
+
+  Debug_Out_ = place<QListWidget>(this, "Debug_Out", twips(120, 5160, 8655, 1530));
+  Debug_Out_->setFont(fontOf(kLogFaces, 9, true));
+  Debug_Out_->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
+
+  connect(bspPick, &QPushButton::clicked, this, &Form1::BSP_Pick_Click);
+  connect(ssPick, &QPushButton::clicked, this, &Form1::SS_Pick_Click);
+  connect(makeScript, &QPushButton::clicked, this, &Form1::Make_Script_Click);
+  connect(buildOk, &QPushButton::clicked, this, &Form1::Build_OK_Click);
+  connect(closePk3, &QPushButton::clicked, this, &Form1::Close_PK3_Click);
+}
+
+void Form1::setTabOrder() {
+  const char* const order[] = {"SS",       "BSP",     "SS_Pick", "Debug_Out", "BSP_Pick", "Ar_Edit", "mapname",
+                               "mapdes",   "gametype", "Make_Script", "OverW", "Build_OK", "Option1", "Option2",
+                               "Option3",  "Option4", "Option5", "Option6",   "Option7",  "Option8", "Option9",
+                               "sAve_P",   "Open_P",  "Close_PK3"};
+  QWidget* previous = nullptr;
+  for (const char* name : order) {
+    auto* control = findChild<QWidget*>(QLatin1String(name));
+    if (previous != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void Form1::Form_Load() {
+  for (const std::string& line : startupBanner(qVersion(), zip_libzip_version())) log_->Deb(line);
+  preview_->showPlaceholder();
+  state_.App_Dir = programFolder_();
+}
+
+void Form1::BSP_Pick_Click() {
+  if (!pickMap(*fPicker_, state_, *log_)) return;
+  showOnlyItem(*BSP_, state_.BSP_File);
+  mapname_->setText(QString::fromStdString(state_.Work_Name));
+  showProjectCaption();
+}
+
+void Form1::SS_Pick_Click() {
+  if (pickScreenshot(*fPicker_, *preview_, state_, *log_)) showOnlyItem(*SS_, state_.SS_File);
+}
+
+void Form1::Make_Script_Click() {
+  const ArenaFields fields{textOf(*mapname_), textOf(*mapdes_), textOf(*gametype_)};
+  const auto script = writeArenaScript(arenaTemplateBytes(), fields, state_, *log_);
+  if (!script) return;
+  Ar_Edit_->setPlainText(QString::fromStdString(*script));
+  showProjectCaption();
+}
+
+void Form1::Build_OK_Click() {
+  std::array<bool, 9> ticked{};
+  for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
+  const BuildRequest request{state_.App_Dir,    state_.Work_Name,     state_.SS_File,           state_.BSP_File,
+                             arenaEditorText(), OverW_->isChecked(), compressionLevel(ticked)};
+  const std::unique_ptr<ZipArchiver> zip = newZip_();
+  runBuild(request, *files_, *zip, *preview_, *log_);
+}
+
+void Form1::Close_PK3_Click() {
+  QCoreApplication::quit();
+}
+
+void Form1::showProjectCaption() {
+  setWindowTitle(QString::fromStdString(projectCaption(state_.Work_Name)));
+}
+
+// The editor's text with Windows line breaks, the way arena scripts are written.
+// Raw text keeps non-breaking spaces, which the plain-text view turns into spaces.
+std::string Form1::arenaEditorText() const {
+  QString text = Ar_Edit_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return text.toStdString();
+}

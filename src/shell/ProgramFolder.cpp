@@ -1,0 +1,7 @@
+#include "shell/ProgramFolder.h"
+
+#include <QCoreApplication>
+
+std::string programFolder() {
+  return QCoreApplication::applicationDirPath().toStdString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "project/FilePicker.h"
+
+// A file dialog that answers with queued paths ("" is a cancel) and remembers
+// the settings it was shown with.
+class ScriptedPicker : public FilePicker {
+ public:
+  struct Showing {
+    std::string title, initDir, filter, defaultExt;
+  };
+
+  void answer(std::string path) { answers_.push_back(std::move(path)); }
+  void ShowOpen() override {
+    shown.push_back({DialogTitle, InitDir, Filter, DefaultExt});
+    fileName_ = answers_.empty() ? std::string() : answers_.front();
+    if (!answers_.empty()) answers_.pop_front();
+  }
+  std::string FileName() const override { return fileName_; }
+
+  std::vector<Showing> shown;
+
+ private:
+  std::deque<std::string> answers_;
+  std::string fileName_;
+};

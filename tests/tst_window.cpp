@@ -1,0 +1,220 @@
+// The window after start-up, its fixed controls, and the activity log.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include "resources/Resources.h"
+#include "shell/DebugOutLog.h"
+#include "support/TestWindow.h"
+
+namespace {
+
+struct ExpectedControl {
+  const char* name;
+  const char* kind;
+  const char* text;
+  const char* parent;
+  QRect pixels;
+  bool bold;
+};
+
+// Positions in pixels (the layout's twips divided by 15), relative to the parent.
+const ExpectedControl kControls[] = {
+    {"Label1", "QLabel", "Screenshot file:", "", {8, 16, 105, 17}, true},
+    {"SS_Pick", "QPushButton", "Set", "", {504, 8, 81, 17}, false},
+    {"SS", "QListWidget", "", "", {8, 32, 577, 17}, false},
+    {"Label2", "QLabel", "BSP map:", "", {8, 64, 65, 17}, true},
+    {"BSP_Pick", "QPushButton", "Set", "", {504, 56, 81, 17}, false},
+    {"BSP", "QListWidget", "", "", {8, 80, 577, 17}, false},
+    {"Label3", "QLabel", "Arena editor:", "", {8, 128, 97, 17}, true},
+    {"Ar_Edit", "QPlainTextEdit", "", "", {8, 144, 249, 121}, false},
+    {"Label4", "QLabel", "Map name:", "", {264, 128, 73, 17}, true},
+    {"mapname", "QLineEdit", "map", "", {264, 144, 137, 19}, false},
+    {"Label5", "QLabel", "Map Description:", "", {264, 168, 97, 17}, true},
+    {"mapdes", "QLineEdit", "Description", "", {264, 184, 137, 19}, false},
+    {"Label6", "QLabel", "Map type:", "", {264, 208, 89, 17}, true},
+    {"gametype", "QLineEdit", "dm tdm ctf elim inf", "", {264, 224, 137, 19}, false},
+    {"Make_Script", "QPushButton", "Write arena file", "", {264, 248, 137, 17}, false},
+    {"SS_Ex", "QLabel", "", "", {416, 104, 169, 161}, false},
+    {"Frame2", "QGroupBox", "Options", "", {8, 272, 577, 65}, false},
+    {"OverW", "QCheckBox", "Delete duplicates", "Frame2", {8, 16, 105, 17}, false},
+    {"Option1", "QRadioButton", "CMP1", "Frame2", {128, 8, 49, 17}, false},
+    {"Option2", "QRadioButton", "CMP2", "Frame2", {128, 24, 49, 17}, false},
+    {"Option3", "QRadioButton", "CMP3", "Frame2", {128, 40, 49, 17}, false},
+    {"Option4", "QRadioButton", "CMP4", "Frame2", {176, 8, 49, 17}, false},
+    {"Option5", "QRadioButton", "CMP5", "Frame2", {176, 24, 49, 17}, false},
+    {"Option6", "QRadioButton", "CMP6", "Frame2", {176, 40, 49, 17}, false},
+    {"Option7", "QRadioButton", "CMP7", "Frame2", {224, 8, 49, 17}, false},
+    {"Option8", "QRadioButton", "CMP8", "Frame2", {224, 24, 49, 17}, false},
+    {"Option9", "QRadioButton", "CMP9", "Frame2", {224, 40, 49, 17}, false},
+    {"Build_OK", "QPushButton", "Make PK3", "Frame2", {288, 16, 97, 41}, true},
+    {"Open_P", "QPushButton", "Open Project", "Frame2", {400, 16, 81, 17}, false},
+    {"sAve_P", "QPushButton", "Save Project", "Frame2", {400, 40, 81, 17}, false},
+    {"Close_PK3", "QPushButton", "Exit", "Frame2", {488, 16, 81, 41}, false},
+    {"Line1", "QFrame", "", "Frame2", {120, 16, 1, 40}, false},
+    {"Line2", "QFrame", "", "Frame2", {280, 16, 1, 40}, false},
+    {"Debug_Out", "QListWidget", "<items>", "", {8, 344, 577, 102}, true},
+};
+
+QString textOf(const QWidget* control) {
+  if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  if (auto* field = qobject_cast<const QLineEdit*>(control)) return field->text();
+  if (auto* editor = qobject_cast<const QPlainTextEdit*>(control)) return editor->toPlainText();
+  if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
+  if (auto* list = qobject_cast<const QListWidget*>(control)) return list->count() == 0 ? QString() : "<items>";
+  return {};
+}
+
+bool showsPlaceholder(const QLabel* preview) {
+  return preview->pixmap().toImage() == placeholderPicture().toImage();
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsSitWhereTheLayoutPutsThem() {
+    TestWindow window;
+    QCOMPARE(window.form->size(), QSize(593, 452));
+    QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
+    int named = 0;
+    for (const ExpectedControl& expected : kControls) {
+      const QWidget* control = window.get<QWidget>(expected.name);
+      ++named;
+      QCOMPARE(control->metaObject()->className(), expected.kind);
+      QCOMPARE(textOf(control), QString::fromLatin1(expected.text));
+      QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
+      QCOMPARE(control->geometry(), expected.pixels);
+      QCOMPARE(control->font().bold(), expected.bold);
+      QVERIFY2(control->isEnabled() && !control->isHidden(), expected.name);
+    }
+    QCOMPARE(named, 34);  // and the file dialog, which has no place on the window
+    QCOMPARE(window.get<QListWidget>("Debug_Out")->font().pointSizeF(), 9.0);
+    QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  }
+
+  void startUpShowsBannerPlaceholderAndInitialState() {
+    TestWindow window;
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU)"));
+    const QStringList log = window.log();
+    QCOMPARE(log.size(), 7);
+    QCOMPARE(log.first(), QString(114, QLatin1Char('-')));
+    QCOMPARE(log.last(), QString(114, QLatin1Char('-')));
+    QVERIFY(log[1].startsWith("Cratewright 1.00"));
+    QVERIFY(log[5].contains("libzip"));
+    QCOMPARE(window.get<QListWidget>("Debug_Out")->currentRow(), 6);
+    QVERIFY(window.get<QRadioButton>("Option1")->isChecked());
+    for (const char* name : {"Option2", "Option3", "Option4", "Option5", "Option6", "Option7", "Option8", "Option9"}) {
+      QVERIFY2(!window.get<QRadioButton>(name)->isChecked(), name);
+    }
+    QVERIFY(!window.get<QCheckBox>("OverW")->isChecked());
+    const auto* preview = window.get<QLabel>("SS_Ex");
+    QVERIFY(showsPlaceholder(preview));
+    QCOMPARE(preview->pixmap().size(), QSize(160, 134));
+    QVERIFY(preview->hasScaledContents());
+    QCOMPARE(window.form->state().App_Dir, window.appDir.path().toStdString());
+    QVERIFY(window.form->state().BSP_File.empty() && window.form->state().SS_File.empty());
+    QVERIFY(window.form->state().Work_Name.empty());
+    QVERIFY(QDir(window.appDir.path()).isEmpty());  // start-up writes nothing
+  }
+
+  void programFolderIsTheExecutablesNotTheWorkingFolder() {
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    Form1 form({std::make_unique<ScriptedPicker>(), nullptr, nullptr, nullptr});
+    QDir::setCurrent(before);
+    QCOMPARE(QString::fromStdString(form.state().App_Dir), QStringLiteral(TEST_BINARY_DIR));
+  }
+
+  void tabOrderFollowsTheLayout() {
+    TestWindow window;
+    const QStringList expected{"SS",      "BSP",     "SS_Pick", "Debug_Out", "BSP_Pick", "Ar_Edit",
+                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW", "Build_OK",
+                               "Option1", "Option2", "Option3", "Option4", "Option5", "Option6",
+                               "Option7", "Option8", "Option9", "sAve_P",  "Open_P",  "Close_PK3"};
+    QStringList chain;
+    QWidget* control = window.get<QWidget>("SS");
+    do {
+      if (expected.contains(control->objectName())) chain << control->objectName();
+      control = control->nextInFocusChain();
+    } while (control != window.get<QWidget>("SS"));
+    QCOMPARE(chain, expected);
+  }
+
+  void optionsAreOneSilentGroupAndProjectButtonsDoNothing() {
+    TestWindow window;
+    window.click("Option7");
+    QVERIFY(window.get<QRadioButton>("Option7")->isChecked());
+    QVERIFY(!window.get<QRadioButton>("Option1")->isChecked());
+    window.click("Option3");
+    QVERIFY(!window.get<QRadioButton>("Option7")->isChecked());
+    window.click("OverW");
+    window.click("Open_P");
+    window.click("sAve_P");
+    QCOMPARE(window.log().size(), 7);
+    QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU)"));
+    QVERIFY(window.picker->shown.empty());
+    QVERIFY(QDir(window.appDir.path()).isEmpty());
+  }
+
+  void exitEndsTheProgramWithoutLoggingOrWriting() {
+    TestWindow window;
+    window.form->show();
+    window.get<QPlainTextEdit>("Ar_Edit")->setPlainText("unsaved work");
+    QTimer::singleShot(0, [&] { window.click("Close_PK3"); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });  // guard against a hang only
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(window.log().size(), 7);
+    QVERIFY(QDir(window.appDir.path()).isEmpty());
+  }
+
+  void debAppendsExactTextAndKeepsTheNewestSelected() {
+    QListWidget list;
+    DebugOutLog log(list);
+    const std::string separator(114, '-');
+    for (const std::string& line : {std::string(), std::string("same"), std::string("same"), separator}) {
+      log.Deb(line);
+      QCOMPARE(list.currentRow(), list.count() - 1);
+      QCOMPARE(list.selectedItems().size(), 1);
+      QCOMPARE(list.selectedItems().first()->text(), QString::fromStdString(line));
+    }
+    QCOMPARE(list.count(), 4);
+    list.setCurrentRow(0);  // the user looks at an old line
+    log.Deb("newest");
+    QCOMPARE(list.currentRow(), 4);
+  }
+
+  void newestLogLineIsScrolledIntoView() {
+    TestWindow window;
+    window.form->show();
+    auto* list = window.get<QListWidget>("Debug_Out");
+    list->scrollToTop();
+    for (int line = 0; line < 50; ++line) window.click("Make_Script");
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+  }
+
+  void logKeepsWorkingPastSixteenBitCounts() {
+    QListWidget list;
+    list.setUniformItemSizes(true);
+    DebugOutLog log(list);
+    for (int line = 0; line < 40000; ++line) log.Deb("line " + std::to_string(line));
+    QCOMPARE(list.count(), 40000);
+    QCOMPARE(list.currentRow(), 39999);
+    QCOMPARE(list.currentItem()->text(), QStringLiteral("line 39999"));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
