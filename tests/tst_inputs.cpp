@@ -18,6 +18,13 @@ QSize previewSize(const TestWindow& window) {
   return window.get<QLabel>("SS_Ex")->pixmap().size();
 }
 
+// The dialog opened in the program folder with the pattern as filter and default extension.
+bool lastDialogWas(const TestWindow& window, const std::string& title, const std::string& pattern) {
+  const ScriptedPicker::Showing& shown = window.picker->shown.back();
+  return shown.title == title && shown.initDir == window.appDir.path().toStdString() && shown.filter == pattern &&
+         shown.defaultExt == pattern;
+}
+
 }  // namespace
 
 class InputsTest : public QObject {
@@ -87,11 +94,7 @@ class InputsTest : public QObject {
     QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("e2"));
     QCOMPARE(window.form->state().BSP_File, "/maps/e2.bsp");
     QCOMPARE(window.form->state().Work_Name, "e2");
-    const ScriptedPicker::Showing& shown = window.picker->shown.back();
-    QCOMPARE(shown.title, "Set your BSP file");
-    QCOMPARE(shown.initDir, window.appDir.path().toStdString());
-    QCOMPARE(shown.filter, "*.bsp");
-    QCOMPARE(shown.defaultExt, "*.bsp");
+    QVERIFY(lastDialogWas(window, "Set your BSP file", "*.bsp"));
   }
 
   void cancelledPickersChangeNothing() {
@@ -140,11 +143,7 @@ class InputsTest : public QObject {
     const auto* list = window.get<QListWidget>("SS");
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), pngNamedText);
-    const ScriptedPicker::Showing& shown = window.picker->shown.back();
-    QCOMPARE(shown.title, "Set your screenshot");
-    QCOMPARE(shown.initDir, window.appDir.path().toStdString());
-    QCOMPARE(shown.filter, "*.jpg");
-    QCOMPARE(shown.defaultExt, "*.jpg");
+    QVERIFY(lastDialogWas(window, "Set your screenshot", "*.jpg"));
   }
 
   void screenshotThatIsNoPictureIsRecordedAndExplained() {
