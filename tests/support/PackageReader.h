@@ -1,0 +1,44 @@
+#pragma once
+
+#include <zip.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+
+#include "support/Files.h"
+
+// A package's entries and their bytes, as libzip reads them back.
+inline QMap<QString, QByteArray> readPackage(const QString& path) {
+  QMap<QString, QByteArray> entries;
+  zip_t* archive = zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  if (archive == nullptr) return entries;
+  for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index) {
+    zip_stat_t info;
+    zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &info);
+    QByteArray bytes(static_cast<qsizetype>(info.size), Qt::Uninitialized);
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    const zip_int64_t got = zip_fread(file, bytes.data(), info.size);
+    zip_fclose(file);
+    entries.insert(QString::fromUtf8(info.name), got == static_cast<zip_int64_t>(info.size) ? bytes : "<unreadable>");
+  }
+  zip_close(archive);
+  return entries;
+}
+
+// The same package as Python's zip reader sees it (see inspect_package.py).
+inline QJsonObject inspectPackage(const QString& path) {
+  QProcess python;
+  python.start("python3", {QStringLiteral(TEST_SOURCE_DIR "/inspect_package.py"), path});
+  python.waitForFinished(60000);
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+inline QString sha256(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
