@@ -161,9 +161,13 @@ class BuildTest : public QObject {
     QFETCH(int, level);
     QFETCH(int, deflateSpeedBits);
     Project project;
+    // Built first at another level, so the entries are replaced at the chosen one.
+    project.window.click("OverW");
+    project.window.click(level == 9 ? "Option1" : "Option9");
+    project.build();
     project.window.click(qPrintable(option));
     const QStringList log = project.build();
-    QCOMPARE(log.mid(6, 4), packingLines(level));
+    QCOMPARE(log.mid(9, 4), packingLines(level));
     const QJsonObject map = entryNamed(inspectPackage(project.package()), "maps/dm1.bsp");
     QCOMPARE(map["compress_type"].toInt(), 8);
     QCOMPARE(map["flag_bits"].toInt() & 6, deflateSpeedBits);

@@ -35,16 +35,20 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
     throw FileError(action, package, reason);
   };
 
+  // Delete and add rather than replace in place: libzip drops the chosen level
+  // of a replaced entry that keeps its method, and deflates at its maximum.
+  const zip_int64_t existing = replaceExisting ? zip_name_locate(archive, entryName.c_str(), 0) : -1;
+  if (existing >= 0 && zip_delete(archive, static_cast<zip_uint64_t>(existing)) != 0) fail(nullptr);
   zip_source_t* data = zip_source_file(archive, source.c_str(), 0, 0);
   if (data == nullptr) fail(nullptr);
-  const zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (replaceExisting ? ZIP_FL_OVERWRITE : 0);
-  const zip_int64_t index = zip_file_add(archive, entryName.c_str(), data, flags);
+  const zip_int64_t index = zip_file_add(archive, entryName.c_str(), data, ZIP_FL_ENC_UTF_8);
   if (index < 0) fail(data);
   if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                static_cast<zip_uint32_t>(level)) != 0) {
     fail(nullptr);
   }
-  const zip_int64_t entries = zip_get_num_entries(archive, 0);
+  // The deleted entry keeps its slot until the archive is written.
+  const zip_int64_t entries = zip_get_num_entries(archive, 0) - (existing >= 0 ? 1 : 0);
   if (zip_close(archive) != 0) fail(nullptr);
 
   struct stat written {};
