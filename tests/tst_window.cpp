@@ -122,6 +122,8 @@ class WindowTest : public QObject {
     QVERIFY(showsPlaceholder(preview));
     QCOMPARE(preview->pixmap().size(), QSize(160, 134));
     QVERIFY(preview->hasScaledContents());
+    const QList<QSize> iconSizes = window.form->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
     QCOMPARE(window.form->state().App_Dir, window.appDir.path().toStdString());
     QVERIFY(window.form->state().BSP_File.empty() && window.form->state().SS_File.empty());
     QVERIFY(window.form->state().Work_Name.empty());
@@ -168,11 +170,17 @@ class WindowTest : public QObject {
     QVERIFY(QDir(window.appDir.path()).isEmpty());
   }
 
-  void exitEndsTheProgramWithoutLoggingOrWriting() {
+  void exitOrClosingEndsTheProgramWithoutLoggingOrWriting_data() {
+    QTest::addColumn<bool>("pressExit");
+    QTest::newRow("Exit pressed") << true;
+    QTest::newRow("window closed") << false;
+  }
+  void exitOrClosingEndsTheProgramWithoutLoggingOrWriting() {
+    QFETCH(bool, pressExit);
     TestWindow window;
     window.form->show();
     window.get<QPlainTextEdit>("Ar_Edit")->setPlainText("unsaved work");
-    QTimer::singleShot(0, [&] { window.click("Close_PK3"); });
+    QTimer::singleShot(0, [&] { pressExit ? window.click("Close_PK3") : void(window.form->close()); });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });  // guard against a hang only
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(window.log().size(), 7);

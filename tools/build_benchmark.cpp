@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "build/DiskFileSystem.h"
@@ -27,14 +29,16 @@ class NoPreview : public ScreenshotPreview {
   void showPlaceholder() override {}
 };
 
-// Map-like bytes: repeated texture names with noise, about as compressible as a real map.
-std::string mapBytes(std::size_t size) {
+// Writes map-like bytes (repeated texture names with noise, about as
+// compressible as a real map) in pieces, so generating them costs no memory.
+void writeMapLike(const std::filesystem::path& path, std::size_t size) {
   std::mt19937 random(7);
-  std::string bytes;
-  bytes.reserve(size);
-  while (bytes.size() < size) bytes += "textures/base_wall/concrete " + std::to_string(random() % 100000) + '\n';
-  bytes.resize(size);
-  return bytes;
+  std::ofstream out(path, std::ios::binary);
+  std::string line;
+  for (std::size_t written = 0; written < size; written += line.size()) {
+    line = "textures/base_wall/concrete " + std::to_string(random() % 100000) + '\n';
+    out.write(line.data(), static_cast<std::streamsize>(std::min(line.size(), size - written)));
+  }
 }
 
 double secondsFor(const BuildRequest& request, FileSystem& files) {
@@ -52,9 +56,9 @@ int main(int argc, char* argv[]) {
   const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
   const auto folder = std::filesystem::temp_directory_path() / ("cratewright-benchmark-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "in");
+  writeMapLike(folder / "in" / "bench.bsp", megabytes << 20);
+  writeMapLike(folder / "in" / "bench.jpg", 512 << 10);
   DiskFileSystem files;
-  files.writeAll(folder / "in" / "bench.bsp", mapBytes(megabytes << 20));
-  files.writeAll(folder / "in" / "bench.jpg", mapBytes(512 << 10));
 
   BuildRequest request{folder.string(), "bench", (folder / "in" / "bench.jpg").string(),
                        (folder / "in" / "bench.bsp").string(), "{\r\nmap \"bench\"\r\n}", true, 6};
