@@ -114,12 +114,12 @@ class BuildTest : public QObject {
     Project project;
     const QStringList log = project.build();
 
-    QCOMPARE(log, QStringList({kSeparator, "Building arena file...",
-                               "Caching ScreenShot file...(" + sizeOf(project.shotPath) + "B)",
-                               "Writting screenshot file from cache...",
-                               "Caching BSP file...(" + sizeOf(project.mapPath) + "B)",
-                               "Writting BSP file from cache..."}) +
-                      packingLines(1) + closingLines(project.package()));
+    QCOMPARE(log,
+             QStringList({kSeparator, "Building arena file...",
+                          "Caching ScreenShot file...(" + sizeOf(project.shotPath) + "B)",
+                          "Writting screenshot file from cache...",
+                          "Caching BSP file...(" + sizeOf(project.mapPath) + "B)", "Writting BSP file from cache..."}) +
+                 packingLines(1) + closingLines(project.package()));
     QCOMPARE(fileBytes(project.arena()), kDefaultArena);
     QCOMPARE(fileBytes(project.shot()), fileBytes(project.shotPath));
     QCOMPARE(fileBytes(project.map()), fileBytes(project.mapPath));
@@ -184,10 +184,9 @@ class BuildTest : public QObject {
     const QStringList log = project.build();
 
     QCOMPARE(log, QStringList({kSeparator, "Found duplicate, removing...", "Building arena file...",
-                               "Caching ScreenShot file...(" + sizeOf(project.shotPath) + "B)",
-                               "Removing duplicate...", "Writting screenshot file from cache...",
-                               "Caching BSP file...(1000B)", "Removing duplicate...",
-                               "Writting BSP file from cache..."}) +
+                               "Caching ScreenShot file...(" + sizeOf(project.shotPath) + "B)", "Removing duplicate...",
+                               "Writting screenshot file from cache...", "Caching BSP file...(1000B)",
+                               "Removing duplicate...", "Writting BSP file from cache..."}) +
                       packingLines(1) + closingLines(project.package()));
     const QByteArray arena = "{\r\nmap \"dm1\"\r\nlongname \"Second take\"\r\ntype \"dm tdm ctf elim inf\"\r\n}";
     QCOMPARE(fileBytes(project.arena()), arena);
@@ -222,8 +221,8 @@ class BuildTest : public QObject {
 
     project.build();
     const QMap<QString, QByteArray> entries = readPackage(project.package());
-    QCOMPARE(entries.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "readme.txt",
-                                          "scripts/dm1.arena"}));
+    QCOMPARE(entries.keys(),
+             QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "readme.txt", "scripts/dm1.arena"}));
     QCOMPARE(entries["readme.txt"], QByteArray("made by hand"));
     QCOMPARE(entries["maps/dm1.bsp"], fileBytes(project.mapPath));
     QCOMPARE(project.window.log().last(), QStringLiteral("dm1.pk3 Done."));
@@ -251,7 +250,8 @@ class BuildTest : public QObject {
     project.window.get<QPlainTextEdit>("Ar_Edit")->setPlainText(
         QString::fromUtf8("caf\u00e9 \u20ac5\u00a0x\nline two \u6f22 \U0001F600"));
     project.build();
-    QCOMPARE(fileBytes(project.arena()), QByteArray("caf\xe9 \x80" "5\xa0x\r\nline two ? ?"));
+    QCOMPARE(fileBytes(project.arena()), QByteArray("caf\xe9 \x80"
+                                                    "5\xa0x\r\nline two ? ?"));
   }
 
   void failedStepIsOneLineAndKeepsWhatWasStaged() {
@@ -262,12 +262,14 @@ class BuildTest : public QObject {
       QStringList stagedBefore;  // files the build had written when the step failed
     };
     const QList<Case> cases{
-        {"map gone since it was picked", [](Project& p) { QFile::remove(p.mapPath); },
+        {"map gone since it was picked",
+         [](Project& p) { QFile::remove(p.mapPath); },
          [](const Project& p) {
            return "Build failed: could not read \"" + p.mapPath + "\": No such file or directory.";
          },
          {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
-        {"a folder where the staged map goes", [](Project& p) { QDir().mkpath(p.map()); },
+        {"a folder where the staged map goes",
+         [](Project& p) { QDir().mkpath(p.map()); },
          [](const Project& p) { return "Build failed: could not write \"" + p.map() + "\": Is a directory."; },
          {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
         {"a file where the staging folder goes",
@@ -323,10 +325,10 @@ class BuildTest : public QObject {
     writeFile(project.package(), "my notes, not an archive");
 
     const QStringList log = project.build();
-    QCOMPARE(log.mid(6), QStringList({packingLines(1)[0], packingLines(1)[1],
-                                      "Build failed: could not add \"" + project.map() +
-                                          "\" as \"maps/dm1.bsp\" to \"" + project.package() +
-                                          "\": Not a zip archive."}));
+    QCOMPARE(log.mid(6),
+             QStringList({packingLines(1)[0], packingLines(1)[1],
+                          "Build failed: could not add \"" + project.map() + "\" as \"maps/dm1.bsp\" to \"" +
+                              project.package() + "\": Not a zip archive."}));
     QCOMPARE(fileBytes(project.package()), QByteArray("my notes, not an archive"));
     QCOMPARE(fileBytes(project.map()), fileBytes(project.mapPath));
     QCOMPARE(QDir(project.window.path("PK3")).entryList(QDir::Files | QDir::Hidden), QStringList({"dm1.pk3"}));
@@ -335,13 +337,20 @@ class BuildTest : public QObject {
   void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten_data() {
     QTest::addColumn<QString>("workName");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("empty") << "" << "is empty";
-    QTest::newRow("dot") << "." << "names a folder, not a file";
-    QTest::newRow("dot dot") << ".." << "names a folder, not a file";
-    QTest::newRow("climbs out") << "../../x" << "contains \"/\"";
-    QTest::newRow("subfolder") << "a/b" << "contains \"/\"";
-    QTest::newRow("backslash") << "a\\b" << "contains \"\\\"";
-    QTest::newRow("tab") << "a\tb" << "contains a control character";
+    QTest::newRow("empty") << ""
+                           << "is empty";
+    QTest::newRow("dot") << "."
+                         << "names a folder, not a file";
+    QTest::newRow("dot dot") << ".."
+                             << "names a folder, not a file";
+    QTest::newRow("climbs out") << "../../x"
+                                << "contains \"/\"";
+    QTest::newRow("subfolder") << "a/b"
+                               << "contains \"/\"";
+    QTest::newRow("backslash") << "a\\b"
+                               << "contains \"\\\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "contains a control character";
     QTest::newRow("C1 control") << QString::fromUtf8("a\u0085b") << "contains a control character";
   }
   void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten() {

@@ -34,14 +34,22 @@ class InputsTest : public QObject {
   void workNameIsTheFileNameWithoutEveryBsp_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("workName");
-    QTest::newRow("plain") << "/maps/dm1.bsp" << "dm1";
-    QTest::newRow("capitals keep their extension") << "/maps/DM1.BSP" << "DM1.BSP";
-    QTest::newRow("every occurrence goes") << "/maps/a.bsp.bsp" << "a";
-    QTest::newRow("inside the name too") << "/maps/my.bspmap.bsp" << "mymap";
-    QTest::newRow("one pass, no rescan") << "/m/x.b.bspsp" << "x.bsp";
-    QTest::newRow("no folder") << "dm1.bsp" << "dm1";
-    QTest::newRow("folder part untouched") << "/a.bsp/dm1.bsp" << "dm1";
-    QTest::newRow("ends in a separator") << "/maps/" << "";
+    QTest::newRow("plain") << "/maps/dm1.bsp"
+                           << "dm1";
+    QTest::newRow("capitals keep their extension") << "/maps/DM1.BSP"
+                                                   << "DM1.BSP";
+    QTest::newRow("every occurrence goes") << "/maps/a.bsp.bsp"
+                                           << "a";
+    QTest::newRow("inside the name too") << "/maps/my.bspmap.bsp"
+                                         << "mymap";
+    QTest::newRow("one pass, no rescan") << "/m/x.b.bspsp"
+                                         << "x.bsp";
+    QTest::newRow("no folder") << "dm1.bsp"
+                               << "dm1";
+    QTest::newRow("folder part untouched") << "/a.bsp/dm1.bsp"
+                                           << "dm1";
+    QTest::newRow("ends in a separator") << "/maps/"
+                                         << "";
   }
   void workNameIsTheFileNameWithoutEveryBsp() {
     QFETCH(QString, path);
@@ -54,16 +62,24 @@ class InputsTest : public QObject {
     QTest::addColumn<QString>("mapdes");
     QTest::addColumn<QString>("gametype");
     QTest::addColumn<QByteArray>("script");
-    QTest::newRow("start-up texts") << "map" << "Description" << "dm tdm ctf elim inf"
-                                    << QByteArray("{\r\nmap \"map\"\r\nlongname \"Description\"\r\n"
-                                                  "type \"dm tdm ctf elim inf\"\r\n}");
+    QTest::newRow("start-up texts") << "map"
+                                    << "Description"
+                                    << "dm tdm ctf elim inf"
+                                    << QByteArray(
+                                           "{\r\nmap \"map\"\r\nlongname \"Description\"\r\n"
+                                           "type \"dm tdm ctf elim inf\"\r\n}");
     QTest::newRow("later placeholders reach the map name")
-        << "a%des%type" << "D" << "T" << QByteArray("{\r\nmap \"aDT\"\r\nlongname \"D\"\r\ntype \"T\"\r\n}");
+        << "a%des%type"
+        << "D"
+        << "T" << QByteArray("{\r\nmap \"aDT\"\r\nlongname \"D\"\r\ntype \"T\"\r\n}");
     QTest::newRow("earlier placeholders stay in the description")
-        << "m" << "%map" << "t" << QByteArray("{\r\nmap \"m\"\r\nlongname \"%map\"\r\ntype \"t\"\r\n}");
+        << "m"
+        << "%map"
+        << "t" << QByteArray("{\r\nmap \"m\"\r\nlongname \"%map\"\r\ntype \"t\"\r\n}");
     QTest::newRow("quotes are not escaped")
-        << "m" << "the \"big\" one" << "dm"
-        << QByteArray("{\r\nmap \"m\"\r\nlongname \"the \"big\" one\"\r\ntype \"dm\"\r\n}");
+        << "m"
+        << "the \"big\" one"
+        << "dm" << QByteArray("{\r\nmap \"m\"\r\nlongname \"the \"big\" one\"\r\ntype \"dm\"\r\n}");
   }
   void composerFillsPlaceholdersInOrder() {
     QFETCH(QString, mapname);

@@ -4,10 +4,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -60,8 +60,13 @@ int main(int argc, char* argv[]) {
   writeMapLike(folder / "in" / "bench.jpg", 512 << 10);
   DiskFileSystem files;
 
-  BuildRequest request{folder.string(), "bench", (folder / "in" / "bench.jpg").string(),
-                       (folder / "in" / "bench.bsp").string(), "{\r\nmap \"bench\"\r\n}", true, 6};
+  BuildRequest request{folder.string(),
+                       "bench",
+                       (folder / "in" / "bench.jpg").string(),
+                       (folder / "in" / "bench.bsp").string(),
+                       "{\r\nmap \"bench\"\r\n}",
+                       true,
+                       6};
   const double first = secondsFor(request, files);
   const double again = secondsFor(request, files);
   rusage usage{};

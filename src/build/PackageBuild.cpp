@@ -7,8 +7,7 @@
 #include "build/WorkNameCheck.h"
 #include "shell/LogSeparator.h"
 
-void runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, ScreenshotPreview& preview,
-              P1& log) {
+void runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, ScreenshotPreview& preview, P1& log) {
   log.Deb(kLogSeparator);
   // The work name is typed by the user and becomes part of every path we write.
   if (const auto problem = workNameProblem(request.Work_Name)) {

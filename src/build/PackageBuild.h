@@ -8,5 +8,4 @@
 
 // The "Make PK3" action: stages the three files, then packs them. A failed step
 // ends the build with one log line saying what failed, where and why.
-void runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, ScreenshotPreview& preview,
-              P1& log);
+void runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, ScreenshotPreview& preview, P1& log);

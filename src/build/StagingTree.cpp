@@ -67,8 +67,8 @@ StagedPaths stagedPaths(const std::string& appDir, const std::string& workName) 
 bool stageFiles(const BuildRequest& request, FileSystem& files, ScreenshotPreview& preview, P1& log) {
   const StagedPaths staged = stagedPaths(request.App_Dir, request.Work_Name);
   if (!stageArena(request, staged.arena, files, log)) return false;
-  stageCopy({"ScreenShot", "screenshot", "screenshot", ".jpg"}, request.SS_File, staged.screenshot,
-            request.Work_Name, files, log);
+  stageCopy({"ScreenShot", "screenshot", "screenshot", ".jpg"}, request.SS_File, staged.screenshot, request.Work_Name,
+            files, log);
   preview.showPlaceholder();
   stageCopy({"BSP", "BSP", "BSP map", ".bsp"}, request.BSP_File, staged.map, request.Work_Name, files, log);
   return true;

@@ -158,10 +158,10 @@ void Form1::createControls() {
 }
 
 void Form1::setTabOrder() {
-  const char* const order[] = {"SS",       "BSP",     "SS_Pick", "Debug_Out", "BSP_Pick", "Ar_Edit", "mapname",
-                               "mapdes",   "gametype", "Make_Script", "OverW", "Build_OK", "Option1", "Option2",
-                               "Option3",  "Option4", "Option5", "Option6",   "Option7",  "Option8", "Option9",
-                               "sAve_P",   "Open_P",  "Close_PK3"};
+  const char* const order[] = {"SS",      "BSP",     "SS_Pick",  "Debug_Out",   "BSP_Pick", "Ar_Edit",
+                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW",    "Build_OK",
+                               "Option1", "Option2", "Option3",  "Option4",     "Option5",  "Option6",
+                               "Option7", "Option8", "Option9",  "sAve_P",      "Open_P",   "Close_PK3"};
   QWidget* previous = nullptr;
   for (const char* name : order) {
     auto* control = findChild<QWidget*>(QLatin1String(name));
@@ -198,7 +198,7 @@ void Form1::Make_Script_Click() {
 void Form1::Build_OK_Click() {
   std::array<bool, 9> ticked{};
   for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
-  const BuildRequest request{state_.App_Dir,    state_.Work_Name,     state_.SS_File,           state_.BSP_File,
+  const BuildRequest request{state_.App_Dir,    state_.Work_Name,    state_.SS_File,          state_.BSP_File,
                              arenaEditorText(), OverW_->isChecked(), compressionLevel(ticked)};
   const std::unique_ptr<ZipArchiver> zip = newZip_();
   runBuild(request, *files_, *zip, *preview_, *log_);
