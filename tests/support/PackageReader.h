@@ -31,10 +31,10 @@ inline QMap<QString, QByteArray> readPackage(const QString& path) {
   return entries;
 }
 
-// The same package as Python's zip reader sees it (see inspect_package.py).
+// The same package as Python's zip reader sees it (see read_package.py).
 inline QJsonObject inspectPackage(const QString& path) {
   QProcess python;
-  python.start("python3", {QStringLiteral(TEST_SOURCE_DIR "/inspect_package.py"), path});
+  python.start("python3", {QStringLiteral(TEST_SOURCE_DIR "/read_package.py"), path});
   python.waitForFinished(60000);
   return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
