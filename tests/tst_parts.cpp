@@ -7,6 +7,19 @@
 #include "build/XZip.h"
 #include "support/PackageReader.h"
 
+namespace {
+
+// A small map in a fresh folder, and where its package goes.
+struct MapAndPackage {
+  MapAndPackage() { writeFile(QString::fromStdString(source), "BSP data"); }
+
+  QTemporaryDir folder;
+  std::string source = folder.filePath("dm1.bsp").toStdString();
+  std::string package = folder.filePath("dm1.pk3").toStdString();
+};
+
+}  // namespace
+
 class PartsTest : public QObject {
   Q_OBJECT
 
@@ -40,10 +53,9 @@ class PartsTest : public QObject {
   }
 
   void zipComponentReportsWhatItWrote() {
-    QTemporaryDir folder;
-    const std::string source = folder.filePath("dm1.bsp").toStdString();
-    writeFile(QString::fromStdString(source), "BSP data");
-    const std::string package = folder.filePath("dm1.pk3").toStdString();
+    const MapAndPackage files;
+    const std::string& source = files.source;
+    const std::string& package = files.package;
 
     XZip zip;
     QCOMPARE(zip.ResultText(), "nothing added yet");
@@ -54,10 +66,9 @@ class PartsTest : public QObject {
   }
 
   void failedAdditionsLeaveThePackageAsItWas() {
-    QTemporaryDir folder;
-    const std::string source = folder.filePath("dm1.bsp").toStdString();
-    writeFile(QString::fromStdString(source), "BSP data");
-    const std::string package = folder.filePath("dm1.pk3").toStdString();
+    const MapAndPackage files;
+    const std::string& source = files.source;
+    const std::string& package = files.package;
     XZip zip;
     zip.AddToArchive(source, package, true, "maps/", 1);
     const QByteArray before = fileBytes(QString::fromStdString(package));
@@ -70,14 +81,15 @@ class PartsTest : public QObject {
       }
       return {};
     };
-    const QString missing = failure(folder.filePath("gone.bsp").toStdString(), true);
-    QVERIFY2(missing.startsWith("could not add \"" + folder.filePath("gone.bsp") + "\" as \"maps/gone.bsp\" to \""),
-             qPrintable(missing));
+    const QString missing = failure(files.folder.filePath("gone.bsp").toStdString(), true);
+    QVERIFY2(
+        missing.startsWith("could not add \"" + files.folder.filePath("gone.bsp") + "\" as \"maps/gone.bsp\" to \""),
+        qPrintable(missing));
     QVERIFY2(missing.contains("No such file or directory"), qPrintable(missing));
     const QString taken = failure(source, false);
     QVERIFY2(taken.endsWith("\": File already exists"), qPrintable(taken));
     QCOMPARE(fileBytes(QString::fromStdString(package)), before);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"dm1.bsp", "dm1.pk3"}));
+    QCOMPARE(QDir(files.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"dm1.bsp", "dm1.pk3"}));
   }
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "build/DiskFileSystem.h"
@@ -18,9 +19,11 @@
 
 namespace {
 
-class SilentLog : public P1 {
+// Keeps only the newest line: enough to tell a finished build from a failed one.
+class LastLine : public P1 {
  public:
-  void Deb(const std::string&) override {}
+  void Deb(const std::string& text) override { last = text; }
+  std::string last;
 };
 
 class NoPreview : public ScreenshotPreview {
@@ -41,13 +44,17 @@ void writeMapLike(const std::filesystem::path& path, std::size_t size) {
   }
 }
 
-double secondsFor(const BuildRequest& request, FileSystem& files) {
-  SilentLog log;
+// The time of one build, or nothing when the build did not finish.
+std::optional<double> secondsFor(const BuildRequest& request, FileSystem& files) {
+  LastLine log;
   NoPreview preview;
   XZip zip;
   const auto start = std::chrono::steady_clock::now();
   runBuild(request, files, zip, preview, log);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (log.last.ends_with(" Done.")) return seconds;
+  std::fprintf(stderr, "the build did not finish: %s\n", log.last.c_str());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,12 +74,16 @@ int main(int argc, char* argv[]) {
                        "{\r\nmap \"bench\"\r\n}",
                        true,
                        6};
-  const double first = secondsFor(request, files);
-  const double again = secondsFor(request, files);
+  const std::optional<double> first = secondsFor(request, files);
+  const std::optional<double> again = first ? secondsFor(request, files) : std::nullopt;
+  if (!again) {
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("map %zu MiB at level %d: first build %.2f s, rebuild %.2f s, package %ju bytes, peak memory %ld MiB\n",
-              megabytes, request.level, first, again,
+              megabytes, request.level, *first, *again,
               static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "PK3" / "bench.pk3")),
               usage.ru_maxrss / 1024);
   std::filesystem::remove_all(folder);
