@@ -9,9 +9,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "build/FileError.h"
-#include "build/XZip.h"
-#include "resources/Resources.h"
+#include "package/FileError.h"
+#include "package/XZip.h"
+#include "shell/Pictures.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
 

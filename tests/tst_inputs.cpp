@@ -7,7 +7,8 @@
 
 #include "project/ArenaScript.h"
 #include "project/WorkName.h"
-#include "resources/Resources.h"
+#include "resources/ArenaTemplate.h"
+#include "shell/Pictures.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -86,7 +87,7 @@ class InputsTest : public QObject {
     QFETCH(QString, mapdes);
     QFETCH(QString, gametype);
     QFETCH(QByteArray, script);
-    const std::string arenaTemplate = arenaTemplateBytes();
+    const std::string arenaTemplate(::arenaTemplate());
     QCOMPARE(arenaTemplate.size(), 48u);
     QCOMPARE(arenaTemplate.back(), '\0');
     const ArenaFields fields{mapname.toStdString(), mapdes.toStdString(), gametype.toStdString()};

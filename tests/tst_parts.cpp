@@ -1,10 +1,10 @@
 // The build's plain parts on their own: text encoding, the level, the zip component.
 #include <QtTest>
 
-#include "build/CompressionLevel.h"
-#include "build/FileError.h"
-#include "build/Windows1252.h"
-#include "build/XZip.h"
+#include "shell/CompressionLevel.h"
+#include "package/FileError.h"
+#include "package/Windows1252.h"
+#include "package/XZip.h"
 #include "support/PackageReader.h"
 
 namespace {

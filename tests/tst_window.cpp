@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "resources/Resources.h"
+#include "shell/Pictures.h"
 #include "shell/DebugOutLog.h"
 #include "support/TestWindow.h"
 

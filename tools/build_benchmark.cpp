@@ -13,23 +13,16 @@
 #include <optional>
 #include <random>
 
-#include "build/DiskFileSystem.h"
-#include "build/PackageBuild.h"
-#include "build/XZip.h"
+#include "package/DiskFileSystem.h"
+#include "package/PackageBuild.h"
+#include "package/XZip.h"
 
 namespace {
 
-// Keeps only the newest line: enough to tell a finished build from a failed one.
-class LastLine : public P1 {
+// The benchmark times the build, not the printing of its log.
+class SilentLog : public P1 {
  public:
-  void Deb(const std::string& text) override { last = text; }
-  std::string last;
-};
-
-class NoPreview : public ScreenshotPreview {
- public:
-  std::optional<std::string> showPicture(const std::string&) override { return std::nullopt; }
-  void showPlaceholder() override {}
+  void Deb(const std::string&) override {}
 };
 
 // Writes map-like bytes (repeated texture names with noise, about as
@@ -46,14 +39,13 @@ void writeMapLike(const std::filesystem::path& path, std::size_t size) {
 
 // The time of one build, or nothing when the build did not finish.
 std::optional<double> secondsFor(const BuildRequest& request, FileSystem& files) {
-  LastLine log;
-  NoPreview preview;
+  SilentLog log;
   XZip zip;
   const auto start = std::chrono::steady_clock::now();
-  runBuild(request, files, zip, preview, log);
+  const BuildOutcome outcome = runBuild(request, files, zip, log);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (log.last.ends_with(" Done.")) return seconds;
-  std::fprintf(stderr, "the build did not finish: %s\n", log.last.c_str());
+  if (outcome.packaged()) return seconds;
+  std::fprintf(stderr, "the build did not finish: %s\n", outcome.line.c_str());
   return std::nullopt;
 }
 
@@ -67,13 +59,13 @@ int main(int argc, char* argv[]) {
   writeMapLike(folder / "in" / "bench.jpg", 512 << 10);
   DiskFileSystem files;
 
-  BuildRequest request{folder.string(),
-                       "bench",
-                       (folder / "in" / "bench.jpg").string(),
-                       (folder / "in" / "bench.bsp").string(),
-                       "{\r\nmap \"bench\"\r\n}",
-                       true,
-                       6};
+  BuildRequest request{.App_Dir = folder.string(),
+                       .Work_Name = "bench",
+                       .SS_File = (folder / "in" / "bench.jpg").string(),
+                       .BSP_File = (folder / "in" / "bench.bsp").string(),
+                       .arenaScript = "{\r\nmap \"bench\"\r\n}",
+                       .deleteDuplicates = true,
+                       .level = 6};
   const std::optional<double> first = secondsFor(request, files);
   const std::optional<double> again = first ? secondsFor(request, files) : std::nullopt;
   if (!again) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "project/ProjectState.h"
-#include "shell/P1.h"
+#include "log/P1.h"
 
 struct ArenaFields {
   std::string mapname;

@@ -3,7 +3,7 @@
 #include "project/FilePicker.h"
 #include "project/ProjectState.h"
 #include "project/ScreenshotPreview.h"
-#include "shell/P1.h"
+#include "log/P1.h"
 
 // Asks for the screenshot, records it in SS_File and previews it. Returns false
 // (and changes nothing) when the dialog was cancelled. A file that is recorded

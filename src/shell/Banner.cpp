@@ -1,7 +1,7 @@
 #include "shell/Banner.h"
 
 #include "Version.h"
-#include "shell/LogSeparator.h"
+#include "log/LogSeparator.h"
 
 std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view zipVersion) {
   return {

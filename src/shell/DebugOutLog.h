@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/P1.h"
+#include "log/P1.h"
 
 class QListWidget;
 

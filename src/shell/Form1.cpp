@@ -1,7 +1,5 @@
 #include "shell/Form1.h"
 
-#include <zip.h>
-
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -13,16 +11,18 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "build/CompressionLevel.h"
-#include "build/DiskFileSystem.h"
-#include "build/PackageBuild.h"
-#include "build/XZip.h"
+#include "shell/CompressionLevel.h"
+#include "package/DiskFileSystem.h"
+#include "package/PackageBuild.h"
+#include "package/Windows1252.h"
+#include "package/XZip.h"
 #include "project/ArenaScript.h"
 #include "project/MapPick.h"
 #include "project/ProjectCaption.h"
 #include "project/ScreenshotPick.h"
-#include "resources/Resources.h"
+#include "resources/ArenaTemplate.h"
 #include "shell/Banner.h"
+#include "shell/Pictures.h"
 #include "shell/ProgramFolder.h"
 #include "shell/QtFilePicker.h"
 #include "shell/QtScreenshotPreview.h"
@@ -171,7 +171,7 @@ void Form1::setTabOrder() {
 }
 
 void Form1::Form_Load() {
-  for (const std::string& line : startupBanner(qVersion(), zip_libzip_version())) log_->Deb(line);
+  for (const std::string& line : startupBanner(qVersion(), zipLibraryVersion())) log_->Deb(line);
   preview_->showPlaceholder();
   state_.App_Dir = programFolder_();
 }
@@ -189,7 +189,7 @@ void Form1::SS_Pick_Click() {
 
 void Form1::Make_Script_Click() {
   const ArenaFields fields{textOf(*mapname_), textOf(*mapdes_), textOf(*gametype_)};
-  const auto script = writeArenaScript(arenaTemplateBytes(), fields, state_, *log_);
+  const auto script = writeArenaScript(arenaTemplate(), fields, state_, *log_);
   if (!script) return;
   Ar_Edit_->setPlainText(QString::fromStdString(*script));
   showProjectCaption();
@@ -198,10 +198,17 @@ void Form1::Make_Script_Click() {
 void Form1::Build_OK_Click() {
   std::array<bool, 9> ticked{};
   for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
-  const BuildRequest request{state_.App_Dir,    state_.Work_Name,    state_.SS_File,          state_.BSP_File,
-                             arenaEditorText(), OverW_->isChecked(), compressionLevel(ticked)};
+  const BuildRequest request{.App_Dir = state_.App_Dir,
+                             .Work_Name = state_.Work_Name,
+                             .SS_File = state_.SS_File,
+                             .BSP_File = state_.BSP_File,
+                             .arenaScript = toWindows1252(arenaEditorText()),
+                             .deleteDuplicates = OverW_->isChecked(),
+                             .level = compressionLevel(ticked)};
   const std::unique_ptr<ZipArchiver> zip = newZip_();
-  runBuild(request, *files_, *zip, *preview_, *log_);
+  const BuildOutcome outcome = runBuild(request, *files_, *zip, *log_);
+  if (outcome.screenshotStaged) preview_->showPlaceholder();
+  if (!outcome.packaged()) log_->Deb(outcome.line);
 }
 
 void Form1::Close_PK3_Click() {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "build/FileSystem.h"
-#include "build/ZipArchiver.h"
+#include "package/FileSystem.h"
+#include "package/ZipArchiver.h"
 #include "project/FilePicker.h"
 #include "project/ProjectState.h"
 #include "project/ScreenshotPreview.h"

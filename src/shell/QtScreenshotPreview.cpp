@@ -3,7 +3,7 @@
 #include <QImageReader>
 #include <QLabel>
 
-#include "resources/Resources.h"
+#include "shell/Pictures.h"
 
 std::optional<std::string> QtScreenshotPreview::showPicture(const std::string& path) {
   QImageReader reader(QString::fromStdString(path));

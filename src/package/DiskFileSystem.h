@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/FileSystem.h"
+#include "package/FileSystem.h"
 
 // The real file system, through the POSIX calls so every failure keeps its errno.
 class DiskFileSystem : public FileSystem {

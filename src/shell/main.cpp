@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "Version.h"
-#include "resources/Resources.h"
+#include "shell/Pictures.h"
 #include "shell/Form1.h"
 
 int main(int argc, char* argv[]) {

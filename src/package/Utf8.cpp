@@ -1,4 +1,4 @@
-#include "build/Utf8.h"
+#include "package/Utf8.h"
 
 namespace {
 

@@ -1,12 +1,19 @@
-#include "build/XZip.h"
+#include "package/XZip.h"
 
 #include <sys/stat.h>
 #include <zip.h>
 
-#include "build/FileError.h"
+#include <memory>
+
+#include "package/FileError.h"
 #include "project/PathText.h"
 
 namespace {
+
+struct DiscardArchive {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ArchiveHandle = std::unique_ptr<zip_t, DiscardArchive>;
 
 std::string describeOpenError(int code) {
   zip_error_t error;
@@ -24,32 +31,32 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   const std::string action = "could not add \"" + source + "\" as \"" + entryName + "\" to";
 
   int openError = 0;
-  zip_t* archive = zip_open(package.c_str(), ZIP_CREATE, &openError);
-  if (archive == nullptr) throw FileError(action, package, describeOpenError(openError));
+  ArchiveHandle archive(zip_open(package.c_str(), ZIP_CREATE, &openError));
+  if (!archive) throw FileError(action, package, describeOpenError(openError));
 
-  // Gives up on the archive, leaving the file on disk as it was.
+  // Gives up on the archive (the handle discards it), leaving the file on disk as it was.
   const auto fail = [&](zip_source_t* unusedSource) {
-    const std::string reason = zip_strerror(archive);
+    const std::string reason = zip_strerror(archive.get());
     if (unusedSource != nullptr) zip_source_free(unusedSource);
-    zip_discard(archive);
     throw FileError(action, package, reason);
   };
 
   // Delete and add rather than replace in place: libzip drops the chosen level
   // of a replaced entry that keeps its method, and deflates at its maximum.
-  const zip_int64_t existing = replaceExisting ? zip_name_locate(archive, entryName.c_str(), 0) : -1;
-  if (existing >= 0 && zip_delete(archive, static_cast<zip_uint64_t>(existing)) != 0) fail(nullptr);
-  zip_source_t* data = zip_source_file(archive, source.c_str(), 0, 0);
+  const zip_int64_t existing = replaceExisting ? zip_name_locate(archive.get(), entryName.c_str(), 0) : -1;
+  if (existing >= 0 && zip_delete(archive.get(), static_cast<zip_uint64_t>(existing)) != 0) fail(nullptr);
+  zip_source_t* data = zip_source_file(archive.get(), source.c_str(), 0, 0);
   if (data == nullptr) fail(nullptr);
-  const zip_int64_t index = zip_file_add(archive, entryName.c_str(), data, ZIP_FL_ENC_UTF_8);
+  const zip_int64_t index = zip_file_add(archive.get(), entryName.c_str(), data, ZIP_FL_ENC_UTF_8);
   if (index < 0) fail(data);
-  if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+  if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                static_cast<zip_uint32_t>(level)) != 0) {
     fail(nullptr);
   }
   // The deleted entry keeps its slot until the archive is written.
-  const zip_int64_t entries = zip_get_num_entries(archive, 0) - (existing >= 0 ? 1 : 0);
-  if (zip_close(archive) != 0) fail(nullptr);
+  const zip_int64_t entries = zip_get_num_entries(archive.get(), 0) - (existing >= 0 ? 1 : 0);
+  if (zip_close(archive.get()) != 0) fail(nullptr);
+  archive.release();  // closed and freed by zip_close
 
   struct stat written {};
   package_ = package;
@@ -61,4 +68,8 @@ std::string XZip::ResultText() const {
   if (package_.empty()) return "nothing added yet";
   return lastPathComponent(package_) + " holds " + std::to_string(entries_) +
          (entries_ == 1 ? " entry, " : " entries, ") + std::to_string(bytes_) + " bytes";
+}
+
+std::string zipLibraryVersion() {
+  return zip_libzip_version();
 }

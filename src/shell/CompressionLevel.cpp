@@ -1,4 +1,4 @@
-#include "build/CompressionLevel.h"
+#include "shell/CompressionLevel.h"
 
 int compressionLevel(const std::array<bool, 9>& optionTicked) {
   int level = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "build/ZipArchiver.h"
+#include "package/ZipArchiver.h"
 
 // Writes packages with libzip. Entries are plain deflated (or stored) files with
 // sizes in the local headers: the layout the game's loader reads. libzip writes
@@ -20,3 +20,6 @@ class XZip : public ZipArchiver {
   std::int64_t entries_ = 0;
   std::uint64_t bytes_ = 0;
 };
+
+// The version of the zip library that writes packages, for the start-up banner.
+std::string zipLibraryVersion();

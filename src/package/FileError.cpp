@@ -1,4 +1,4 @@
-#include "build/FileError.h"
+#include "package/FileError.h"
 
 #include <cstring>
 

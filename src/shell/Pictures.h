@@ -2,9 +2,7 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <string>
 
-// The pictures and texts built into the program.
+// The pictures built into the program.
 QPixmap placeholderPicture();
-std::string arenaTemplateBytes();
 QIcon programIcon();

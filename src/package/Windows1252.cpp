@@ -1,9 +1,9 @@
-#include "build/Windows1252.h"
+#include "package/Windows1252.h"
 
 #include <array>
 #include <utility>
 
-#include "build/Utf8.h"
+#include "package/Utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "build/WorkNameCheck.h"
+#include "package/WorkNameCheck.h"
 
-#include "build/Utf8.h"
+#include "package/Utf8.h"
 
 namespace {
 
@@ -18,4 +18,10 @@ std::optional<std::string> workNameProblem(std::string_view workName) {
     if (isControl(character)) return "contains a control character";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> workNameRefusal(std::string_view workName) {
+  const auto problem = workNameProblem(workName);
+  if (!problem) return std::nullopt;
+  return "Build refused: the work name \"" + std::string(workName) + "\" " + *problem + ".";
 }

@@ -1,4 +1,4 @@
-#include "build/DiskFileSystem.h"
+#include "package/DiskFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <new>
 
-#include "build/FileError.h"
+#include "package/FileError.h"
 #include "project/PathText.h"
 
 namespace {

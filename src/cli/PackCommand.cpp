@@ -1,0 +1,67 @@
+#include "cli/PackCommand.h"
+
+#include <filesystem>
+#include <variant>
+
+#include "cli/ConsoleLog.h"
+#include "package/BuildPlan.h"
+#include "package/PackageBuild.h"
+#include "package/Windows1252.h"
+#include "package/XZip.h"
+#include "project/ArenaScript.h"
+#include "project/WorkName.h"
+#include "resources/ArenaTemplate.h"
+
+namespace {
+
+// The arena file's bytes: the given file as it is, or one composed the way
+// "Write arena file" composes it.
+std::string arenaScriptFor(const PackOptions& options, const std::string& workName, const FileSystem& files) {
+  if (options.arenaFile) return files.readAll(*options.arenaFile);
+  return toWindows1252(composeArenaScript(arenaTemplate(), {workName, options.description, options.types}));
+}
+
+void printPlan(const BuildPlan& plan, std::ostream& out) {
+  for (const BuildPlan::File& file : plan.staged) out << "Would stage " << file.path << " (" << file.bytes << " bytes)\n";
+  for (const BuildPlan::File& entry : plan.entries) {
+    out << "Would pack " << entry.path << " (" << entry.bytes << " bytes) into " << plan.package << '\n';
+  }
+}
+
+}  // namespace
+
+int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+  const std::string workName = options.name.value_or(workNameFromMapPath(options.map));
+  BuildRequest request{.App_Dir = options.directory.empty() ? std::filesystem::current_path().string()
+                                                            : options.directory,
+                       .Work_Name = workName,
+                       .SS_File = options.screenshot,
+                       .BSP_File = options.map,
+                       .arenaScript = {},
+                       .deleteDuplicates = options.replace,
+                       .level = options.level};
+  try {
+    request.arenaScript = arenaScriptFor(options, workName, files);
+  } catch (const std::exception& failure) {
+    err << "Build failed: " << failure.what() << ".\n";
+    return 1;
+  }
+
+  if (options.dryRun) {
+    const auto plan = planBuild(request, files);
+    if (const auto* stop = std::get_if<std::string>(&plan)) {
+      err << *stop << '\n';
+      return 1;
+    }
+    if (!options.quiet) printPlan(std::get<BuildPlan>(plan), out);
+    return 0;
+  }
+
+  ConsoleLog log(out, options.quiet);
+  XZip zip;
+  const BuildOutcome outcome = runBuild(request, files, zip, log);
+  if (outcome.packaged()) return 0;
+  out.flush();
+  err << outcome.line << '\n';
+  return 1;
+}

@@ -1,0 +1,110 @@
+#include "cli/PackOptions.h"
+
+#include <getopt.h>
+
+#include <charconv>
+
+namespace {
+
+enum LongOnly { kDryRun = 256, kVersion };
+
+const option kOptions[] = {
+    {"directory", required_argument, nullptr, 'C'},
+    {"name", required_argument, nullptr, 'n'},
+    {"description", required_argument, nullptr, 'd'},
+    {"types", required_argument, nullptr, 't'},
+    {"arena", required_argument, nullptr, 'a'},
+    {"level", required_argument, nullptr, 'l'},
+    {"replace", no_argument, nullptr, 'r'},
+    {"dry-run", no_argument, nullptr, kDryRun},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::optional<int> levelFrom(std::string_view text) {
+  int level = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+  if (error != std::errc() || end != text.data() + text.size() || level < 1 || level > 9) return std::nullopt;
+  return level;
+}
+
+}  // namespace
+
+std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, char* argv[]) {
+  PackOptions options;
+  optind = 0;  // start afresh (and let GNU getopt reinitialise) on every call
+  opterr = 0;  // we word the complaints ourselves, under the program's own name
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":C:n:d:t:a:l:rqh", kOptions, nullptr);
+    if (code == -1) break;
+    switch (code) {
+      case 'C': options.directory = optarg; break;
+      case 'n': options.name = optarg; break;
+      case 'd': options.description = optarg; break;
+      case 't': options.types = optarg; break;
+      case 'a': options.arenaFile = optarg; break;
+      case 'l':
+        if (const auto level = levelFrom(optarg)) {
+          options.level = *level;
+          break;
+        }
+        return UsageError{"the level must be a whole number from 1 to 9, not '" + std::string(optarg) + "'"};
+      case 'r': options.replace = true; break;
+      case kDryRun: options.dryRun = true; break;
+      case 'q': options.quiet = true; break;
+      case 'h': return InfoRequest::Help;
+      case kVersion: return InfoRequest::Version;
+      case ':': return UsageError{"option '" + std::string(argv[optind - 1]) + "' requires an argument"};
+      default:
+        if (optopt != 0) return UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
+        return UsageError{"unrecognized option '" + std::string(argv[optind - 1]) + "'"};
+    }
+  }
+  const int operands = argc - optind;
+  if (operands < 2) return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
+  if (operands > 2) return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
+  options.map = argv[optind];
+  options.screenshot = argv[optind + 1];
+  // The window says "Missing info!" for these; a script gets told which one.
+  if (!options.arenaFile) {
+    if (options.name && options.name->empty()) return UsageError{"the map name (--name) is empty"};
+    if (options.description.empty()) return UsageError{"the description (--description) is empty"};
+    if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
+  }
+  return options;
+}
+
+std::string packUsage(const char* program) {
+  return std::string("Usage: ") + program + R"( [OPTION]... MAP SCREENSHOT
+Stage a compiled map, its level screenshot and an arena script, and pack them
+into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
+
+  -C, --directory DIR     stage into DIR/output/ and pack into DIR/PK3/
+                            (default: the current directory)
+  -n, --name NAME         the work name and the arena's map name
+                            (default: the map's file name less ".bsp")
+  -d, --description TEXT  the arena's description (default: "Description")
+  -t, --types TEXT        the arena's game types (default: "dm tdm ctf elim inf")
+  -a, --arena FILE        pack FILE as the arena script instead of composing one
+  -l, --level N           compression level 1 (fastest) to 9 (smallest);
+                            default 1
+  -r, --replace           replace a staged arena script of the same name
+                            (the window's "Delete duplicates")
+      --dry-run           check everything and show what would be staged and
+                            packed, writing nothing
+  -q, --quiet             print nothing but failures
+  -h, --help              show this help and exit
+      --version           show the version and exit
+
+The build's log goes to standard output; a line that ends a build without a
+package goes to standard error.
+
+Exit status:
+  0  the package was written (or, with --dry-run, would be)
+  1  the build stopped: a refused work name, a staged arena script of the same
+     name without --replace, or a failed step
+  2  the command line was wrong
+)";
+}

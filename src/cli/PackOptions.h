@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+// What the command line asked for.
+struct PackOptions {
+  std::string map;
+  std::string screenshot;
+  std::string directory;                // where output/ and PK3/ go; empty: the working folder
+  std::optional<std::string> name;      // the work name; default: derived from the map
+  std::string description = "Description";
+  std::string types = "dm tdm ctf elim inf";
+  std::optional<std::string> arenaFile;  // pack this script instead of composing one
+  int level = 1;
+  bool replace = false;
+  bool dryRun = false;
+  bool quiet = false;
+};
+
+enum class InfoRequest { Help, Version };
+
+// A command line that cannot be run, with what is wrong with it.
+struct UsageError {
+  std::string problem;
+};
+
+std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, char* argv[]);
+
+std::string packUsage(const char* program);

@@ -1,0 +1,15 @@
+#include "package/PackageAssembly.h"
+
+#include "package/PackageMembers.h"
+
+void assemblePackage(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log) {
+  log.Deb("Creating PK3, Compression level " + std::to_string(request.level) + " ...");
+  const std::string package = packagePath(request.App_Dir, request.Work_Name);
+  files.makeFolders(packageFolder(request.App_Dir));
+  for (const MemberLayout& layout : kPackageMembers) {
+    log.Deb("Packing /" + entryName(request.Work_Name, layout.member));
+    zip.AddToArchive(stagedPath(request.App_Dir, request.Work_Name, layout.member), package, true,
+                     std::string(layout.archiveFolder), request.level);
+  }
+  log.Deb("Result: " + zip.ResultText());
+}

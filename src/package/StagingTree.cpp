@@ -1,0 +1,78 @@
+#include "package/StagingTree.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
+void writeStaged(FileSystem& files, const std::string& path, std::string_view bytes) {
+  files.makeFolders(folderOf(path));
+  files.writeAll(path, bytes);
+}
+
+std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& files, P1& log) {
+  if (auto stop = arenaDuplicateStop(request, files)) return stop;
+  const std::string target = stagedPath(request.App_Dir, request.Work_Name, Member::Arena);
+  // Past the stop, a file found here is an exact-name duplicate we may replace.
+  if (!files.lookup(target).empty()) {
+    log.Deb("Found duplicate, removing...");
+    files.remove(target);
+  }
+  log.Deb("Building arena file...");
+  writeStaged(files, target, request.arenaScript);
+  return std::nullopt;
+}
+
+// How a copied input is named in the log.
+struct CopiedInput {
+  Member member;
+  const char* cachingName;
+  const char* writingName;
+};
+
+void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem& files, P1& log) {
+  const std::string& source = stagingSource(request, input.member);
+  log.Deb(std::string("Caching ") + input.cachingName + " file...(" + std::to_string(files.length(source)) + "B)");
+  const std::string cache = files.readAll(source);
+  const std::string target = stagedPath(request.App_Dir, request.Work_Name, input.member);
+  if (files.lookup(target) == stagedFileName(request.Work_Name, input.member)) {
+    log.Deb("Removing duplicate...");
+    files.remove(target);
+  }
+  log.Deb(std::string("Writting ") + input.writingName + " file from cache...");
+  writeStaged(files, target, cache);
+}
+
+}  // namespace
+
+std::optional<std::string> arenaDuplicateStop(const BuildRequest& request, const FileSystem& files) {
+  const std::string found = files.lookup(stagedPath(request.App_Dir, request.Work_Name, Member::Arena));
+  const bool replaceable = request.deleteDuplicates && found == stagedFileName(request.Work_Name, Member::Arena);
+  if (found.empty() || replaceable) return std::nullopt;
+  return "Found duplicate: /output/" + stagedFileName(request.Work_Name, Member::Arena);
+}
+
+const std::string& stagingSource(const BuildRequest& request, Member member) {
+  const auto chosen = [](const std::string& path, const char* what) -> const std::string& {
+    if (path.empty()) throw std::runtime_error(std::string("no ") + what + " has been set");
+    return path;
+  };
+  switch (member) {
+    case Member::Screenshot: return chosen(request.SS_File, "screenshot");
+    case Member::Map: return chosen(request.BSP_File, "BSP map");
+    case Member::Arena: break;
+  }
+  throw std::logic_error("the arena script is written, not copied");
+}
+
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log,
+                                      bool& screenshotStaged) {
+  if (auto stop = stageArena(request, files, log)) return stop;
+  stageCopy({Member::Screenshot, "ScreenShot", "screenshot"}, request, files, log);
+  screenshotStaged = true;
+  stageCopy({Member::Map, "BSP", "BSP"}, request, files, log);
+  return std::nullopt;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "log/P1.h"
+#include "package/BuildRequest.h"
+#include "package/FileSystem.h"
+#include "package/PackageMembers.h"
+
+// The order the build stages the members in.
+inline constexpr std::array<Member, 3> kStagingOrder{Member::Arena, Member::Screenshot, Member::Map};
+
+// The line that stops the build when a staged arena script of the same name is
+// there and may not be replaced.
+std::optional<std::string> arenaDuplicateStop(const BuildRequest& request, const FileSystem& files);
+
+// The chosen input a member is copied from. Throws std::runtime_error when it
+// was never chosen, and for the arena script, which is no copy.
+const std::string& stagingSource(const BuildRequest& request, Member member);
+
+// Writes the arena script and copies the screenshot and map into the staging
+// tree. Returns the line that stopped the build at an arena duplicate. Throws
+// (FileError, or std::runtime_error for an input never chosen) when a step
+// fails. Sets screenshotStaged once the screenshot is in place.
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log,
+                                      bool& screenshotStaged);
