@@ -1,7 +1,6 @@
-// The build's plain parts on their own: text encoding, the level, the zip component.
+// The build's plain parts on their own: text encoding and the zip component.
 #include <QtTest>
 
-#include "shell/CompressionLevel.h"
 #include "package/FileError.h"
 #include "package/Windows1252.h"
 #include "package/XZip.h"
@@ -45,13 +44,6 @@ class PartsTest : public QObject {
     QCOMPARE(QByteArray::fromStdString(toWindows1252(utf8.toStdString())), bytes);
   }
 
-  void levelIsTheLastTickedOption() {
-    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, false}), 1);
-    QCOMPARE(compressionLevel({false, false, false, false, false, false, true, false, false}), 7);
-    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, true}), 9);
-    QCOMPARE(compressionLevel({}), 0);
-  }
-
   void zipComponentReportsWhatItWrote() {
     const MapAndPackage files;
     const std::string& source = files.source;
@@ -93,5 +85,5 @@ class PartsTest : public QObject {
   }
 };
 
-QTEST_MAIN(PartsTest)
+QTEST_APPLESS_MAIN(PartsTest)
 #include "tst_parts.moc"

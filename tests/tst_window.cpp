@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "shell/Pictures.h"
+#include "shell/CompressionLevel.h"
 #include "shell/DebugOutLog.h"
 #include "support/TestWindow.h"
 
@@ -168,6 +169,13 @@ class WindowTest : public QObject {
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU)"));
     QVERIFY(window.picker->shown.empty());
     QVERIFY(QDir(window.appDir.path()).isEmpty());
+  }
+
+  void levelIsTheLastTickedOption() {
+    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, false}), 1);
+    QCOMPARE(compressionLevel({false, false, false, false, false, false, true, false, false}), 7);
+    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, true}), 9);
+    QCOMPARE(compressionLevel({}), 0);
   }
 
   void exitOrClosingEndsTheProgramWithoutLoggingOrWriting_data() {

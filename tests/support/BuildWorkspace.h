@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "log/P1.h"
+#include "package/DiskFileSystem.h"
+#include "package/PackageBuild.h"
+#include "package/XZip.h"
+#include "support/Files.h"
+
+// Something shaped like a compiled map: repetitive lumps with noise between them.
+inline QByteArray mapBytes(int size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QByteArray bytes;
+  while (bytes.size() < size) {
+    bytes += "textures/base_wall/concrete_dark ";
+    bytes += QByteArray::number(random.generate() % 1000);
+  }
+  bytes.truncate(size);
+  return bytes;
+}
+
+// Keeps every line, as the window's list would.
+class RecordingLog : public P1 {
+ public:
+  void Deb(const std::string& text) override { lines << QString::fromStdString(text); }
+  QStringList lines;
+};
+
+// A fresh program folder, a map and a screenshot, and the request that builds them.
+class BuildWorkspace {
+ public:
+  explicit BuildWorkspace(const QByteArray& map = mapBytes(200000, 1), const QByteArray& shot = mapBytes(3000, 9)) {
+    writeFile(mapPath, map);
+    writeFile(shotPath, shot);
+    request = BuildRequest{.App_Dir = appDir.path().toStdString(),
+                           .Work_Name = "dm1",
+                           .SS_File = shotPath.toStdString(),
+                           .BSP_File = mapPath.toStdString(),
+                           .arenaScript = "{\r\nmap \"dm1\"\r\n}",
+                           .deleteDuplicates = false,
+                           .level = 1};
+  }
+
+  // Runs one build; returns its log, the ending line last (as the window shows it).
+  QStringList build(ZipArchiver* zip = nullptr, FileSystem* files = nullptr) {
+    XZip realZip;
+    DiskFileSystem disk;
+    RecordingLog log;
+    outcome = runBuild(request, files ? *files : disk, zip ? *zip : realZip, log);
+    if (!outcome.packaged()) log.lines << QString::fromStdString(outcome.line);
+    return log.lines;
+  }
+
+  QString staged(const QString& relative) const { return appDir.filePath("output/" + relative); }
+  QString arena() const { return staged("scripts/dm1.arena"); }
+  QString shot() const { return staged("gfx/menus/levelshots/dm1.jpg"); }
+  QString map() const { return staged("maps/dm1.bsp"); }
+  QString package() const { return appDir.filePath("PK3/dm1.pk3"); }
+
+  QTemporaryDir appDir;
+  QTemporaryDir inputs;
+  QString mapPath = inputs.filePath("dm1.bsp");
+  QString shotPath = inputs.filePath("shot.jpg");
+  BuildRequest request;
+  BuildOutcome outcome;
+};

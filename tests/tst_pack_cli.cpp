@@ -1,0 +1,206 @@
+// cratewright-pack as a script runs it: a separate process, its output and its exit status.
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+#include "support/BuildWorkspace.h"
+#include "support/PackageReader.h"
+#include "support/TestWindow.h"
+
+namespace {
+
+struct Run {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+Run pack(const QStringList& arguments, const QString& workingFolder) {
+  QProcess process;
+  process.setWorkingDirectory(workingFolder);
+  process.start(QStringLiteral(PACK_PROGRAM), arguments);
+  process.waitForFinished(60000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Every file and folder below a folder, with each file's bytes.
+QMap<QString, QByteArray> treeOf(const QString& folder) {
+  QMap<QString, QByteArray> tree;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    tree.insert(QDir(folder).relativeFilePath(path), it.fileInfo().isFile() ? fileBytes(path) : QByteArray("<dir>"));
+  }
+  return tree;
+}
+
+// A map and a JPEG screenshot in a fresh folder, packed from there.
+struct Inputs {
+  Inputs() {
+    writeFile(map, mapBytes(50000, 4));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.save(shot, "JPEG");
+  }
+  QTemporaryDir folder;
+  QString map = folder.filePath("dm1.bsp");
+  QString shot = folder.filePath("shot.jpg");
+};
+
+const QString kHint = QStringLiteral("Try 'cratewright-pack --help' for more information.\n");
+
+}  // namespace
+
+class PackCliTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void packageEqualsTheOneTheWindowBuilds() {
+    const Inputs inputs;
+    TestWindow window;
+    window.picker->answer(inputs.map.toStdString());
+    window.picker->answer(inputs.shot.toStdString());
+    window.click("BSP_Pick");
+    window.click("SS_Pick");
+    window.click("Make_Script");
+    window.click("Option6");
+    window.click("Build_OK");
+    const QStringList windowLog = window.log().mid(window.log().lastIndexOf(QString(114, '-')));
+
+    QTemporaryDir out;
+    const Run run = pack({"-l", "6", inputs.map, inputs.shot}, out.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, windowLog.join('\n') + '\n');
+    const QMap<QString, QByteArray> entries = readPackage(out.filePath("PK3/dm1.pk3"));
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries, readPackage(window.path("PK3/dm1.pk3")));
+  }
+
+  void exitStatusTellsEachOutcome_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("lastOut");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("packaged") << QStringList() << 0 << "dm1.pk3 Done." << "";
+    QTest::newRow("quiet") << QStringList{"-q"} << 0 << "" << "";
+    QTest::newRow("arena duplicate") << QStringList{"--again"} << 1 << QString(114, '-')
+                                     << "Found duplicate: /output/dm1.arena\n";
+    QTest::newRow("arena duplicate, quiet") << QStringList{"--again", "-q"} << 1 << ""
+                                            << "Found duplicate: /output/dm1.arena\n";
+    QTest::newRow("refused work name") << QStringList{"-n", "a/b"} << 1 << QString(114, '-')
+                                       << "Build refused: the work name \"a/b\" contains \"/\".\n";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                    << "cratewright-pack: unrecognized option '--bogus'\n" + kHint;
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << ""
+                                          << "cratewright-pack: invalid option -- 'x'\n" + kHint;
+    QTest::newRow("level out of range") << QStringList{"-l", "10"} << 2 << ""
+                                        << "cratewright-pack: the level must be a whole number from 1 to 9, not '10'\n" +
+                                               kHint;
+    QTest::newRow("level not a number") << QStringList{"--level=1x"} << 2 << ""
+                                        << "cratewright-pack: the level must be a whole number from 1 to 9, not '1x'\n" +
+                                               kHint;
+    QTest::newRow("empty description") << QStringList{"-d", ""} << 2 << ""
+                                       << "cratewright-pack: the description (--description) is empty\n" + kHint;
+    QTest::newRow("empty types") << QStringList{"--types="} << 2 << ""
+                                 << "cratewright-pack: the game types (--types) are empty\n" + kHint;
+    QTest::newRow("empty name") << QStringList{"-n", ""} << 2 << ""
+                                << "cratewright-pack: the map name (--name) is empty\n" + kHint;
+    QTest::newRow("missing operand") << QStringList{"--one-operand"} << 2 << ""
+                                     << "cratewright-pack: missing SCREENSHOT\n" + kHint;
+    QTest::newRow("extra operand") << QStringList{"--extra-operand"} << 2 << ""
+                                   << "cratewright-pack: unexpected operand 'extra'\n" + kHint;
+  }
+  void exitStatusTellsEachOutcome() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, lastOut);
+    QFETCH(QString, err);
+    const Inputs inputs;
+    QTemporaryDir out;
+    QStringList operands{inputs.map, inputs.shot};
+    if (options.removeAll("--again") > 0) QCOMPARE(pack(operands, out.path()).status, 0);
+    if (options.removeAll("--one-operand") > 0) operands.removeLast();
+    if (options.removeAll("--extra-operand") > 0) operands << "extra";
+    const Run run = pack(options + operands, out.path());
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.status, status);
+    // A build's log ends in "Done."; a stopped one ends before its last line, which went to standard error.
+    const QStringList outLines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(outLines.isEmpty() ? QString() : outLines.last(), lastOut);
+    if (status == 2) QVERIFY(QDir(out.path()).isEmpty());
+  }
+
+  void dryRunShowsThePlanAndWritesNothing() {
+    const Inputs inputs;
+    QTemporaryDir out;
+    QVERIFY(pack({inputs.map, inputs.shot}, out.path()).status == 0);
+    const QMap<QString, QByteArray> before = treeOf(out.path());
+    const QMap<QString, QByteArray> inputsBefore = treeOf(inputs.folder.path());
+
+    const Run run = pack({"--dry-run", "-r", "-l", "9", inputs.map, inputs.shot}, out.path());
+    QCOMPARE(run.status, 0);
+    const QString arena = out.filePath("output/scripts/dm1.arena");
+    const QString arenaSize = QString::number(QFileInfo(arena).size());
+    const QString shotSize = QString::number(QFileInfo(inputs.shot).size());
+    QCOMPARE(run.out, "Would stage " + arena + " (" + arenaSize + " bytes)\n" + "Would stage " +
+                          out.filePath("output/gfx/menus/levelshots/dm1.jpg") + " (" + shotSize + " bytes)\n" +
+                          "Would stage " + out.filePath("output/maps/dm1.bsp") + " (50000 bytes)\n" +
+                          "Would pack maps/dm1.bsp (50000 bytes) into " + out.filePath("PK3/dm1.pk3") + "\n" +
+                          "Would pack gfx/menus/levelshots/dm1.jpg (" + shotSize + " bytes) into " +
+                          out.filePath("PK3/dm1.pk3") + "\n" + "Would pack scripts/dm1.arena (" + arenaSize +
+                          " bytes) into " + out.filePath("PK3/dm1.pk3") + "\n");
+    QCOMPARE(treeOf(out.path()), before);
+    QCOMPARE(treeOf(inputs.folder.path()), inputsBefore);
+
+    const Run stopped = pack({"--dry-run", inputs.map, inputs.shot}, out.path());
+    QCOMPARE(stopped.status, 1);
+    QCOMPARE(stopped.err, QStringLiteral("Found duplicate: /output/dm1.arena\n"));
+    QCOMPARE(treeOf(out.path()), before);
+  }
+
+  void directoryOptionKeepsTheWorkingFolderClean() {
+    const Inputs inputs;
+    QTemporaryDir working;
+    QTemporaryDir target;
+    QCOMPARE(pack({"-C", target.path(), inputs.map, inputs.shot}, working.path()).status, 0);
+    QVERIFY(QDir(working.path()).isEmpty());
+    QCOMPARE(QStringList(treeOf(target.path()).keys()),
+             QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus", "output/gfx/menus/levelshots",
+                          "output/gfx/menus/levelshots/dm1.jpg", "output/maps", "output/maps/dm1.bsp", "output/scripts",
+                          "output/scripts/dm1.arena"}));
+  }
+
+  void givenArenaFileIsPackedAsItIs() {
+    const Inputs inputs;
+    const QByteArray script("{\r\nmap \"q\xe9\"\r\n}\n", 19);
+    const QString arenaFile = inputs.folder.filePath("custom.arena");
+    writeFile(arenaFile, script);
+    QTemporaryDir out;
+    QCOMPARE(pack({"--arena", arenaFile, "-n", "q", inputs.map, inputs.shot}, out.path()).status, 0);
+    QCOMPARE(readPackage(out.filePath("PK3/q.pk3")).value("scripts/q.arena"), script);
+
+    const Run missing = pack({"-a", inputs.folder.filePath("none.arena"), inputs.map, inputs.shot}, out.path());
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.err, "Build failed: could not read \"" + inputs.folder.filePath("none.arena") +
+                              "\": No such file or directory.\n");
+  }
+
+  void helpAndVersion() {
+    const Run help = pack({"--help"}, QDir::tempPath());
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith("Usage: cratewright-pack [OPTION]... MAP SCREENSHOT\n"));
+    for (const char* option : {"--directory", "--name", "--description", "--types", "--arena", "--level", "--replace",
+                               "--dry-run", "--quiet", "--help", "--version"}) {
+      QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    }
+    const Run version = pack({"--version"}, QDir::tempPath());
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("cratewright-pack (Cratewright) 1.00\n"));
+  }
+};
+
+QTEST_MAIN(PackCliTest)
+#include "tst_pack_cli.moc"

@@ -1,0 +1,309 @@
+// The build's rules, driven through the core alone: the same for the window and
+// the command line.
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+#include <functional>
+
+#include "package/BuildPlan.h"
+#include "package/FileError.h"
+#include "support/BuildWorkspace.h"
+#include "support/PackageReader.h"
+
+namespace {
+
+const QString kSeparator(114, QLatin1Char('-'));
+
+QString sizeOf(const QString& path) {
+  return QString::number(QFileInfo(path).size());
+}
+
+QStringList stagingLines(const BuildWorkspace& work) {
+  return {kSeparator,
+          "Building arena file...",
+          "Caching ScreenShot file...(" + sizeOf(work.shotPath) + "B)",
+          "Writting screenshot file from cache...",
+          "Caching BSP file...(" + sizeOf(work.mapPath) + "B)",
+          "Writting BSP file from cache..."};
+}
+
+QStringList packingLines(int level) {
+  return {"Creating PK3, Compression level " + QString::number(level) + " ...", "Packing /maps/dm1.bsp",
+          "Packing /gfx/menus/levelshots/dm1.jpg", "Packing /scripts/dm1.arena"};
+}
+
+QStringList closingLines(const QString& package) {
+  return {"Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes", "dm1.pk3 Done."};
+}
+
+QMap<QString, QByteArray> expectedEntries(const BuildWorkspace& work) {
+  return {{"maps/dm1.bsp", fileBytes(work.mapPath)},
+          {"gfx/menus/levelshots/dm1.jpg", fileBytes(work.shotPath)},
+          {"scripts/dm1.arena", QByteArray::fromStdString(work.request.arenaScript)}};
+}
+
+// The real component, failing its second addition the way a full disk would.
+class ZipFailingSecondAddition : public XZip {
+ public:
+  void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
+                    const std::string& folderInArchive, int level) override {
+    if (++calls == 2) throw FileError("could not add \"" + source + "\" to", package, "No space left on device");
+    XZip::AddToArchive(source, package, replaceExisting, folderInArchive, level);
+  }
+  int calls = 0;
+};
+
+}  // namespace
+
+class PackageBuildTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstBuildStagesAndPacksTheThreeFiles() {
+    BuildWorkspace work;
+    const QStringList log = work.build();
+
+    QCOMPARE(log, stagingLines(work) + packingLines(1) + closingLines(work.package()));
+    QVERIFY(work.outcome.packaged());
+    QCOMPARE(work.outcome.line, "dm1.pk3 Done.");
+    QVERIFY(work.outcome.screenshotStaged);
+    QCOMPARE(fileBytes(work.arena()), QByteArray("{\r\nmap \"dm1\"\r\n}"));
+    QCOMPARE(fileBytes(work.shot()), fileBytes(work.shotPath));
+    QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
+    QCOMPARE(readPackage(work.package()), expectedEntries(work));
+
+    // What a loader that knows only plain zip needs: no folders, no data
+    // descriptors, no zip64, stored or deflated entries with intact data.
+    const QJsonObject inspected = inspectPackage(work.package());
+    QVERIFY(inspected["first_bad_entry"].isNull());
+    QCOMPARE(inspected["entries"].toArray().size(), 3);
+    for (const QJsonValue& entry : inspected["entries"].toArray()) {
+      const QString name = entry["name"].toString();
+      QCOMPARE(entry["sha256"].toString(), sha256(expectedEntries(work).value(name)));
+      QVERIFY(entry["compress_type"].toInt() == 8 || entry["compress_type"].toInt() == 0);
+      QCOMPARE(entry["flag_bits"].toInt() & 8, 0);
+      QCOMPARE(entry["local"]["flag_bits"].toInt() & 8, 0);
+      QVERIFY(entry["local"]["signature_ok"].toBool());
+      QVERIFY2(!entry["central_extra_ids"].toArray().contains(1), qPrintable(name));
+      QVERIFY2(!entry["local"]["extra_ids"].toArray().contains(1), qPrintable(name));
+    }
+  }
+
+  void rebuildWithReplaceReplacesEverything() {
+    BuildWorkspace work;
+    work.request.deleteDuplicates = true;
+    work.build();
+    // A shorter map and a new script: nothing of the old ones may remain.
+    writeFile(work.mapPath, mapBytes(1000, 2));
+    work.request.arenaScript = "{\r\nmap \"dm1\"\r\nlongname \"Second take\"\r\n}";
+    const QStringList log = work.build();
+
+    QCOMPARE(log, QStringList({kSeparator, "Found duplicate, removing...", "Building arena file...",
+                               "Caching ScreenShot file...(" + sizeOf(work.shotPath) + "B)", "Removing duplicate...",
+                               "Writting screenshot file from cache...", "Caching BSP file...(1000B)",
+                               "Removing duplicate...", "Writting BSP file from cache..."}) +
+                      packingLines(1) + closingLines(work.package()));
+    QCOMPARE(fileBytes(work.arena()), QByteArray::fromStdString(work.request.arenaScript));
+    QCOMPARE(fileBytes(work.map()), mapBytes(1000, 2));
+    QCOMPARE(readPackage(work.package()), expectedEntries(work));
+  }
+
+  void stagedArenaWithoutReplaceStopsTheBuild() {
+    BuildWorkspace work;
+    work.build();
+    const QByteArray packageBefore = fileBytes(work.package());
+    const QByteArray mapBefore = fileBytes(work.map());
+    writeFile(work.mapPath, mapBytes(5000, 3));
+    work.request.arenaScript = "changed";
+
+    QCOMPARE(work.build(), QStringList({kSeparator, "Found duplicate: /output/dm1.arena"}));
+    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
+    QVERIFY(!work.outcome.screenshotStaged);
+    QCOMPARE(fileBytes(work.map()), mapBefore);
+    QCOMPARE(fileBytes(work.package()), packageBefore);
+    QCOMPARE(fileBytes(work.arena()), QByteArray("{\r\nmap \"dm1\"\r\n}"));
+  }
+
+  void chosenLevelReachesTheArchive_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("deflateSpeedBits");  // general-purpose flag bits 1-2
+    QTest::newRow("CMP1") << 1 << 4;
+    QTest::newRow("CMP5") << 5 << 0;
+    QTest::newRow("CMP9") << 9 << 2;
+  }
+  void chosenLevelReachesTheArchive() {
+    QFETCH(int, level);
+    QFETCH(int, deflateSpeedBits);
+    BuildWorkspace work;
+    // Built first at another level, so the entries are replaced at the chosen one.
+    work.request.deleteDuplicates = true;
+    work.request.level = level == 9 ? 1 : 9;
+    work.build();
+    work.request.level = level;
+    QCOMPARE(work.build().mid(9, 4), packingLines(level));
+    for (const QJsonValue& entry : inspectPackage(work.package())["entries"].toArray()) {
+      if (entry["name"].toString() != "maps/dm1.bsp") continue;
+      QCOMPARE(entry["compress_type"].toInt(), 8);
+      QCOMPARE(entry["flag_bits"].toInt() & 6, deflateSpeedBits);
+    }
+  }
+
+  void packageKeepsEntriesOfOtherNames() {
+    BuildWorkspace work;
+    QDir(work.appDir.path()).mkpath("PK3");
+    zip_t* archive = zip_open(work.package().toLocal8Bit().constData(), ZIP_CREATE, nullptr);
+    const char readme[] = "made by hand";
+    zip_file_add(archive, "readme.txt", zip_source_buffer(archive, readme, sizeof readme - 1, 0), 0);
+    zip_file_add(archive, "maps/dm1.bsp", zip_source_buffer(archive, readme, sizeof readme - 1, 0), 0);
+    QCOMPARE(zip_close(archive), 0);
+
+    const QStringList log = work.build();
+    QMap<QString, QByteArray> expected = expectedEntries(work);
+    expected.insert("readme.txt", "made by hand");
+    QCOMPARE(readPackage(work.package()), expected);
+    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
+    QVERIFY(log.contains("Result: dm1.pk3 holds 4 entries, " + sizeOf(work.package()) + " bytes"));
+  }
+
+  void emptyInputsAreCopiedAndPacked() {
+    BuildWorkspace work{QByteArray(), QByteArray()};
+    work.request.arenaScript.clear();
+    const QStringList log = work.build();
+    QVERIFY(log.contains("Caching ScreenShot file...(0B)"));
+    QVERIFY(log.contains("Caching BSP file...(0B)"));
+    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
+    for (const QString& staged : {work.arena(), work.shot(), work.map()}) {
+      QVERIFY2(QFileInfo(staged).isFile() && QFileInfo(staged).size() == 0, qPrintable(staged));
+    }
+    QCOMPARE(readPackage(work.package()), expectedEntries(work));
+  }
+
+  void failedStepIsOneLineAndKeepsWhatWasStaged() {
+    struct Case {
+      const char* name;
+      std::function<void(BuildWorkspace&)> arrange;
+      std::function<QString(const BuildWorkspace&)> expectedLine;
+      QStringList stagedBefore;  // files the build had written when the step failed
+    };
+    const QList<Case> cases{
+        {"map gone since it was picked",
+         [](BuildWorkspace& w) { QFile::remove(w.mapPath); },
+         [](const BuildWorkspace& w) {
+           return "Build failed: could not read \"" + w.mapPath + "\": No such file or directory.";
+         },
+         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+        {"map never chosen",
+         [](BuildWorkspace& w) { w.request.BSP_File.clear(); },
+         [](const BuildWorkspace&) { return QStringLiteral("Build failed: no BSP map has been set."); },
+         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+        {"screenshot never chosen",
+         [](BuildWorkspace& w) { w.request.SS_File.clear(); },
+         [](const BuildWorkspace&) { return QStringLiteral("Build failed: no screenshot has been set."); },
+         {"scripts/dm1.arena"}},
+        {"a folder where the staged map goes",
+         [](BuildWorkspace& w) { QDir().mkpath(w.map()); },
+         [](const BuildWorkspace& w) { return "Build failed: could not write \"" + w.map() + "\": Is a directory."; },
+         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+        {"a file where the staging folder goes",
+         [](BuildWorkspace& w) {
+           QDir().mkpath(w.staged("gfx/menus"));
+           writeFile(w.staged("gfx/menus/levelshots"), "not a folder");
+         },
+         [](const BuildWorkspace& w) {
+           return "Build failed: could not create the folder \"" + w.staged("gfx/menus/levelshots") +
+                  "\": Not a directory.";
+         },
+         {"scripts/dm1.arena"}},
+    };
+    for (const Case& test : cases) {
+      BuildWorkspace work;
+      test.arrange(work);
+      const QStringList log = work.build();
+      QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Failed);
+      QCOMPARE(log.last(), test.expectedLine(work));
+      QCOMPARE(log.filter("Build failed").size(), 1);
+      for (const QString& staged : test.stagedBefore) QVERIFY2(QFileInfo::exists(work.staged(staged)), test.name);
+      QVERIFY2(!QFileInfo::exists(work.appDir.filePath("PK3")), test.name);
+    }
+  }
+
+  void failedAdditionEndsTheBuildAndKeepsEarlierOnes() {
+    BuildWorkspace work{mapBytes(100, 1)};
+    ZipFailingSecondAddition zip;
+    const QStringList log = work.build(&zip);
+    QCOMPARE(zip.calls, 2);
+    QCOMPARE(log.mid(8), QStringList({"Packing /gfx/menus/levelshots/dm1.jpg",
+                                      "Build failed: could not add \"" + work.shot() + "\" to \"" + work.package() +
+                                          "\": No space left on device."}));
+    QCOMPARE(readPackage(work.package()).keys(), QStringList({"maps/dm1.bsp"}));
+  }
+
+  void packagePathHoldingSomethingElseIsReportedAndLeftAlone() {
+    BuildWorkspace work;
+    QDir(work.appDir.path()).mkpath("PK3");
+    writeFile(work.package(), "my notes, not an archive");
+
+    const QStringList log = work.build();
+    QCOMPARE(log.mid(6), QStringList({packingLines(1)[0], packingLines(1)[1],
+                                      "Build failed: could not add \"" + work.map() + "\" as \"maps/dm1.bsp\" to \"" +
+                                          work.package() + "\": Not a zip archive."}));
+    QCOMPARE(fileBytes(work.package()), QByteArray("my notes, not an archive"));
+    QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
+    QCOMPARE(QDir(work.appDir.filePath("PK3")).entryList(QDir::Files | QDir::Hidden), QStringList({"dm1.pk3"}));
+  }
+
+  void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten_data() {
+    QTest::addColumn<QString>("workName");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << "" << "is empty";
+    QTest::newRow("dot") << "." << "names a folder, not a file";
+    QTest::newRow("dot dot") << ".." << "names a folder, not a file";
+    QTest::newRow("climbs out") << "../../x" << "contains \"/\"";
+    QTest::newRow("subfolder") << "a/b" << "contains \"/\"";
+    QTest::newRow("backslash") << "a\\b" << "contains \"\\\"";
+    QTest::newRow("tab") << "a\tb" << "contains a control character";
+    QTest::newRow("C1 control") << QString::fromUtf8("a\u0085b") << "contains a control character";
+  }
+  void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten() {
+    QFETCH(QString, workName);
+    QFETCH(QString, reason);
+    BuildWorkspace work;
+    work.request.Work_Name = workName.toStdString();
+    const QString refusal = "Build refused: the work name \"" + workName + "\" " + reason + ".";
+    QCOMPARE(work.build(), QStringList({kSeparator, refusal}));
+    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
+    QVERIFY(QDir(work.appDir.path()).isEmpty());
+    // The dry run gives the same line.
+    const auto plan = planBuild(work.request, DiskFileSystem());
+    QCOMPARE(QString::fromStdString(std::get<std::string>(plan)), refusal);
+  }
+
+  void dryRunListsWhatTheBuildWritesAndWritesNothing() {
+    BuildWorkspace work;
+    const auto plan = std::get<BuildPlan>(planBuild(work.request, DiskFileSystem()));
+    QVERIFY(QDir(work.appDir.path()).isEmpty());
+    const auto asList = [](const std::vector<BuildPlan::File>& files) {
+      QStringList lines;
+      for (const BuildPlan::File& file : files) lines << QString::fromStdString(file.path) + " " + QString::number(file.bytes);
+      return lines;
+    };
+    const QString arenaSize = QString::number(work.request.arenaScript.size());
+    QCOMPARE(asList(plan.staged), QStringList({work.arena() + " " + arenaSize, work.shot() + " " + sizeOf(work.shotPath),
+                                               work.map() + " " + sizeOf(work.mapPath)}));
+    QCOMPARE(asList(plan.entries),
+             QStringList({"maps/dm1.bsp " + sizeOf(work.mapPath), "gfx/menus/levelshots/dm1.jpg " + sizeOf(work.shotPath),
+                          "scripts/dm1.arena " + arenaSize}));
+    QCOMPARE(QString::fromStdString(plan.package), work.package());
+
+    // The plan stops where the build would, with the build's own line.
+    work.build();
+    QCOMPARE(std::get<std::string>(planBuild(work.request, DiskFileSystem())), "Found duplicate: /output/dm1.arena");
+    work.request.deleteDuplicates = true;
+    QFile::remove(work.mapPath);
+    QCOMPARE(QString::fromStdString(std::get<std::string>(planBuild(work.request, DiskFileSystem()))),
+             "Build failed: could not read \"" + work.mapPath + "\": No such file or directory.");
+  }
+};
+
+QTEST_APPLESS_MAIN(PackageBuildTest)
+#include "tst_package_build.moc"
