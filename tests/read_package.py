@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads a package with Python's own zip reader, independent of libzip, and
-prints what a loader would see, as JSON: each entry's name, content hash,
-method, flags and the extra-field ids of its local and central headers."""
+prints what a loader would see, as JSON: each entry's name, content hash
+(null when its data is damaged), sizes, method, flags and the extra-field ids
+of its local and central headers."""
 import hashlib
 import json
 import struct
@@ -27,13 +28,22 @@ def local_header(raw, offset):
             "extra_ids": extra_ids(raw.read(extra_length))}
 
 
+def digest(archive, info):
+    try:
+        return hashlib.sha256(archive.read(info)).hexdigest()
+    except zipfile.BadZipFile:
+        return None
+
+
 def main(path):
     with open(path, "rb") as raw, zipfile.ZipFile(path) as archive:
         entries = []
         for info in archive.infolist():
             entries.append({
                 "name": info.filename,
-                "sha256": hashlib.sha256(archive.read(info)).hexdigest(),
+                "sha256": digest(archive, info),
+                "size": info.file_size,
+                "compress_size": info.compress_size,
                 "compress_type": info.compress_type,
                 "flag_bits": info.flag_bits,
                 "central_extra_ids": extra_ids(info.extra),

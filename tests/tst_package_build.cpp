@@ -33,7 +33,7 @@ QStringList packingLines(int level) {
 }
 
 QStringList closingLines(const QString& package) {
-  return {"Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes", "dm1.pk3 Done."};
+  return {"Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes, read back and checked", "dm1.pk3 Done."};
 }
 
 QMap<QString, QByteArray> expectedEntries(const BuildWorkspace& work) {
@@ -162,7 +162,8 @@ class PackageBuildTest : public QObject {
     expected.insert("readme.txt", "made by hand");
     QCOMPARE(readPackage(work.package()), expected);
     QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
-    QVERIFY(log.contains("Result: dm1.pk3 holds 4 entries, " + sizeOf(work.package()) + " bytes"));
+    QVERIFY(
+        log.contains("Result: dm1.pk3 holds 4 entries, " + sizeOf(work.package()) + " bytes, read back and checked"));
   }
 
   void emptyInputsAreCopiedAndPacked() {
@@ -227,15 +228,19 @@ class PackageBuildTest : public QObject {
     }
   }
 
-  void failedAdditionEndsTheBuildAndKeepsEarlierOnes() {
+  void failedAdditionLeavesThePackageAsItWas() {
     BuildWorkspace work{mapBytes(100, 1)};
+    work.request.deleteDuplicates = true;
+    work.build();
+    const QByteArray before = fileBytes(work.package());
+    writeFile(work.mapPath, mapBytes(200, 2));
     ZipFailingSecondAddition zip;
     const QStringList log = work.build(&zip);
     QCOMPARE(zip.calls, 2);
-    QCOMPARE(log.mid(8), QStringList({"Packing /gfx/menus/levelshots/dm1.jpg",
-                                      "Build failed: could not add \"" + work.shot() + "\" to \"" + work.package() +
-                                          "\": No space left on device."}));
-    QCOMPARE(readPackage(work.package()).keys(), QStringList({"maps/dm1.bsp"}));
+    QCOMPARE(log.mid(log.size() - 2), QStringList({"Packing /gfx/menus/levelshots/dm1.jpg",
+                                                   "Build failed: could not add \"" + work.shot() + "\" to \"" +
+                                                       work.package() + "\": No space left on device."}));
+    QCOMPARE(fileBytes(work.package()), before);
   }
 
   void packagePathHoldingSomethingElseIsReportedAndLeftAlone() {
@@ -255,13 +260,20 @@ class PackageBuildTest : public QObject {
   void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten_data() {
     QTest::addColumn<QString>("workName");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("empty") << "" << "is empty";
-    QTest::newRow("dot") << "." << "names a folder, not a file";
-    QTest::newRow("dot dot") << ".." << "names a folder, not a file";
-    QTest::newRow("climbs out") << "../../x" << "contains \"/\"";
-    QTest::newRow("subfolder") << "a/b" << "contains \"/\"";
-    QTest::newRow("backslash") << "a\\b" << "contains \"\\\"";
-    QTest::newRow("tab") << "a\tb" << "contains a control character";
+    QTest::newRow("empty") << ""
+                           << "is empty";
+    QTest::newRow("dot") << "."
+                         << "names a folder, not a file";
+    QTest::newRow("dot dot") << ".."
+                             << "names a folder, not a file";
+    QTest::newRow("climbs out") << "../../x"
+                                << "contains \"/\"";
+    QTest::newRow("subfolder") << "a/b"
+                               << "contains \"/\"";
+    QTest::newRow("backslash") << "a\\b"
+                               << "contains \"\\\"";
+    QTest::newRow("tab") << "a\tb"
+                         << "contains a control character";
     QTest::newRow("C1 control") << QString::fromUtf8("a\u0085b") << "contains a control character";
   }
   void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten() {
@@ -284,15 +296,17 @@ class PackageBuildTest : public QObject {
     QVERIFY(QDir(work.appDir.path()).isEmpty());
     const auto asList = [](const std::vector<BuildPlan::File>& files) {
       QStringList lines;
-      for (const BuildPlan::File& file : files) lines << QString::fromStdString(file.path) + " " + QString::number(file.bytes);
+      for (const BuildPlan::File& file : files)
+        lines << QString::fromStdString(file.path) + " " + QString::number(file.bytes);
       return lines;
     };
     const QString arenaSize = QString::number(work.request.arenaScript.size());
-    QCOMPARE(asList(plan.staged), QStringList({work.arena() + " " + arenaSize, work.shot() + " " + sizeOf(work.shotPath),
-                                               work.map() + " " + sizeOf(work.mapPath)}));
+    QCOMPARE(asList(plan.staged),
+             QStringList({work.arena() + " " + arenaSize, work.shot() + " " + sizeOf(work.shotPath),
+                          work.map() + " " + sizeOf(work.mapPath)}));
     QCOMPARE(asList(plan.entries),
-             QStringList({"maps/dm1.bsp " + sizeOf(work.mapPath), "gfx/menus/levelshots/dm1.jpg " + sizeOf(work.shotPath),
-                          "scripts/dm1.arena " + arenaSize}));
+             QStringList({"maps/dm1.bsp " + sizeOf(work.mapPath),
+                          "gfx/menus/levelshots/dm1.jpg " + sizeOf(work.shotPath), "scripts/dm1.arena " + arenaSize}));
     QCOMPARE(QString::fromStdString(plan.package), work.package());
 
     // The plan stops where the build would, with the build's own line.

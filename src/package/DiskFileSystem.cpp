@@ -6,39 +6,15 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <new>
+#include <memory>
 
+#include "package/Descriptor.h"
+#include "package/FileBytes.h"
 #include "package/FileError.h"
+#include "package/TemporaryFile.h"
 #include "project/PathText.h"
 
 namespace {
-
-// Closes the descriptor on every way out of a scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, reporting the result: a failed close can mean lost data.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-mode_t currentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
 
 // Returns 0 or the errno of the failed write.
 int writeFully(int fd, std::string_view bytes) {
@@ -51,6 +27,31 @@ int writeFully(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// Copies what is left of `from` into `to`: the kernel copies where it can, so
+// no input ever passes through our memory whole. Returns 0, a read error as
+// -errno, or a write error as errno.
+int copyRest(int from, int to) {
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (copied == 0) return 0;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    break;  // not between these two files: copy through a buffer instead
+  }
+  constexpr std::size_t kPiece = 1 << 20;
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
+  for (;;) {
+    const ssize_t got = ::read(from, piece.get(), kPiece);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -errno;
+    }
+    if (const int error = writeFully(to, {piece.get(), static_cast<std::size_t>(got)})) return error;
+  }
 }
 
 }  // namespace
@@ -69,51 +70,24 @@ std::uint64_t DiskFileSystem::length(const std::string& path) const {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-void DiskFileSystem::remove(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) throw FileError("could not delete", path, systemReason(errno));
-}
-
 std::string DiskFileSystem::readAll(const std::string& path) const {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw FileError("could not read", path, systemReason(errno));
-  try {
-    struct stat info {};
-    std::string bytes;
-    if (::fstat(file.get(), &info) == 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-      if (got == 0) return bytes;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        throw FileError("could not read", path, systemReason(errno));
-      }
-      bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-  } catch (const std::bad_alloc&) {
-    throw FileError("could not read", path, "not enough memory to hold the whole file");
-  }
+  return readFileBytes(path);
 }
 
 void DiskFileSystem::writeAll(const std::string& path, std::string_view bytes) {
-  // Write beside the target and rename over it, so the target is either the old
-  // file or the complete new one, never a mix.
-  const std::string folder = path.substr(0, path.rfind(kPathSeparator) + 1);
-  std::string temporary = folder + ".cratewright-XXXXXX";
-  Descriptor file(::mkstemp(temporary.data()));
-  if (file.get() < 0) throw FileError("could not write", path, systemReason(errno));
-  const int failure = [&] {
-    if (const int writeError = writeFully(file.get(), bytes)) return writeError;
-    // mkstemp makes the file private; staged files get the usual permissions.
-    if (::fchmod(file.get(), 0666 & ~currentUmask()) != 0) return errno;
-    if (file.close() != 0) return errno;
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return errno;
-    return 0;
-  }();
-  if (failure != 0) {
-    ::unlink(temporary.c_str());
-    throw FileError("could not write", path, systemReason(failure));
-  }
+  TemporaryFile file(path);
+  if (const int error = writeFully(file.fd(), bytes)) throw FileError("could not write", path, systemReason(error));
+  file.commit(false);
+}
+
+void DiskFileSystem::copyFile(const std::string& source, const std::string& target) {
+  const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (input.get() < 0) throw FileError("could not read", source, systemReason(errno));
+  TemporaryFile file(target);
+  const int result = copyRest(input.get(), file.fd());
+  if (result < 0) throw FileError("could not read", source, systemReason(-result));
+  if (result > 0) throw FileError("could not write", target, systemReason(result));
+  file.commit(false);
 }
 
 void DiskFileSystem::makeFolders(const std::string& path) {

@@ -9,6 +9,12 @@
 class FileError : public std::runtime_error {
  public:
   FileError(std::string_view action, const std::string& path, std::string_view reason);
+
+  // Why it failed, as the system or library said it.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The operating system's description of an errno value.

@@ -13,10 +13,12 @@ class FileSystem {
   // empty when there is none. Never fails: anything unreadable counts as absent.
   virtual std::string lookup(const std::string& path) const = 0;
   virtual std::uint64_t length(const std::string& path) const = 0;
-  virtual void remove(const std::string& path) = 0;
   virtual std::string readAll(const std::string& path) const = 0;
-  // Leaves exactly `bytes` at path, whatever was there before.
+  // Leaves exactly `bytes` at path. Whatever was there stays until the new
+  // content is complete, and then is replaced in one step.
   virtual void writeAll(const std::string& path, std::string_view bytes) = 0;
+  // Copies source to target in pieces, replacing target as writeAll does.
+  virtual void copyFile(const std::string& source, const std::string& target) = 0;
   // Creates the folder and its missing parents; an existing folder is fine.
   virtual void makeFolders(const std::string& path) = 0;
 };

@@ -11,5 +11,6 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, ZipArchiver
     zip.AddToArchive(stagedPath(request.App_Dir, request.Work_Name, layout.member), package, true,
                      std::string(layout.archiveFolder), request.level);
   }
+  zip.Finish();
   log.Deb("Result: " + zip.ResultText());
 }

@@ -2,27 +2,19 @@
 
 #include <stdexcept>
 
+#include "project/PathText.h"
+
 namespace {
-
-std::string folderOf(const std::string& path) {
-  return path.substr(0, path.rfind('/'));
-}
-
-void writeStaged(FileSystem& files, const std::string& path, std::string_view bytes) {
-  files.makeFolders(folderOf(path));
-  files.writeAll(path, bytes);
-}
 
 std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& files, P1& log) {
   if (auto stop = arenaDuplicateStop(request, files)) return stop;
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, Member::Arena);
   // Past the stop, a file found here is an exact-name duplicate we may replace.
-  if (!files.lookup(target).empty()) {
-    log.Deb("Found duplicate, removing...");
-    files.remove(target);
-  }
+  // It stays until its replacement is complete.
+  if (!files.lookup(target).empty()) log.Deb("Found duplicate, removing...");
   log.Deb("Building arena file...");
-  writeStaged(files, target, request.arenaScript);
+  files.makeFolders(parentFolder(target));
+  files.writeAll(target, request.arenaScript);
   return std::nullopt;
 }
 
@@ -36,14 +28,12 @@ struct CopiedInput {
 void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem& files, P1& log) {
   const std::string& source = stagingSource(request, input.member);
   log.Deb(std::string("Caching ") + input.cachingName + " file...(" + std::to_string(files.length(source)) + "B)");
-  const std::string cache = files.readAll(source);
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, input.member);
-  if (files.lookup(target) == stagedFileName(request.Work_Name, input.member)) {
-    log.Deb("Removing duplicate...");
-    files.remove(target);
-  }
+  // The old copy stays until the new one is complete.
+  if (files.lookup(target) == stagedFileName(request.Work_Name, input.member)) log.Deb("Removing duplicate...");
   log.Deb(std::string("Writting ") + input.writingName + " file from cache...");
-  writeStaged(files, target, cache);
+  files.makeFolders(parentFolder(target));
+  files.copyFile(source, target);
 }
 
 }  // namespace
@@ -61,15 +51,17 @@ const std::string& stagingSource(const BuildRequest& request, Member member) {
     return path;
   };
   switch (member) {
-    case Member::Screenshot: return chosen(request.SS_File, "screenshot");
-    case Member::Map: return chosen(request.BSP_File, "BSP map");
-    case Member::Arena: break;
+    case Member::Screenshot:
+      return chosen(request.SS_File, "screenshot");
+    case Member::Map:
+      return chosen(request.BSP_File, "BSP map");
+    case Member::Arena:
+      break;
   }
   throw std::logic_error("the arena script is written, not copied");
 }
 
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log,
-                                      bool& screenshotStaged) {
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, bool& screenshotStaged) {
   if (auto stop = stageArena(request, files, log)) return stop;
   stageCopy({Member::Screenshot, "ScreenShot", "screenshot"}, request, files, log);
   screenshotStaged = true;

@@ -1,75 +1,224 @@
 #include "package/XZip.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <new>
 
+#include "package/Deflate.h"
+#include "package/DeflateLevel.h"
+#include "package/EntryName.h"
+#include "package/FileBytes.h"
 #include "package/FileError.h"
+#include "package/TemporaryFile.h"
 #include "project/PathText.h"
 
 namespace {
 
-struct DiscardArchive {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using ArchiveHandle = std::unique_ptr<zip_t, DiscardArchive>;
+// Larger entries are deflated as a stream, so memory does not grow with the input.
+constexpr std::uint64_t kWholeBufferLimit = std::uint64_t{256} << 20;
+// Sizes and offsets past 32 bits need zip64, which the game cannot read.
+constexpr std::uint64_t kLargestPackage = 0xFFFFFFFFu;
+constexpr char kTooLarge[] = "the game cannot read packages of 4 GiB or more";
+// Local and central headers of one entry, less its name and extra fields.
+constexpr std::uint64_t kHeaderBytes = 30 + 46;
+constexpr std::uint64_t kExtraFieldAllowance = 1024;
 
-std::string describeOpenError(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
-  return text;
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether the entry's bytes come back as the central directory says.
+bool intact(const ZipArchive& archive, const ZipEntry& entry) {
+  if (entry.method == 0) {
+    const std::string bytes = archive.readCompressed(entry);
+    return bytes.size() == entry.size && crc32Of(bytes) == entry.crc;
+  }
+  if (entry.method == 8 && entry.size <= kWholeBufferLimit) {
+    return inflatedCrc(archive.readCompressed(entry), entry.size) == entry.crc;
+  }
+  return archive.inflatedCrcInPieces(entry) == entry.crc;
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
 }
 
 }  // namespace
 
+struct XZip::Addition {
+  std::string source;
+  std::string name;
+  std::string comparableName;
+  int level = 1;
+  FileDigest digest;
+  Deflated packed;  // empty when libzip deflates the file as it writes
+  bool streamed = false;
+  PreparedData prepared;
+
+  std::uint64_t sizeBound() const {
+    const std::uint64_t data = streamed ? digest.size + digest.size / 1000 + 1024 : packed.bytes.size();
+    return data + kHeaderBytes + 2 * name.size();
+  }
+};
+
+XZip::XZip() = default;
+XZip::~XZip() = default;
+
 void XZip::AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                         const std::string& folderInArchive, int level) {
-  const std::string entryName = folderInArchive + lastPathComponent(source);
-  const std::string action = "could not add \"" + source + "\" as \"" + entryName + "\" to";
+  auto addition = std::make_unique<Addition>();
+  addition->source = source;
+  addition->name = folderInArchive + lastPathComponent(source);
+  addition->comparableName = comparableEntryName(addition->name);
+  addition->level = level;
+  const std::string action = "could not add \"" + source + "\" as \"" + addition->name + "\" to";
 
-  int openError = 0;
-  ArchiveHandle archive(zip_open(package.c_str(), ZIP_CREATE, &openError));
-  if (!archive) throw FileError(action, package, describeOpenError(openError));
-
-  // Gives up on the archive (the handle discards it), leaving the file on disk as it was.
-  const auto fail = [&](zip_source_t* unusedSource) {
-    const std::string reason = zip_strerror(archive.get());
-    if (unusedSource != nullptr) zip_source_free(unusedSource);
-    throw FileError(action, package, reason);
-  };
-
-  // Delete and add rather than replace in place: libzip drops the chosen level
-  // of a replaced entry that keeps its method, and deflates at its maximum.
-  const zip_int64_t existing = replaceExisting ? zip_name_locate(archive.get(), entryName.c_str(), 0) : -1;
-  if (existing >= 0 && zip_delete(archive.get(), static_cast<zip_uint64_t>(existing)) != 0) fail(nullptr);
-  zip_source_t* data = zip_source_file(archive.get(), source.c_str(), 0, 0);
-  if (data == nullptr) fail(nullptr);
-  const zip_int64_t index = zip_file_add(archive.get(), entryName.c_str(), data, ZIP_FL_ENC_UTF_8);
-  if (index < 0) fail(data);
-  if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                               static_cast<zip_uint32_t>(level)) != 0) {
-    fail(nullptr);
+  if (package_.empty()) {
+    package_ = package;
+    try {
+      if (exists(package)) old_ = ZipArchive::openForReading(package);
+    } catch (const FileError& error) {
+      package_.clear();
+      throw FileError(action, package, error.reason());
+    }
+  } else if (package != package_) {
+    throw FileError(action, package, "another package is being written");
   }
-  // The deleted entry keeps its slot until the archive is written.
-  const zip_int64_t entries = zip_get_num_entries(archive.get(), 0) - (existing >= 0 ? 1 : 0);
-  if (zip_close(archive.get()) != 0) fail(nullptr);
-  archive.release();  // closed and freed by zip_close
+  if (!replaceExisting && old_) {
+    for (const ZipEntry& entry : old_->entries()) {
+      if (comparableEntryName(entry.name) == addition->comparableName)
+        throw FileError(action, package, "File already exists");
+    }
+  }
 
-  struct stat written {};
-  package_ = package;
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
+  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage) throw FileError(action, package, kTooLarge);
+  try {
+    if (static_cast<std::uint64_t>(info.st_size) <= kWholeBufferLimit) {
+      const std::string bytes = readFileBytes(source);
+      addition->digest = {bytes.size(), crc32Of(bytes)};
+      addition->packed = deflateWhole(bytes, deflateLevel(level).wholeBuffer);
+      addition->prepared = {.bytes = {addition->packed.bytes.data(), addition->packed.bytes.size()},
+                            .stored = addition->packed.stored,
+                            .size = addition->digest.size,
+                            .crc = addition->digest.crc,
+                            .optionBits = deflateLevel(level).optionBits,
+                            .modified = info.st_mtime};
+    } else {
+      addition->digest = digestFile(source);
+      addition->streamed = true;
+    }
+  } catch (const std::bad_alloc&) {
+    throw FileError(action, package, "not enough memory to compress it");
+  }
+  // A later addition of the same name wins.
+  std::erase_if(additions_, [&](const auto& earlier) { return earlier->comparableName == addition->comparableName; });
+  additions_.push_back(std::move(addition));
+}
+
+void XZip::Finish() {
+  if (additions_.empty()) return;
+  TemporaryFile temporary(package_);
+  temporary.closeFile();
+  const std::vector<std::string> alreadyDamaged = write(temporary.path());
+  archiveWritten(temporary.path());
+  const std::size_t entries = readBack(temporary.path(), alreadyDamaged);
+  struct stat info {};
+  if (::stat(temporary.path().c_str(), &info) != 0) throw FileError("could not write", package_, systemReason(errno));
+  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
+    throw FileError("could not write", package_, kTooLarge);
+  temporary.commit(true);
+
+  written_ = package_;
   entries_ = entries;
-  bytes_ = ::stat(package.c_str(), &written) == 0 ? static_cast<std::uint64_t>(written.st_size) : 0;
+  alreadyDamaged_ = alreadyDamaged;
+  bytes_ = static_cast<std::uint64_t>(info.st_size);
+  package_.clear();
+  old_.reset();
+  additions_.clear();
+}
+
+std::vector<std::string> XZip::write(const std::string& temporary) const {
+  const auto replaced = [&](const ZipEntry& entry) {
+    const std::string name = comparableEntryName(entry.name);
+    return std::any_of(additions_.begin(), additions_.end(), [&](const auto& a) { return a->comparableName == name; });
+  };
+  std::vector<ZipEntry> kept;
+  std::vector<std::string> alreadyDamaged;
+  if (old_) {
+    for (ZipEntry& entry : old_->entries()) {
+      // Only the first of several entries of one name is kept: it is the one readers take.
+      const bool twin = std::any_of(kept.begin(), kept.end(), [&](const ZipEntry& k) { return k.name == entry.name; });
+      if (replaced(entry) || twin) continue;
+      // Damaged data is copied as it is and named; libzip will not copy a stored entry whose CRC is wrong.
+      if (!intact(*old_, entry)) {
+        if (entry.method == 0) {
+          throw FileError("could not write", package_,
+                          "its entry \"" + entry.name + "\" is damaged and cannot be copied");
+        }
+        alreadyDamaged.push_back(entry.name);
+      }
+      kept.push_back(std::move(entry));
+    }
+  }
+
+  std::uint64_t bound = 22;
+  for (const ZipEntry& entry : kept)
+    bound += entry.compressedSize + kHeaderBytes + 2 * entry.name.size() + kExtraFieldAllowance;
+  for (const auto& addition : additions_) bound += addition->sizeBound();
+  if (bound >= kLargestPackage) throw FileError("could not write", package_, kTooLarge);
+
+  try {
+    ZipArchive archive = ZipArchive::createAt(temporary);
+    if (old_) archive.copyArchiveComment(*old_);
+    for (const ZipEntry& entry : kept) archive.copyEntry(*old_, entry);
+    for (const auto& addition : additions_) {
+      if (addition->streamed) {
+        archive.addDeflatedFile(addition->name, addition->source, deflateLevel(addition->level).stream);
+      } else {
+        archive.addPrepared(addition->name, addition->prepared);
+      }
+    }
+    archive.close();
+  } catch (const FileError& error) {
+    throw FileError("could not write", package_, error.reason());
+  }
+  return alreadyDamaged;
+}
+
+std::size_t XZip::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) const {
+  const ZipArchive archive = ZipArchive::openForReading(written);
+  const std::vector<ZipEntry> entries = archive.entries();
+  for (const ZipEntry& entry : entries) {
+    const auto ours =
+        std::find_if(additions_.begin(), additions_.end(), [&](const auto& a) { return a->name == entry.name; });
+    const bool expected =
+        ours == additions_.end()
+            ? intact(archive, entry) ||
+                  std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
+            : intact(archive, entry) && entry.size == (*ours)->digest.size && entry.crc == (*ours)->digest.crc;
+    if (!expected) throw FileError("could not write", package_, "\"" + entry.name + "\" read back damaged");
+  }
+  return entries.size();
 }
 
 std::string XZip::ResultText() const {
-  if (package_.empty()) return "nothing added yet";
-  return lastPathComponent(package_) + " holds " + std::to_string(entries_) +
-         (entries_ == 1 ? " entry, " : " entries, ") + std::to_string(bytes_) + " bytes";
+  if (written_.empty()) return "nothing added yet";
+  std::string text = lastPathComponent(written_) + " holds " + std::to_string(entries_) +
+                     (entries_ == 1 ? " entry, " : " entries, ") + std::to_string(bytes_) +
+                     " bytes, read back and checked";
+  if (!alreadyDamaged_.empty()) {
+    text += ", " + joinNames(alreadyDamaged_) + (alreadyDamaged_.size() == 1 ? " was" : " were") + " already damaged";
+  }
+  return text;
 }
 
-std::string zipLibraryVersion() {
-  return zip_libzip_version();
+std::string packingLibraries() {
+  return "libzip " + ZipArchive::libraryVersion() + " and libdeflate " + deflateLibraryVersion();
 }

@@ -1,25 +1,51 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "package/ZipArchive.h"
 #include "package/ZipArchiver.h"
 
-// Writes packages with libzip. Entries are plain deflated (or stored) files with
-// sizes in the local headers: the layout the game's loader reads. libzip writes
-// the whole new archive beside the old one and renames it into place on close,
-// so a failed addition leaves the previous package intact.
+// Writes packages. Entries up to a few hundred MiB are deflated whole by
+// libdeflate and handed to libzip ready-made; larger ones are deflated by libzip
+// as it writes them. Every package gets one new archive, written beside it,
+// read back and checked, and only then renamed over the old one. Entries stay
+// plain: deflated or stored, sizes in the local headers, no zip64.
 class XZip : public ZipArchiver {
  public:
+  XZip();
+  ~XZip() override;
+
   void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                     const std::string& folderInArchive, int level) override;
+  void Finish() override;
   std::string ResultText() const override;
 
+ protected:
+  // Called with the new archive before it is read back; lets tests damage it.
+  virtual void archiveWritten(const std::string& /*path*/) {}
+
  private:
-  std::string package_;  // the archive of the last successful addition
-  std::int64_t entries_ = 0;
+  struct Addition;
+
+  // Writes the new archive; returns the old entries that were damaged already.
+  std::vector<std::string> write(const std::string& temporary) const;
+  // Checks every entry of the written archive; returns how many it holds.
+  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) const;
+
+  std::string package_;
+  std::optional<ZipArchive> old_;  // the package as it was, open from the first addition on
+  std::vector<std::unique_ptr<Addition>> additions_;
+
+  // What the last Finish wrote.
+  std::string written_;
+  std::size_t entries_ = 0;
   std::uint64_t bytes_ = 0;
+  std::vector<std::string> alreadyDamaged_;
 };
 
-// The version of the zip library that writes packages, for the start-up banner.
-std::string zipLibraryVersion();
+// The libraries that write packages, with their versions, for the start-up banner.
+std::string packingLibraries();

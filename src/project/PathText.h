@@ -8,3 +8,7 @@ inline constexpr char kPathSeparator = '/';
 
 // The part after the last separator: the file name, or empty when the path ends in one.
 std::string lastPathComponent(std::string_view path);
+
+// The part before the last separator: the folder holding the path ("/" for a
+// file at the root, "." when there is no separator).
+std::string parentFolder(std::string_view path);

@@ -3,15 +3,15 @@
 #include "Version.h"
 #include "log/LogSeparator.h"
 
-std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view zipVersion) {
+std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view packingLibraries) {
   return {
       kLogSeparator,
       std::string("Cratewright ") + kVersionText + " - turns a compiled map into a release-ready .pk3 package",
       "Thanks to:",
       "every mapper who tried the early builds and told us what broke.",
       "Built with:",
-      "Qt " + std::string(qtVersion) + " (window, dialogs, pictures) and libzip " + std::string(zipVersion) +
-          " (writes the packages).",
+      "Qt " + std::string(qtVersion) + " (window, dialogs, pictures), " + std::string(packingLibraries) +
+          " (write the packages).",
       kLogSeparator,
   };
 }

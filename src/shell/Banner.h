@@ -5,4 +5,4 @@
 #include <vector>
 
 // The seven start-up lines of the activity log, separators included.
-std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view zipVersion);
+std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view packingLibraries);

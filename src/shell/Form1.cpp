@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "shell/CompressionLevel.h"
 #include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
 #include "package/Windows1252.h"
@@ -22,6 +21,7 @@
 #include "project/ScreenshotPick.h"
 #include "resources/ArenaTemplate.h"
 #include "shell/Banner.h"
+#include "shell/CompressionLevel.h"
 #include "shell/Pictures.h"
 #include "shell/ProgramFolder.h"
 #include "shell/QtFilePicker.h"
@@ -171,7 +171,7 @@ void Form1::setTabOrder() {
 }
 
 void Form1::Form_Load() {
-  for (const std::string& line : startupBanner(qVersion(), zipLibraryVersion())) log_->Deb(line);
+  for (const std::string& line : startupBanner(qVersion(), packingLibraries())) log_->Deb(line);
   preview_->showPlaceholder();
   state_.App_Dir = programFolder_();
 }

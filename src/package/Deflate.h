@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole-buffer deflate and inflate through libdeflate.
+
+struct Deflated {
+  std::vector<char> bytes;  // raw deflate data, or the input itself when stored
+  bool stored = false;      // deflate would not have made it smaller
+};
+
+// Compresses at libdeflate's level 1-12. Throws std::bad_alloc when memory runs out.
+Deflated deflateWhole(std::string_view data, int level);
+
+// The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
+// bytes; nothing when the data is damaged or of another size.
+std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size);
+
+std::uint32_t crc32Of(std::string_view data, std::uint32_t crc = 0);
+
+std::string deflateLibraryVersion();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Plain reads of whole files for the zip component. Throw FileError naming the
+// file and the system's reason.
+std::string readFileBytes(const std::string& path);
+// The CRC-32 and size of a file, read in pieces so any size fits in memory.
+struct FileDigest {
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+};
+FileDigest digestFile(const std::string& path);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// A file written beside its target and renamed over it, so the target is always
+// either the old file or the complete new one. Its name says whose it is,
+// ".dm1.bsp.cratewright-Ab12Cd", so leftovers of a killed build can be found.
+class TemporaryFile {
+ public:
+  // Throws FileError("could not write", target, why).
+  explicit TemporaryFile(std::string target);
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  // Removes the file unless it was committed.
+  ~TemporaryFile();
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  const std::string& target() const { return target_; }
+
+  // Closes the descriptor (others may then write the file by its path).
+  void closeFile();
+  // Gives the file the target's permissions (or the usual ones for a new file)
+  // and renames it over the target. durable: flushed to disk first.
+  void commit(bool durable);
+
+  // Removes what killed builds left beside target.
+  static void removeLeftovers(const std::string& target);
+
+ private:
+  [[noreturn]] void fail(int errorNumber) const;
+
+  std::string target_;
+  std::string path_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
