@@ -3,18 +3,22 @@
 #include <exception>
 
 #include "package/PackageMembers.h"
+#include "package/PackageSizeCheck.h"
 #include "package/StagingTree.h"
 #include "package/WorkNameCheck.h"
 
 std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, const FileSystem& files) {
   if (auto refusal = workNameRefusal(request.Work_Name)) return *refusal;
+  if (auto refusal = packageSizeRefusal(request, files)) return *refusal;
   if (const auto stop = arenaDuplicateStop(request, files)) return *stop;
   try {
     const auto sizeOf = [&](Member member) -> std::uint64_t {
       switch (member) {
-        case Member::Arena: return request.arenaScript.size();
+        case Member::Arena:
+          return request.arenaScript.size();
         case Member::Screenshot:
-        case Member::Map: return files.length(stagingSource(request, member));
+        case Member::Map:
+          return files.length(stagingSource(request, member));
       }
       return 0;
     };

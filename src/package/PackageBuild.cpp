@@ -1,19 +1,51 @@
 #include "package/PackageBuild.h"
 
+#include <chrono>
 #include <exception>
+#include <new>
 
 #include "log/LogSeparator.h"
+#include "package/BuildLock.h"
 #include "package/PackageAssembly.h"
+#include "package/PackageMembers.h"
+#include "package/PackageSizeCheck.h"
 #include "package/StagingTree.h"
+#include "package/TemporaryFile.h"
 #include "package/WorkNameCheck.h"
+#include "project/PathText.h"
+
+namespace {
+
+// How long a build waits for another build of the same package to end.
+constexpr std::chrono::milliseconds kLockPatience{2000};
+
+// A build killed halfway leaves its temporary files behind; the next build of
+// the same work name takes them away.
+void removeLeftovers(const BuildRequest& request) {
+  for (const MemberLayout& layout : kPackageMembers) {
+    TemporaryFile::removeLeftovers(stagedPath(request.App_Dir, request.Work_Name, layout.member));
+  }
+  TemporaryFile::removeLeftovers(packagePath(request.App_Dir, request.Work_Name));
+}
+
+}  // namespace
 
 BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log) {
   using Ending = BuildOutcome::Ending;
   log.Deb(kLogSeparator);
   // The work name is typed by the user and becomes part of every path we write.
   if (auto refusal = workNameRefusal(request.Work_Name)) return {Ending::Stopped, std::move(*refusal)};
+  if (auto refusal = packageSizeRefusal(request, files)) return {Ending::Stopped, std::move(*refusal)};
   BuildOutcome outcome;
   try {
+    const std::string lockPath = buildLockPath(request.App_Dir, request.Work_Name);
+    files.makeFolders(parentFolder(lockPath));
+    const auto lock = BuildLock::take(lockPath, kLockPatience);
+    if (!lock) {
+      return {Ending::Stopped, "Build stopped: another build of " + request.Work_Name +
+                                   ".pk3 is running; try again when it has finished."};
+    }
+    removeLeftovers(request);
     if (auto stop = stageFiles(request, files, log, outcome.screenshotStaged)) {
       outcome.ending = Ending::Stopped;
       outcome.line = std::move(*stop);
@@ -23,6 +55,9 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, ZipArchive
     outcome.ending = Ending::Packaged;
     outcome.line = request.Work_Name + ".pk3 Done.";
     log.Deb(outcome.line);
+  } catch (const std::bad_alloc&) {
+    outcome.ending = Ending::Failed;
+    outcome.line = "Build failed: there is not enough memory for it.";
   } catch (const std::exception& failure) {
     outcome.ending = Ending::Failed;
     outcome.line = std::string("Build failed: ") + failure.what() + ".";

@@ -26,3 +26,7 @@ std::string packageFolder(const std::string& appDir) {
 std::string packagePath(const std::string& appDir, const std::string& workName) {
   return packageFolder(appDir) + "/" + workName + ".pk3";
 }
+
+std::string buildLockPath(const std::string& appDir, const std::string& workName) {
+  return appDir + "/output/." + workName + ".cratewright-lock";
+}

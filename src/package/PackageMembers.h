@@ -33,3 +33,6 @@ std::string stagedFileName(const std::string& workName, Member member);
 // The package of a work name, e.g. "<appDir>/PK3/dm1.pk3".
 std::string packageFolder(const std::string& appDir);
 std::string packagePath(const std::string& appDir, const std::string& workName);
+
+// The lock a build of the work name holds from its first staged file to its package.
+std::string buildLockPath(const std::string& appDir, const std::string& workName);

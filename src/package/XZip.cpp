@@ -11,6 +11,7 @@
 #include "package/EntryName.h"
 #include "package/FileBytes.h"
 #include "package/FileError.h"
+#include "package/PackageLimits.h"
 #include "package/TemporaryFile.h"
 #include "project/PathText.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 // Larger entries are deflated as a stream, so memory does not grow with the input.
 constexpr std::uint64_t kWholeBufferLimit = std::uint64_t{256} << 20;
-// Sizes and offsets past 32 bits need zip64, which the game cannot read.
-constexpr std::uint64_t kLargestPackage = 0xFFFFFFFFu;
-constexpr char kTooLarge[] = "the game cannot read packages of 4 GiB or more";
 // Local and central headers of one entry, less its name and extra fields.
 constexpr std::uint64_t kHeaderBytes = 30 + 46;
 constexpr std::uint64_t kExtraFieldAllowance = 1024;
@@ -98,7 +96,8 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
 
   struct stat info {};
   if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
-  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage) throw FileError(action, package, kTooLarge);
+  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
+    throw FileError(action, package, kTooLargeForTheGame);
   try {
     if (static_cast<std::uint64_t>(info.st_size) <= kWholeBufferLimit) {
       const std::string bytes = readFileBytes(source);
@@ -132,7 +131,7 @@ void XZip::Finish() {
   struct stat info {};
   if (::stat(temporary.path().c_str(), &info) != 0) throw FileError("could not write", package_, systemReason(errno));
   if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
-    throw FileError("could not write", package_, kTooLarge);
+    throw FileError("could not write", package_, kTooLargeForTheGame);
   temporary.commit(true);
 
   written_ = package_;
@@ -172,7 +171,7 @@ std::vector<std::string> XZip::write(const std::string& temporary) const {
   for (const ZipEntry& entry : kept)
     bound += entry.compressedSize + kHeaderBytes + 2 * entry.name.size() + kExtraFieldAllowance;
   for (const auto& addition : additions_) bound += addition->sizeBound();
-  if (bound >= kLargestPackage) throw FileError("could not write", package_, kTooLarge);
+  if (bound >= kLargestPackage) throw FileError("could not write", package_, kTooLargeForTheGame);
 
   try {
     ZipArchive archive = ZipArchive::createAt(temporary);

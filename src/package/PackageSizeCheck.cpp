@@ -1,0 +1,25 @@
+#include "package/PackageSizeCheck.h"
+
+#include "package/FileError.h"
+#include "package/PackageLimits.h"
+
+std::optional<std::string> packageSizeRefusal(const BuildRequest& request, const FileSystem& files) {
+  std::uint64_t total = request.arenaScript.size();
+  for (const std::string* input : {&request.SS_File, &request.BSP_File}) {
+    if (input->empty()) continue;
+    std::uint64_t size = 0;
+    try {
+      size = files.length(*input);
+    } catch (const FileError&) {
+      continue;
+    }
+    if (size >= kLargestPackage) {
+      return "Build refused: \"" + *input + "\" is " + std::to_string(size) + " bytes; " + kTooLargeForTheGame + ".";
+    }
+    total += size;
+  }
+  if (total >= kLargestPackage) {
+    return "Build refused: the inputs come to " + std::to_string(total) + " bytes; " + kTooLargeForTheGame + ".";
+  }
+  return std::nullopt;
+}
