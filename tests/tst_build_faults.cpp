@@ -219,21 +219,38 @@ class BuildFaultsTest : public QObject {
     QCOMPARE(entries.size(), 3);
   }
 
-  void mapLargerThanMemoryAllowsIsStreamed() {
+  void mapsAreBuiltWithinAFixedAddressSpace_data() {
+    QTest::addColumn<int>("mapMiB");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("failure");
+    // Past the size held whole, the map is streamed and fits any limit; below it,
+    // a limit too tight to hold it fails the build with one line.
+    QTest::newRow("streamed") << 300 << 0 << "";
+    QTest::newRow("held whole") << 200 << 1 << "not enough memory";
+  }
+  void mapsAreBuiltWithinAFixedAddressSpace() {
+    QFETCH(int, mapMiB);
+    QFETCH(int, status);
+    QFETCH(QString, failure);
     BuildWorkspace work;
     QFile map(work.mapPath);
-    QVERIFY(map.resize(qint64(300) << 20));  // sparse zeros, past the size held whole
+    QVERIFY(map.resize(qint64(mapMiB) << 20));  // sparse zeros
     QProcess build;
-    // Half the map's size in address space: holding it whole would fail.
     build.start("prlimit", {"--as=" + QString::number(qint64(150) << 20), QStringLiteral(PACK_PROGRAM), "-q", "-C",
                             work.appDir.path(), work.mapPath, work.shotPath});
     QVERIFY(build.waitForFinished(300000));
-    QCOMPARE(QString::fromUtf8(build.readAllStandardError()), QString());
-    QCOMPARE(build.exitCode(), 0);
+    QCOMPARE(build.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(build.exitCode(), status);
+    const QString err = QString::fromUtf8(build.readAllStandardError());
+    if (status != 0) {
+      QVERIFY2(err.startsWith("Build failed: ") && err.contains(failure) && err.count('\n') == 1, qPrintable(err));
+      return;
+    }
+    QCOMPARE(err, QString());
     const QJsonObject inspected = inspectPackage(work.package());
     QVERIFY(inspected["first_bad_entry"].isNull());
     for (const QJsonValue& entry : inspected["entries"].toArray()) {
-      if (entry["name"].toString() == "maps/dm1.bsp") QCOMPARE(entry["size"].toInteger(), qint64(300) << 20);
+      if (entry["name"].toString() == "maps/dm1.bsp") QCOMPARE(entry["size"].toInteger(), qint64(mapMiB) << 20);
     }
   }
 };
