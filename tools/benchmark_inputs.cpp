@@ -108,6 +108,7 @@ class MapLikeWriter {
   static constexpr std::size_t kHeaderBytes = 8 + kLumps.size() * 8;
   static constexpr int kTextures = 240;
   static constexpr int kLightmapSide = 128;
+  static constexpr std::size_t kLightmapBytes = kLightmapSide * kLightmapSide * 3;
 
   std::vector<std::uint64_t> lumpLengths(std::uint64_t totalBytes) const;
 
@@ -161,7 +162,7 @@ const std::array<MapLikeWriter::Lump, 17> MapLikeWriter::kLumps{{
     {0.100, 4, &MapLikeWriter::triangles},
     {0.001, 72, &MapLikeWriter::fogs},
     {0.060, 104, &MapLikeWriter::surfaces},
-    {0.120, kLightmapSide * kLightmapSide * 3, &MapLikeWriter::lightmaps},
+    {0.120, kLightmapBytes, &MapLikeWriter::lightmaps},
     {0.040, 8, &MapLikeWriter::lightGrid},
     {0.000, 1, &MapLikeWriter::visibility},
 }};
@@ -209,10 +210,10 @@ Vector MapLikeWriter::axialOrSlanted(int slantedPercent) {
 }
 
 std::string MapLikeWriter::textureName() {
-  static constexpr std::array<std::string_view, 8> kSets{"base_wall", "base_floor", "base_trim", "gothic_block",
-                                                         "gothic_trim", "base_light", "liquids", "sfx"};
-  static constexpr std::array<std::string_view, 8> kKinds{"concrete", "metalfloor", "blocks", "panel",
-                                                          "border", "ceiling", "pjgrate", "slime"};
+  static constexpr std::array<std::string_view, 8> kSets{"base_wall",   "base_floor", "base_trim", "gothic_block",
+                                                         "gothic_trim", "base_light", "liquids",   "sfx"};
+  static constexpr std::array<std::string_view, 8> kKinds{"concrete", "metalfloor", "blocks",  "panel",
+                                                          "border",   "ceiling",    "pjgrate", "slime"};
   return "textures/" + std::string(kSets[static_cast<std::size_t>(dice_.between(0, 7))]) + "/" +
          std::string(kKinds[static_cast<std::size_t>(dice_.between(0, 7))]) + std::to_string(dice_.between(1, 30));
 }
@@ -460,9 +461,12 @@ void writeScreenshot(const std::filesystem::path& path) {
 
 const std::filesystem::path& BenchmarkInputs::of(Member member) const {
   switch (member) {
-    case Member::Map: return map;
-    case Member::Screenshot: return screenshot;
-    case Member::Arena: break;
+    case Member::Map:
+      return map;
+    case Member::Screenshot:
+      return screenshot;
+    case Member::Arena:
+      break;
   }
   return arena;
 }

@@ -31,13 +31,17 @@ const Result& find(const std::vector<Result>& results, std::string_view name) {
   return *found;
 }
 
-double speedup(const Result& ours, const Result& theirs) { return theirs.seconds / ours.seconds; }
+double speedup(const Result& ours, const Result& theirs) {
+  return theirs.seconds / ours.seconds;
+}
 
 double sizeRatio(const Result& ours, const Result& theirs) {
   return static_cast<double>(ours.packageBytes) / static_cast<double>(theirs.packageBytes);
 }
 
-const char* verdict(bool met) { return met ? "MET" : "NOT MET"; }
+const char* verdict(bool met) {
+  return met ? "MET" : "NOT MET";
+}
 
 std::string pairingName(const Pairing& pairing) {
   return std::string(pairing.ours) + " vs " + std::string(pairing.theirs);
@@ -102,8 +106,8 @@ void printMemoryGoals(const std::vector<Result>& results, const ReportFacts& fac
   for (const Result& result : results) {
     if (!result.ours) continue;
     const double peakMiB = static_cast<double>(result.peakKiB) / 1024;
-    printGoal(std::string(result.name) + " peak memory at most 2 x largest input + 64 MiB = " +
-                  formatted("%.1f MiB", limitMiB),
+    printGoal(std::string(result.name) +
+                  " peak memory at most 2 x largest input + 64 MiB = " + formatted("%.1f MiB", limitMiB),
               formatted("%.1f MiB", peakMiB), peakMiB <= limitMiB);
   }
 }

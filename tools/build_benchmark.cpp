@@ -89,14 +89,27 @@ std::optional<Options> parseOptions(int argc, char* argv[]) {
   opterr = 0;
   for (int code; (code = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
     switch (code) {
-      case kMap: options.mapMiB = positiveNumber(optarg, "--map"); break;
-      case kRuns: options.runs = static_cast<int>(positiveNumber(optarg, "--runs")); break;
-      case kBigMap: options.bigMapGiB = positiveNumber(optarg, "--big-map"); break;
-      case kAddressLimit: options.addressLimitMiB = positiveNumber(optarg, "--address-limit"); break;
-      case kPack: options.packProgram = optarg; break;
-      case 'h': return std::nullopt;
-      case ':': throw UsageError(std::string("option '") + argv[optind - 1] + "' needs an argument");
-      default: throw UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
+      case kMap:
+        options.mapMiB = positiveNumber(optarg, "--map");
+        break;
+      case kRuns:
+        options.runs = static_cast<int>(positiveNumber(optarg, "--runs"));
+        break;
+      case kBigMap:
+        options.bigMapGiB = positiveNumber(optarg, "--big-map");
+        break;
+      case kAddressLimit:
+        options.addressLimitMiB = positiveNumber(optarg, "--address-limit");
+        break;
+      case kPack:
+        options.packProgram = optarg;
+        break;
+      case 'h':
+        return std::nullopt;
+      case ':':
+        throw UsageError(std::string("option '") + argv[optind - 1] + "' needs an argument");
+      default:
+        throw UsageError(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
   if (optind < argc) throw UsageError(std::string("unexpected operand '") + argv[optind] + "'");
@@ -135,7 +148,9 @@ class TemporaryFolder {
 }
 
 // Where every contender's package ends up inside its run folder.
-fs::path packageIn(const fs::path& folder) { return packagePath(folder.string(), std::string(kBenchmarkWorkName)); }
+fs::path packageIn(const fs::path& folder) {
+  return packagePath(folder.string(), std::string(kBenchmarkWorkName));
+}
 
 // The benchmark times the build, not the printing of its log.
 class SilentLog : public P1 {
@@ -263,16 +278,16 @@ bool measureBigMap(const Options& options, const BenchmarkInputs& inputs, const 
   std::ofstream(map, std::ios::binary).close();  // then a hole of the size wanted, as truncate -s makes
   fs::resize_file(map, *options.bigMapGiB << 30);
   progress("building a %ju GiB sparse map with cratewright-pack", static_cast<std::uintmax_t>(*options.bigMapGiB));
-  const Measurement measurement = measureCommand(
-      {.arguments = {packProgram(options).string(), "-C", folder.string(), "-l", "9", "-r", "-q", "-a",
-                     inputs.arena.string(), map.string(), inputs.screenshot.string()},
-       .folder = folder,
-       .addressSpaceLimit = options.addressLimitMiB << 20});
+  const Measurement measurement =
+      measureCommand({.arguments = {packProgram(options).string(), "-C", folder.string(), "-l", "9", "-r", "-q", "-a",
+                                    inputs.arena.string(), map.string(), inputs.screenshot.string()},
+                      .folder = folder,
+                      .addressSpaceLimit = options.addressLimitMiB << 20});
   std::printf("\nBig map: %ju GiB sparse map, cratewright-pack -l 9 under a %ju MiB address-space limit: ",
               static_cast<std::uintmax_t>(*options.bigMapGiB), static_cast<std::uintmax_t>(options.addressLimitMiB));
   if (measurement.succeeded()) {
-    std::printf("%.2f s, package %ju bytes, peak memory %.1f MiB\n", measurement.seconds, fs::file_size(packageIn(folder)),
-                static_cast<double>(measurement.peakKiB) / 1024);
+    std::printf("%.2f s, package %ju bytes, peak memory %.1f MiB\n", measurement.seconds,
+                fs::file_size(packageIn(folder)), static_cast<double>(measurement.peakKiB) / 1024);
   } else {
     std::printf("did not finish (%s) after %.2f s, peak memory %.1f MiB\n", measurement.ending().c_str(),
                 measurement.seconds, static_cast<double>(measurement.peakKiB) / 1024);

@@ -9,7 +9,9 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
-extern "C" void noteSignal(int signal) { caughtSignal = signal; }
+extern "C" void noteSignal(int signal) {
+  caughtSignal = signal;
+}
 
 void handleWith(void (*handler)(int)) {
   struct sigaction action {};
@@ -21,9 +23,13 @@ void handleWith(void (*handler)(int)) {
 
 }  // namespace
 
-void catchInterruptions() { handleWith(noteSignal); }
+void catchInterruptions() {
+  handleWith(noteSignal);
+}
 
-void restoreInterruptions() { handleWith(SIG_DFL); }
+void restoreInterruptions() {
+  handleWith(SIG_DFL);
+}
 
 void throwIfInterrupted() {
   if (caughtSignal != 0) throw Interrupted{caughtSignal};

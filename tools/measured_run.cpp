@@ -57,7 +57,9 @@ int execute(const Command& command) {
 
 }  // namespace
 
-bool Measurement::succeeded() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+bool Measurement::succeeded() const {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 std::string Measurement::ending() const {
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));

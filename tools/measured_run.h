@@ -27,9 +27,9 @@ Measurement measureInChild(const std::function<int()>& body);
 
 // A program to run in a child.
 struct Command {
-  std::vector<std::string> arguments;  // the first is the program, looked up on PATH
-  std::filesystem::path folder;        // the working folder
-  std::filesystem::path output = "/dev/null";  // standard output goes here
+  std::vector<std::string> arguments;                             // the first is the program, looked up on PATH
+  std::filesystem::path folder;                                   // the working folder
+  std::filesystem::path output = "/dev/null";                     // standard output goes here
   std::optional<std::uint64_t> addressSpaceLimit = std::nullopt;  // bytes, as `prlimit --as` sets it
 };
 
