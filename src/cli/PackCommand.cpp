@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <variant>
 
+#include "cli/AssetsStep.h"
 #include "cli/ConsoleLog.h"
 #include "package/BuildPlan.h"
 #include "package/PackageBuild.h"
@@ -45,6 +46,11 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   } catch (const std::exception& failure) {
     err << "Build failed: " << failure.what() << ".\n";
     return 1;
+  }
+  if (options.assets) {
+    auto extras = findExtraEntries(options, out, err);
+    if (!extras) return 1;
+    request.extras = std::move(*extras);
   }
 
   if (options.dryRun) {

@@ -4,9 +4,11 @@
 
 #include <charconv>
 
+#include "assets/SourceFolder.h"
+
 namespace {
 
-enum LongOnly { kDryRun = 256, kVersion };
+enum LongOnly { kDryRun = 256, kVersion, kAssets, kBase, kStrict, kWhy };
 
 const option kOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
@@ -20,6 +22,10 @@ const option kOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"assets", optional_argument, nullptr, kAssets},
+    {"base", required_argument, nullptr, kBase},
+    {"strict", no_argument, nullptr, kStrict},
+    {"why", no_argument, nullptr, kWhy},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -56,6 +62,10 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
       case 'q': options.quiet = true; break;
       case 'h': return InfoRequest::Help;
       case kVersion: return InfoRequest::Version;
+      case kAssets: options.assets = optarg != nullptr ? optarg : ""; break;
+      case kBase: options.bases.push_back(optarg); break;
+      case kStrict: options.strict = true; break;
+      case kWhy: options.why = true; break;
       case ':': return UsageError{"option '" + std::string(argv[optind - 1]) + "' requires an argument"};
       default:
         if (optopt != 0) return UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
@@ -72,6 +82,13 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
     if (options.name && options.name->empty()) return UsageError{"the map name (--name) is empty"};
     if (options.description.empty()) return UsageError{"the description (--description) is empty"};
     if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
+  }
+  if (!options.assets && (!options.bases.empty() || options.strict || options.why)) {
+    return UsageError{"--base, --strict and --why go with --assets"};
+  }
+  if (options.assets && options.assets->empty()) {
+    options.assets = sourceFolderOfMap(options.map);
+    if (!options.assets) return UsageError{"the map is not in a maps/ folder: give its data folder as --assets=DIR"};
   }
   return options;
 }
@@ -94,17 +111,28 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
                             (the window's "Delete duplicates")
       --dry-run           check everything and show what would be staged and
                             packed, writing nothing
+      --assets[=DIR]      also pack the custom files the map uses (textures,
+                            shader scripts, skies, sounds, models) found in
+                            the data folder DIR (default: the folder above the
+                            map's maps/ folder), and list those found nowhere
+      --base PATH         the game's own files, never packed: an archive, or a
+                            folder with its loose files and its .pk3 archives;
+                            repeatable (default: every .pk3 directly in DIR)
+      --strict            with --assets, a missing file fails the build
+      --why               with --assets, show why each custom file is packed
   -q, --quiet             print nothing but failures
   -h, --help              show this help and exit
       --version           show the version and exit
 
-The build's log goes to standard output; a line that ends a build without a
-package goes to standard error.
+The build's log goes to standard output, and so do the files --assets finds
+nowhere and its warnings; a line that ends a build without a package goes to
+standard error.
 
 Exit status:
   0  the package was written (or, with --dry-run, would be)
   1  the build stopped: a refused work name, a staged arena script of the same
-     name without --replace, or a failed step
+     name without --replace, a failed step, custom files that cannot be packed
+     as they are, or with --strict a missing file
   2  the command line was wrong
 )";
 }

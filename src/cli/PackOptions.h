@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 // What the command line asked for.
 struct PackOptions {
@@ -17,6 +18,11 @@ struct PackOptions {
   bool replace = false;
   bool dryRun = false;
   bool quiet = false;
+  // --assets: the mapper's data folder to take the map's custom files from.
+  std::optional<std::string> assets;
+  std::vector<std::string> bases;  // the game's archives and folders; empty: the default
+  bool strict = false;             // a missing file fails the build
+  bool why = false;                // print each custom file's reason chain
 };
 
 enum class InfoRequest { Help, Version };

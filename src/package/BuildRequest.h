@@ -1,6 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// A file packed beside the three members, e.g. a custom texture: its entry is
+// archiveFolder + the source's file name.
+struct ExtraEntry {
+  std::string source;
+  std::string archiveFolder;  // ends with "/", or empty for the package's top
+
+  std::string entryName() const;
+};
 
 // Everything one build reads. Build it with designated initializers
 // (`BuildRequest{.App_Dir = …, .Work_Name = …}`) so two paths cannot swap unseen.
@@ -12,4 +22,7 @@ struct BuildRequest {
   std::string arenaScript;  // the arena file's bytes, already in the game's code page
   bool deleteDuplicates = false;
   int level = 1;  // 1 to 9, as "CMP1" to "CMP9"
+  // Packed after the three members, in this order. Braced so that designated
+  // initializers may leave it out.
+  std::vector<ExtraEntry> extras{};
 };

@@ -11,6 +11,10 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, ZipArchiver
     zip.AddToArchive(stagedPath(request.App_Dir, request.Work_Name, layout.member), package, true,
                      std::string(layout.archiveFolder), request.level);
   }
+  for (const ExtraEntry& extra : request.extras) {
+    log.Deb("Packing /" + extra.entryName());
+    zip.AddToArchive(extra.source, package, true, extra.archiveFolder, request.level);
+  }
   zip.Finish();
   log.Deb("Result: " + zip.ResultText());
 }

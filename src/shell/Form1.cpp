@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "assets/PackageNote.h"
 #include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
 #include "package/Windows1252.h"
@@ -208,7 +209,11 @@ void Form1::Build_OK_Click() {
   const std::unique_ptr<ZipArchiver> zip = newZip_();
   const BuildOutcome outcome = runBuild(request, *files_, *zip, *log_);
   if (outcome.screenshotStaged) preview_->showPlaceholder();
-  if (!outcome.packaged()) log_->Deb(outcome.line);
+  if (!outcome.packaged()) {
+    log_->Deb(outcome.line);
+  } else if (const auto note = missingFilesNote(request.BSP_File)) {
+    log_->Deb(*note);
+  }
 }
 
 void Form1::Close_PK3_Click() {

@@ -1,0 +1,248 @@
+#include "assets/AssetDiscovery.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "assets/AssetNames.h"
+#include "assets/CompiledMap.h"
+#include "assets/DiscoveryReport.h"
+#include "assets/GameData.h"
+#include "assets/MapReferences.h"
+#include "assets/Md3Model.h"
+#include "assets/ShaderCatalog.h"
+#include "package/DiskFileSystem.h"
+#include "package/FileError.h"
+#include "project/PathText.h"
+
+namespace {
+
+using Kind = AssetReference::Kind;
+
+ReasonChain extended(ReasonChain chain, ReasonLink link) {
+  chain.push_back(std::move(link));
+  return chain;
+}
+
+template <class Value>
+std::vector<Value> valuesOf(std::map<std::string, Value>& byKey) {
+  std::vector<Value> values;
+  for (auto& [key, value] : byKey) values.push_back(std::move(value));
+  return values;
+}
+
+void sortUnique(std::vector<std::string>& lines) {
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+}
+
+// Follows every reference from the map down, breadth first so each file keeps
+// its shortest reason.
+class Discoverer {
+ public:
+  Discoverer(const GameData& source, const GameData& base, const std::string& sourceFolder, Discovery& result)
+      : source_(source),
+        base_(base),
+        sourceFolder_(sourceFolder),
+        result_(result),
+        sourceShaders_(source.scripts, result.errors),
+        baseShaders_(base.scripts, result.warnings) {}
+
+  void run(std::vector<AssetReference> roots) {
+    pending_.assign(std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
+    while (!pending_.empty()) {
+      const AssetReference reference = std::move(pending_.front());
+      pending_.pop_front();
+      resolve(reference);
+    }
+    result_.entries = valuesOf(entries_);
+    result_.unresolved = valuesOf(unresolved_);
+  }
+
+ private:
+  void resolve(const AssetReference& reference) {
+    if (reference.name.empty()) return;
+    const std::string key = std::to_string(static_cast<int>(reference.kind)) + nameKey(reference.name);
+    if (!seen_.insert(key).second) return;
+    if (reference.name.size() > kMaxNameLength) {
+      result_.errors.push_back("\"" + reference.name + "\" has 64 characters or more, too long for the game to load (" +
+                               describeReason(reference.why.back()) + ")");
+      return;
+    }
+    switch (reference.kind) {
+      case Kind::Shader: return resolveShader(reference);
+      case Kind::Image: return resolveImage(reference);
+      case Kind::File:
+      case Kind::Model:
+      case Kind::OptionalFile: return resolveFile(reference);
+    }
+  }
+
+  void resolveShader(const AssetReference& reference) {
+    if (!baseShaders_.find(reference.name).empty()) return;  // stock
+    const auto definitions = sourceShaders_.find(reference.name);
+    if (definitions.empty()) return resolveImage(reference);
+    if (definitions.size() > 1) {
+      std::string places;
+      for (const auto* defined : definitions) {
+        places += (places.empty() ? "" : ", ") + defined->script->path + " line " +
+                  std::to_string(defined->definition.line);
+      }
+      result_.warnings.push_back("shader \"" + reference.name + "\" is defined more than once (" + places +
+                                 "); the game uses one of them, so each is packed");
+    }
+    for (const auto* defined : definitions) {
+      const ShaderDefinition& shader = defined->definition;
+      const std::string& script = defined->script->path;
+      const ReasonChain chain = extended(reference.why, {script, shader.line, "shader \"" + shader.name + "\""});
+      packScript(*defined->script, chain);
+      for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
+      for (const ShaderReference& named : shader.references) {
+        const Kind kind = named.kind == ShaderReference::Kind::Image ? Kind::Image : Kind::File;
+        pending_.push_back({kind, named.name, extended(chain, {script, named.line, named.what})});
+      }
+    }
+  }
+
+  void packScript(const ScriptText& script, const ReasonChain& why) {
+    if (!pack(script.path, why)) return;
+    for (const auto* defined : sourceShaders_.definedIn(script)) {
+      const auto stock = baseShaders_.find(defined->definition.name);
+      if (stock.empty()) continue;
+      result_.warnings.push_back(script.path + " line " + std::to_string(defined->definition.line) +
+                                 " redefines the game's shader \"" + defined->definition.name + "\" (" +
+                                 stock.front()->script->location + "/" + stock.front()->script->path + " line " +
+                                 std::to_string(stock.front()->definition.line) +
+                                 "): the package changes it in every map");
+    }
+  }
+
+  void resolveImage(const AssetReference& reference) {
+    const std::vector<std::string> candidates = imageCandidates(reference.name);
+    for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate) {
+      if (base_.files.contains(*candidate) && !source_.files.contains(*candidate)) return;  // stock
+      if (!source_.files.contains(*candidate)) continue;
+      // The game takes the first extension it finds anywhere, so this file
+      // would be loaded in place of a stock image under a later extension.
+      for (auto later = candidate + 1; later != candidates.end(); ++later) {
+        if (const auto& stock = base_.files.find(*later); !stock.empty()) {
+          result_.errors.push_back(source_.files.find(*candidate).front().path + " would replace the game's own " +
+                                   stock.front().path + " (" + stock.front().location + ") in every map");
+          return;
+        }
+      }
+      pack(*candidate, reference.why);
+      return;
+    }
+    missing(reference);
+  }
+
+  void resolveFile(const AssetReference& reference) {
+    if (source_.files.contains(reference.name)) {
+      const FileIndex::File* packed = pack(reference.name, reference.why);
+      if (packed != nullptr && reference.kind == Kind::Model && nameKey(extensionOf(packed->path)) == ".md3") {
+        followModel(*packed, reference.why);
+      }
+    } else if (!base_.files.contains(reference.name) && reference.kind != Kind::OptionalFile) {
+      missing(reference);
+    }
+  }
+
+  void followModel(const FileIndex::File& model, const ReasonChain& why) {
+    const std::string path = sourceFolder_ + "/" + model.path;
+    try {
+      for (const ModelShader& shader : readMd3Shaders(DiskFileSystem().readAll(path))) {
+        pending_.push_back({Kind::Shader, shader.shader,
+                            extended(why, {model.path, 0,
+                                           "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
+      }
+    } catch (const FileError& failure) {
+      result_.errors.push_back(failure.what());
+    } catch (const std::exception& failure) {
+      result_.errors.push_back(FileError("could not read the model", path, failure.what()).what());
+    }
+  }
+
+  // Adds the source file of that name to the package, unless it clashes.
+  const FileIndex::File* pack(const std::string& name, const ReasonChain& why) {
+    const std::vector<FileIndex::File>& files = source_.files.find(name);
+    const std::string key = nameKey(name);
+    if (entries_.contains(key)) return nullptr;
+    if (files.size() > 1) {
+      std::string names;
+      for (const FileIndex::File& file : files) names += (names.empty() ? "" : " and ") + file.path;
+      result_.errors.push_back(names + " in " + sourceFolder_ +
+                               " differ only in case; the game would load either (" + describeReason(why.back()) + ")");
+      return nullptr;
+    }
+    if (const auto& stock = base_.files.find(name); !stock.empty()) {
+      result_.errors.push_back(files.front().path + " would replace the game's own file of that name (" +
+                               stock.front().location + ")");
+      return nullptr;
+    }
+    entries_[key] = {files.front().path, sourceFolder_ + "/" + files.front().path, why};
+    return &files.front();
+  }
+
+  void missing(const AssetReference& reference) {
+    unresolved_.try_emplace(nameKey(reference.name), UnresolvedName{reference.name, base_.files.empty(), reference.why});
+  }
+
+  const GameData& source_;
+  const GameData& base_;
+  const std::string& sourceFolder_;
+  Discovery& result_;
+  ShaderCatalog sourceShaders_;
+  ShaderCatalog baseShaders_;
+  std::deque<AssetReference> pending_;
+  std::set<std::string> seen_;
+  std::map<std::string, AssetEntry> entries_;
+  std::map<std::string, UnresolvedName> unresolved_;
+};
+
+void discover(const DiscoveryRequest& request, Discovery& result) {
+  const std::string mapFile = lastPathComponent(request.map);
+  CompiledMap map;
+  try {
+    map = readCompiledMap(DiskFileSystem().readAll(request.map));
+  } catch (const FileError& failure) {
+    result.errors.push_back(failure.what());
+    return;
+  } catch (const std::exception& failure) {
+    result.errors.push_back(FileError("could not read the map", request.map, failure.what()).what());
+    return;
+  }
+  const std::string_view scripts = shaderFolder(map.format);
+  const GameData source = loadSource(request.sourceFolder, scripts);
+  const std::vector<std::string> bases = request.bases ? *request.bases : archivesIn(request.sourceFolder);
+  const GameData base = loadBase(bases, scripts, "maps/" + mapFile);
+  result.warnings.insert(result.warnings.end(), base.warnings.begin(), base.warnings.end());
+
+  std::vector<AssetReference> roots = surfaceReferences(map, mapFile);
+  try {
+    std::vector<AssetReference> named = entityReferences(map, mapFile);
+    roots.insert(roots.end(), named.begin(), named.end());
+  } catch (const std::exception& failure) {
+    result.errors.push_back(FileError("could not read the entities of the map", request.map, failure.what()).what());
+  }
+  const std::string navigation = "maps/" + std::string(withoutExtension(mapFile)) + ".aas";
+  roots.push_back({Kind::OptionalFile, navigation, {{mapFile, 0, "the map's bot navigation file"}}});
+
+  Discoverer discoverer(source, base, request.sourceFolder, result);
+  discoverer.run(std::move(roots));
+}
+
+}  // namespace
+
+Discovery discoverAssets(const DiscoveryRequest& request) {
+  Discovery result;
+  try {
+    discover(request, result);
+  } catch (const std::exception& failure) {
+    result.errors.push_back(failure.what());  // a folder or archive that cannot be read: FileError says which
+  }
+  sortUnique(result.warnings);
+  sortUnique(result.errors);
+  return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/AssetReference.h"
+
+// A custom file the package needs.
+struct AssetEntry {
+  std::string archivePath;  // its name in the package: the source file's own case, with "/"
+  std::string sourcePath;   // the file to pack
+  ReasonChain why;
+};
+
+// A name the map needs that neither the source nor the base holds.
+struct UnresolvedName {
+  std::string name;
+  bool mayBeStock = false;  // no base to tell stock files from missing ones
+  ReasonChain why;
+};
+
+struct DiscoveryRequest {
+  std::string map;           // the compiled map
+  std::string sourceFolder;  // the mapper's files, laid out like the game's data
+  // The game's own archives and folders; nothing: every *.pk3 directly in the source folder.
+  std::optional<std::vector<std::string>> bases;
+};
+
+struct Discovery {
+  std::vector<AssetEntry> entries;         // sorted by archive path, without regard to case
+  std::vector<UnresolvedName> unresolved;  // sorted by name, without regard to case
+  std::vector<std::string> warnings;       // sorted
+  std::vector<std::string> errors;         // sorted; each makes the package wrong
+};
+
+// Finds the custom files the map uses. Never throws: a file that cannot be read
+// or makes no sense is one line in `errors`.
+Discovery discoverAssets(const DiscoveryRequest& request);

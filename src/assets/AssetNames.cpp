@@ -1,0 +1,54 @@
+#include "assets/AssetNames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kImageExtensions{".tga", ".jpg", ".png"};
+
+}  // namespace
+
+std::string withSlashes(std::string_view name) {
+  std::string result(name);
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+std::string nameKey(std::string_view name) {
+  std::string key = withSlashes(name);
+  // ASCII only, as the game folds case: other bytes must match exactly.
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+std::string_view extensionOf(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  const auto folder = name.find_last_of("/\\");
+  if (folder != std::string_view::npos && folder > dot) return {};
+  return name.substr(dot);
+}
+
+std::string_view withoutExtension(std::string_view name) {
+  return name.substr(0, name.size() - extensionOf(name).size());
+}
+
+std::vector<std::string> imageCandidates(std::string_view name) {
+  std::vector<std::string> candidates;
+  const std::string ownExtension = nameKey(extensionOf(name));
+  if (std::find(kImageExtensions.begin(), kImageExtensions.end(), ownExtension) != kImageExtensions.end()) {
+    candidates.emplace_back(name);
+  }
+  const std::string_view stem = withoutExtension(name);
+  for (const std::string_view extension : kImageExtensions) {
+    if (extension != ownExtension) candidates.push_back(std::string(stem) + std::string(extension));
+  }
+  return candidates;
+}
+
+std::string soundFileName(std::string_view name) {
+  return extensionOf(name).empty() ? std::string(name) + ".wav" : std::string(name);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the game matches names inside its data: without regard to case, with "\"
+// read as "/". Two names are the same file when their keys are equal.
+std::string nameKey(std::string_view name);
+
+// The name with every "\" turned into "/".
+std::string withSlashes(std::string_view name);
+
+// The extension of the name's last component with its dot (".tga"), or empty.
+std::string_view extensionOf(std::string_view name);
+std::string_view withoutExtension(std::string_view name);
+
+// The files the game tries for an image name, in its order: the name's own
+// image extension first, then .tga, .jpg and .png in place of any extension.
+std::vector<std::string> imageCandidates(std::string_view name);
+
+// A sound as the game loads it: ".wav" is added to a name without extension.
+std::string soundFileName(std::string_view name);
+
+// The longest name the game stores; longer names cannot be loaded.
+inline constexpr std::size_t kMaxNameLength = 63;

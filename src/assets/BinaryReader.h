@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Little-endian fields of a binary file held in memory. Every read is checked
+// against the end of the bytes, so a lying offset cannot read past them.
+class BinaryReader {
+ public:
+  explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::size_t size() const { return bytes_.size(); }
+  // Whether [offset, offset + length) lies inside the bytes; negative values never do.
+  bool holds(std::int64_t offset, std::int64_t length) const;
+  // Throws BadInput naming `what` when the field lies past the end.
+  std::int32_t int32(std::int64_t offset, std::string_view what) const;
+  std::string_view bytes(std::int64_t offset, std::int64_t length, std::string_view what) const;
+
+ private:
+  std::string_view bytes_;
+};
+
+// The text of a fixed-size name field up to its NUL, or nothing when the field
+// holds no NUL (a name that fills the whole field).
+std::optional<std::string> nulTerminated(std::string_view field);

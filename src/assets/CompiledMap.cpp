@@ -1,0 +1,149 @@
+#include "assets/CompiledMap.h"
+
+#include <array>
+
+#include "assets/BadInput.h"
+#include "assets/BinaryReader.h"
+
+namespace {
+
+enum Lump { kEntities = 0, kShaders = 1, kFogs = 12, kSurfaces = 13 };
+
+constexpr std::int64_t kNameField = 64;
+constexpr std::int64_t kNamedRecordSize = 72;  // shaders and fogs: a name and two ints
+
+struct FormatInfo {
+  MapFormat format;
+  std::string_view ident;
+  std::array<std::int32_t, 2> versions;  // the second may repeat the first
+  int lumpCount;                         // the lumps the game reads
+  std::int64_t surfaceSize;
+};
+
+constexpr std::array<FormatInfo, 3> kFormats{{
+    {MapFormat::IBSP, "IBSP", {46, 47}, 17, 104},
+    {MapFormat::RBSP, "RBSP", {1, 1}, 18, 148},
+    {MapFormat::FBSP, "FBSP", {1, 1}, 18, 148},
+}};
+
+struct LumpPlace {
+  std::int64_t offset;
+  std::int64_t length;
+};
+
+std::string lumpName(int lump) {
+  switch (lump) {
+    case kEntities: return "lump 0 (entities)";
+    case kShaders: return "lump 1 (shaders)";
+    case kFogs: return "lump 12 (fogs)";
+    case kSurfaces: return "lump 13 (surfaces)";
+    default: return "lump " + std::to_string(lump);
+  }
+}
+
+// Shows the first bytes of an unknown file the way a reader can compare them.
+std::string printable(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) text += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return text;
+}
+
+const FormatInfo& formatOf(const BinaryReader& map) {
+  if (map.size() < 8) {
+    throw BadInput("not a compiled map: " + std::to_string(map.size()) + " bytes are too few for a map header");
+  }
+  const std::string_view ident = map.bytes(0, 4, "the ident");
+  const std::int32_t version = map.int32(4, "the version");
+  for (const FormatInfo& info : kFormats) {
+    if (ident != info.ident) continue;
+    if (version == info.versions[0] || version == info.versions[1]) return info;
+    throw BadInput(std::string(info.ident) + " version " + std::to_string(version) + " is not one the game reads");
+  }
+  throw BadInput("not a compiled map: it starts with \"" + printable(ident) + "\", not IBSP, RBSP or FBSP");
+}
+
+std::vector<LumpPlace> lumpPlaces(const BinaryReader& map, const FormatInfo& info) {
+  const std::int64_t headerSize = 8 + 8 * static_cast<std::int64_t>(info.lumpCount);
+  if (!map.holds(0, headerSize)) {
+    throw BadInput("truncated: the " + std::string(info.ident) + " header needs " + std::to_string(headerSize) +
+                   " bytes, the file has " + std::to_string(map.size()));
+  }
+  std::vector<LumpPlace> places;
+  for (int lump = 0; lump < info.lumpCount; ++lump) {
+    const LumpPlace place{map.int32(8 + 8 * lump, "a lump offset"), map.int32(12 + 8 * lump, "a lump length")};
+    // An empty lump has nothing to read, wherever it claims to be.
+    if (place.length != 0 && !map.holds(place.offset, place.length)) {
+      throw BadInput(lumpName(lump) + " (" + std::to_string(place.length) + " bytes at offset " +
+                     std::to_string(place.offset) + ") lies outside the file of " + std::to_string(map.size()) +
+                     " bytes; the map may be truncated");
+    }
+    places.push_back(place);
+  }
+  return places;
+}
+
+// The lump's records, each recordSize bytes.
+std::vector<std::string_view> recordsOf(const BinaryReader& map, const LumpPlace& place, int lump,
+                                        std::int64_t recordSize) {
+  if (place.length % recordSize != 0) {
+    throw BadInput(lumpName(lump) + " holds " + std::to_string(place.length) + " bytes, not a whole number of " +
+                   std::to_string(recordSize) + "-byte records");
+  }
+  std::vector<std::string_view> records;
+  for (std::int64_t at = 0; at < place.length; at += recordSize) {
+    records.push_back(map.bytes(place.offset + at, recordSize, lumpName(lump)));
+  }
+  return records;
+}
+
+std::string recordName(std::string_view record, int lump, std::size_t index) {
+  auto name = nulTerminated(record.substr(0, kNameField));
+  if (!name) {
+    throw BadInput("record " + std::to_string(index) + " of " + lumpName(lump) +
+                   " has a name of 64 characters or more (no NUL within its 64 bytes)");
+  }
+  return std::move(*name);
+}
+
+}  // namespace
+
+CompiledMap readCompiledMap(std::string_view bytes) {
+  const BinaryReader map(bytes);
+  const FormatInfo& info = formatOf(map);
+  const std::vector<LumpPlace> places = lumpPlaces(map, info);
+
+  CompiledMap result;
+  result.format = info.format;
+  const std::string_view entities = map.bytes(places[kEntities].offset, places[kEntities].length, lumpName(kEntities));
+  result.entities = std::string(entities.substr(0, entities.find('\0')));
+
+  const auto shaderRecords = recordsOf(map, places[kShaders], kShaders, kNamedRecordSize);
+  for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
+    const BinaryReader record(shaderRecords[index]);
+    result.shaders.push_back({recordName(shaderRecords[index], kShaders, index), record.int32(kNameField, "flags")});
+  }
+  const auto fogRecords = recordsOf(map, places[kFogs], kFogs, kNamedRecordSize);
+  for (std::size_t index = 0; index < fogRecords.size(); ++index) {
+    result.fogs.push_back(recordName(fogRecords[index], kFogs, index));
+  }
+
+  result.shaderUsed.assign(result.shaders.size(), false);
+  const auto surfaces = recordsOf(map, places[kSurfaces], kSurfaces, info.surfaceSize);
+  for (std::size_t index = 0; index < surfaces.size(); ++index) {
+    const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
+    if (shader < 0 || static_cast<std::size_t>(shader) >= result.shaders.size()) {
+      throw BadInput("surface " + std::to_string(index) + " uses shader " + std::to_string(shader) +
+                     ", but the map has " + std::to_string(result.shaders.size()) + " shaders");
+    }
+    result.shaderUsed[static_cast<std::size_t>(shader)] = true;
+  }
+  return result;
+}
+
+std::string_view shaderFolder(MapFormat format) {
+  return format == MapFormat::RBSP ? "shaders" : "scripts";
+}
+
+std::int32_t nodrawFlag(MapFormat format) {
+  return format == MapFormat::RBSP ? 0x00200000 : 0x80;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The flavours of compiled map the game family writes.
+enum class MapFormat { IBSP, RBSP, FBSP };
+
+// What a compiled map says about the files it needs.
+struct CompiledMap {
+  struct Shader {
+    std::string name;
+    std::int32_t surfaceFlags = 0;
+  };
+
+  MapFormat format = MapFormat::IBSP;
+  std::string entities;              // the entity text, up to its NUL
+  std::vector<Shader> shaders;       // lump 1, in record order
+  std::vector<std::string> fogs;     // lump 12, in record order
+  std::vector<bool> shaderUsed;      // per shader: a surface draws with it
+};
+
+// Reads the map from its bytes. Throws BadInput saying what is wrong: not a
+// compiled map, a truncated file, a lump outside the file or not holding whole
+// records, a name that fills its field, a surface naming a shader that is not there.
+CompiledMap readCompiledMap(std::string_view bytes);
+
+// The folder whose *.shader files the game reads for this kind of map.
+std::string_view shaderFolder(MapFormat format);
+
+// The surface flag that marks a shader as never drawn.
+std::int32_t nodrawFlag(MapFormat format);

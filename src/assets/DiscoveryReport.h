@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assets/AssetDiscovery.h"
+
+// The texts both front ends show for a discovery.
+
+// e.g. `scripts/mymap.shader line 12: map textures/mymap/wall.tga`
+std::string describeReason(const ReasonLink& link);
+
+// e.g. `Missing: sound/mymap/hum.wav (mymap.bsp: entity 3 …)`, or without any
+// base `Not found (may be stock): …`.
+std::string unresolvedLine(const UnresolvedName& name);
+
+// The entry's name, then each step of its reason chain indented.
+std::vector<std::string> whyLines(const AssetEntry& entry);

@@ -1,0 +1,82 @@
+#include "assets/GameData.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "assets/AssetNames.h"
+#include "package/DiskFileSystem.h"
+#include "package/ZipListing.h"
+
+namespace {
+
+void addScriptsFromFolder(GameData& data, const std::string& folder, const std::vector<std::string>& paths,
+                          std::string_view shaderFolder) {
+  const DiskFileSystem disk;
+  for (const std::string& path : paths) {
+    if (isShaderScript(path, shaderFolder)) data.scripts.push_back({path, folder, disk.readAll(folder + "/" + path)});
+  }
+}
+
+std::string notStock(const std::string& location, std::string_view ownMap, std::string_view leftOut) {
+  return location + " holds " + std::string(ownMap) + ": its " + std::string(leftOut) +
+         " are this map's, not the game's own, so they are not used as base";
+}
+
+void addArchive(GameData& data, const std::string& archive, std::string_view shaderFolder, std::string_view ownMap) {
+  ZipListing listing = listZip(archive, [&](std::string_view name) { return isShaderScript(name, shaderFolder); });
+  const std::string ownKey = nameKey(ownMap);
+  if (std::any_of(listing.names.begin(), listing.names.end(),
+                  [&](const std::string& name) { return nameKey(name) == ownKey; })) {
+    data.warnings.push_back(notStock(archive, ownMap, "files"));
+    return;
+  }
+  for (std::string& name : listing.names) data.files.add(withSlashes(name), archive);
+  for (ZipListing::Entry& script : listing.read) {
+    data.scripts.push_back({withSlashes(script.name), archive, std::move(script.bytes)});
+  }
+}
+
+void sortScripts(GameData& data) {
+  std::stable_sort(data.scripts.begin(), data.scripts.end(), [](const ScriptText& a, const ScriptText& b) {
+    return nameKey(a.path) < nameKey(b.path);
+  });
+}
+
+}  // namespace
+
+bool isShaderScript(std::string_view path, std::string_view shaderFolder) {
+  const std::string key = nameKey(path);
+  const std::string folder = std::string(shaderFolder) + "/";
+  return key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos && key.ends_with(".shader");
+}
+
+GameData loadSource(const std::string& folder, std::string_view shaderFolder) {
+  GameData data;
+  addScriptsFromFolder(data, folder, addFolder(data.files, folder), shaderFolder);
+  sortScripts(data);
+  return data;
+}
+
+GameData loadBase(const std::vector<std::string>& paths, std::string_view shaderFolder, std::string_view ownMap) {
+  GameData data;
+  for (const std::string& path : paths) {
+    if (std::filesystem::is_directory(path)) {
+      // Maps are often compiled inside the game's folder: then its loose files
+      // are the mapper's, and only its archives are the game's.
+      FileIndex loose;
+      const std::vector<std::string> names = addFolder(loose, path);
+      if (loose.contains(ownMap)) {
+        data.warnings.push_back(notStock(path, ownMap, "loose files"));
+      } else {
+        for (const std::string& name : names) data.files.add(name, path);
+        addScriptsFromFolder(data, path, names, shaderFolder);
+      }
+      for (const std::string& archive : archivesIn(path)) addArchive(data, archive, shaderFolder, ownMap);
+    } else {
+      addArchive(data, path, shaderFolder, ownMap);
+    }
+  }
+  // Stable: a script several locations hold keeps the order of the locations.
+  sortScripts(data);
+  return data;
+}

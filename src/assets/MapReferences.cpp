@@ -1,0 +1,77 @@
+#include "assets/MapReferences.h"
+
+#include <sstream>
+
+#include "assets/AssetNames.h"
+#include "assets/EntityText.h"
+
+namespace {
+
+using Kind = AssetReference::Kind;
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> found;
+  for (std::string word; in >> word;) found.push_back(word);
+  return found;
+}
+
+// What one entity field names, if anything.
+void addFieldReferences(const Entity::Field& field, bool worldspawn, const ReasonLink& link,
+                        std::vector<AssetReference>& references) {
+  const auto add = [&](Kind kind, std::string name) {
+    if (!name.empty()) references.push_back({kind, std::move(name), {link}});
+  };
+  const std::string key = nameKey(field.key);
+  const std::string& value = field.value;
+  if (key == "noise" && !value.starts_with('*')) {
+    add(Kind::File, soundFileName(value));
+  } else if (key == "music" && worldspawn) {
+    for (const std::string& track : words(value)) add(Kind::File, soundFileName(track));
+  } else if ((key == "model" || key == "model2") && !value.starts_with('*')) {
+    add(Kind::Model, value);
+  } else if (key == "targetshadernewname") {
+    add(Kind::Shader, value);
+  } else if (key.starts_with("remapshader") && worldspawn) {
+    // "from;to": the map's shader `from` is drawn as `to`.
+    if (const auto split = value.find(';'); split != std::string::npos) add(Kind::Shader, value.substr(split + 1));
+  }
+}
+
+}  // namespace
+
+std::vector<AssetReference> surfaceReferences(const CompiledMap& map, const std::string& mapFile) {
+  std::vector<AssetReference> references;
+  for (std::size_t index = 0; index < map.shaders.size(); ++index) {
+    const CompiledMap::Shader& shader = map.shaders[index];
+    if (!map.shaderUsed[index] || (shader.surfaceFlags & nodrawFlag(map.format)) != 0) continue;
+    references.push_back(
+        {Kind::Shader, shader.name, {{mapFile, 0, "shader " + std::to_string(index) + " " + quoted(shader.name)}}});
+  }
+  for (std::size_t index = 0; index < map.fogs.size(); ++index) {
+    references.push_back(
+        {Kind::Shader, map.fogs[index], {{mapFile, 0, "fog " + std::to_string(index) + " " + quoted(map.fogs[index])}}});
+  }
+  return references;
+}
+
+std::vector<AssetReference> entityReferences(const CompiledMap& map, const std::string& mapFile) {
+  std::vector<AssetReference> references;
+  const std::vector<Entity> entities = parseEntities(map.entities);
+  for (std::size_t index = 0; index < entities.size(); ++index) {
+    const Entity& entity = entities[index];
+    const std::string classname = entity.value("classname");
+    const bool worldspawn = nameKey(classname) == "worldspawn";
+    for (const Entity::Field& field : entity.fields) {
+      const ReasonLink link{mapFile, 0,
+                            "entity " + std::to_string(index) + " (" + classname + "), entity text line " +
+                                std::to_string(field.line) + ": " + quoted(field.key) + " " + quoted(field.value)};
+      addFieldReferences(field, worldspawn, link, references);
+    }
+  }
+  return references;
+}

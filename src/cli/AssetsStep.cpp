@@ -1,0 +1,56 @@
+#include "cli/AssetsStep.h"
+
+#include <algorithm>
+
+#include "assets/AssetDiscovery.h"
+#include "assets/DiscoveryReport.h"
+
+std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& options, std::ostream& out,
+                                                        std::ostream& err) {
+  const Discovery found =
+      discoverAssets({.map = options.map,
+                      .sourceFolder = *options.assets,
+                      .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases)});
+  const auto isMissing = [](const UnresolvedName& name) { return !name.mayBeStock; };
+  const auto missing = std::count_if(found.unresolved.begin(), found.unresolved.end(), isMissing);
+  const bool strictFailure = options.strict && missing > 0;
+
+  if (!options.quiet) {
+    if (options.why) {
+      for (const AssetEntry& entry : found.entries) {
+        for (const std::string& line : whyLines(entry)) out << line << '\n';
+      }
+    }
+    for (const std::string& warning : found.warnings) out << "Warning: " << warning << '\n';
+    if (options.strict && missing < static_cast<std::ptrdiff_t>(found.unresolved.size())) {
+      out << "Warning: without a base, --strict cannot tell missing files from the game's own\n";
+    }
+  }
+  // Under --strict a missing file is a failure, and is told where failures go.
+  for (const UnresolvedName& name : found.unresolved) {
+    if (strictFailure && isMissing(name)) {
+      err << unresolvedLine(name) << '\n';
+    } else if (!options.quiet) {
+      out << unresolvedLine(name) << '\n';
+    }
+  }
+  out.flush();
+  for (const std::string& error : found.errors) err << "Error: " << error << '\n';
+  if (!found.errors.empty()) {
+    err << "Build failed: the map's custom files cannot be packed as they are.\n";
+    return std::nullopt;
+  }
+  if (strictFailure) {
+    err << "Build failed: " << missing << (missing == 1 ? " file the map uses is" : " files the map uses are")
+        << " missing (--strict).\n";
+    return std::nullopt;
+  }
+
+  std::vector<ExtraEntry> extras;
+  for (const AssetEntry& entry : found.entries) {
+    const auto folderEnd = entry.archivePath.rfind('/');
+    extras.push_back({entry.sourcePath,
+                      folderEnd == std::string::npos ? std::string() : entry.archivePath.substr(0, folderEnd + 1)});
+  }
+  return extras;
+}

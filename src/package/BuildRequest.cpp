@@ -1,0 +1,7 @@
+#include "package/BuildRequest.h"
+
+#include "project/PathText.h"
+
+std::string ExtraEntry::entryName() const {
+  return archiveFolder + lastPathComponent(source);
+}
