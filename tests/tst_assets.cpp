@@ -1,5 +1,6 @@
 // Finding the custom files a map needs: the rules, bad input, and
 // cratewright-pack --assets end to end.
+#include <QJsonArray>
 #include <QProcess>
 #include <QtTest>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-using Files = QMap<QString, QByteArray>;
-
 // Where the game's own files of a case lie.
 enum class Base { Archive, Folder, None };
 
@@ -22,17 +21,6 @@ enum class Base { Archive, Folder, None };
 Q_DECLARE_METATYPE(Base)
 
 namespace {
-
-// An IBSP map drawing each shader on one surface, with the given entity text.
-QByteArray mapUsing(const QList<QByteArray>& shaders, const QByteArray& entities = {}) {
-  MapContent content;
-  for (const QByteArray& shader : shaders) {
-    content.surfaceShaders.append(static_cast<qint32>(content.shaders.size()));
-    content.shaders.append({shader, 0});
-  }
-  if (!entities.isEmpty()) content.entities = entities;
-  return compiledMap(content);
-}
 
 QByteArray shaderBlock(const QByteArray& name, const QByteArray& body) {
   return name + "\n{\n" + body + "\n}\n";
@@ -132,6 +120,20 @@ void checkDiscovery() {
     QCOMPARE(QString::fromStdString(entry.sourcePath), folder.sourceFolder() + "/" + entry.archivePath.c_str());
     QVERIFY(!entry.why.empty());
   }
+}
+
+struct PackRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+PackRun runPack(const QStringList& arguments) {
+  QProcess pack;
+  pack.start(QStringLiteral(CRATEWRIGHT_PACK), arguments);
+  pack.waitForFinished(60000);
+  return {pack.exitStatus() == QProcess::NormalExit ? pack.exitCode() : -1,
+          QString::fromUtf8(pack.readAllStandardOutput()), QString::fromUtf8(pack.readAllStandardError())};
 }
 
 const QByteArray kWall = shaderBlock("textures/mymap/wall", stageMapping("$lightmap") + "\n" +
@@ -305,6 +307,301 @@ class AssetsTest : public QObject {
         << Base::Archive << QStringList() << QStringList() << QStringList() << QStringList();
   }
   void shaderRules() { checkDiscovery(); }
+
+  void entityRules_data() {
+    discoveryColumns();
+    const QByteArray entities =
+        "{\n\"classname\" \"worldspawn\"\n\"music\" \"music/mymap/intro music/mymap/loop.ogg\"\n"
+        "\"remapshader1\" \"textures/mymap/old;textures/mymap/new\"\n}\n"
+        "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/hum\"\n}\n"
+        "{\n\"classname\" \"target_speaker\"\n\"noise\" \"*falling1.wav\"\n}\n"
+        "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n"
+        "{\n\"classname\" \"func_door\"\n\"model\" \"*1\"\n\"model2\" \"models/mapobjects/stock.md3\"\n}\n"
+        "{\n\"classname\" \"target_remap\"\n\"targetShaderNewName\" \"textures/mymap/alt\"\n}\n";
+    QTest::newRow("sounds, music, models, remaps and bot navigation")
+        << mapUsing({}, entities)
+        << Files{{"music/mymap/intro.wav", "intro"},
+                 {"music/mymap/loop.ogg", "loop"},
+                 {"sound/mymap/hum.wav", "hum"},
+                 {"textures/mymap/new.tga", "new"},
+                 {"textures/mymap/old.tga", "not used: remapped away"},
+                 {"textures/mymap/alt.jpg", "alt"},
+                 {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb.tga"}}, {"skinned", {""}}})},
+                 {"models/mymap/bulb.tga", "bulb"},
+                 {"maps/mymap.aas", "bots"}}
+        << Files{{"models/mapobjects/stock.md3", "stock"}, {"sound/player/falling1.wav", "stock"}} << Base::Archive
+        << QStringList{"maps/mymap.aas",         "models/mymap/bulb.tga", "models/mymap/lamp.md3",
+                       "music/mymap/intro.wav",  "music/mymap/loop.ogg",  "sound/mymap/hum.wav",
+                       "textures/mymap/alt.jpg", "textures/mymap/new.tga"}
+        << QStringList() << QStringList() << QStringList();
+
+    QByteArray broken = md3Model({{"bulb", {"models/mymap/bulb.tga"}}});
+    setInt32(broken, 108 + 92, 1 << 20);  // the surface's shaders lie far past the end
+    QTest::newRow("a model that lies about its offsets")
+        << mapUsing({}, "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n")
+        << Files{{"models/mymap/lamp.md3", broken}} << Files() << Base::None << QStringList{"models/mymap/lamp.md3"}
+        << QStringList() << QStringList()
+        << QStringList{"models/mymap/lamp.md3\": surface 0's shaders (68 bytes at offset 1048684) lies outside the "
+                       "file of 284 bytes"};
+
+    const QByteArray longName = "textures/mymap/" + QByteArray(49, 'x');
+    QTest::newRow("a name of 64 characters")
+        << mapUsing({"textures/mymap/long"})
+        << Files{{"scripts/long.shader", shaderBlock("textures/mymap/long", stageMapping(longName))}} << Files()
+        << Base::None << QStringList{"scripts/long.shader"} << QStringList()
+        << QStringList() << QStringList{"\"" + longName + "\" has 64 characters or more"};
+  }
+  void entityRules() { checkDiscovery(); }
+
+  void conflicts_data() {
+    discoveryColumns();
+    QTest::newRow("a source file of a base file's name")
+        << mapUsing({"textures/base/floor"}) << Files{{"textures/base/floor.tga", "edited"}}
+        << Files{{"textures/base/floor.tga", "stock"}} << Base::Archive << QStringList() << QStringList()
+        << QStringList() << QStringList{"textures/base/floor.tga would replace the game's own file of that name ("};
+
+    QTest::newRow("a source image hiding a stock one of another extension")
+        << mapUsing({"textures/base/grate"}) << Files{{"textures/base/grate.tga", "edited"}}
+        << Files{{"textures/base/grate.jpg", "stock"}} << Base::Folder << QStringList() << QStringList()
+        << QStringList() << QStringList{"textures/base/grate.tga would replace the game's own textures/base/grate.jpg ("};
+
+    QTest::newRow("a custom script of a stock script's name")
+        << mapUsing({"textures/mymap/wall"})
+        << Files{{"scripts/common.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
+        << Files{{"scripts/common.shader", shaderBlock("textures/common/clip", "  surfaceparm nodraw")}}
+        << Base::Archive << QStringList{"textures/mymap/wall_d.tga"} << QStringList() << QStringList()
+        << QStringList{"scripts/common.shader would replace the game's own file of that name ("};
+
+    QTest::newRow("two source files differing only in case")
+        << mapUsing({"textures/mymap/rock"}) << Files{{"textures/mymap/Rock.tga", "1"}, {"textures/mymap/rock.tga", "2"}}
+        << Files() << Base::None << QStringList() << QStringList() << QStringList()
+        << QStringList{"differ only in case; the game would load either (mymap.bsp: shader 0 \"textures/mymap/rock\")"};
+
+    QTest::newRow("an earlier package of this map is no base")
+        << mapUsing({"textures/mymap/wall"}) << Files{{"scripts/mymap.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
+        << Files{{"maps/mymap.bsp", "old"}, {"textures/mymap/wall_d.tga", "old"}} << Base::Archive
+        << QStringList{"scripts/mymap.shader", "textures/mymap/wall_d.tga"} << QStringList()
+        << QStringList{"pak0.pk3 holds maps/mymap.bsp: its files are this map's, not the game's own"} << QStringList();
+  }
+  void conflicts() { checkDiscovery(); }
+
+  void unresolved_data() {
+    discoveryColumns();
+    const QByteArray map = mapUsing({"textures/mymap/gone", "textures/base/stone"},
+                                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/gone\"\n}\n");
+    QTest::newRow("with a base, what neither holds is missing")
+        << map << Files() << Files{{"textures/base/stone.jpg", "stock"}} << Base::Archive << QStringList()
+        << QStringList{"sound/mymap/gone.wav", "textures/mymap/gone"} << QStringList() << QStringList();
+    QTest::newRow("without a base, it may be stock")
+        << map << Files() << Files() << Base::None << QStringList()
+        << QStringList{"sound/mymap/gone.wav (may be stock)", "textures/base/stone (may be stock)",
+                       "textures/mymap/gone (may be stock)"}
+        << QStringList() << QStringList();
+  }
+  void unresolved() { checkDiscovery(); }
+
+  void unresolvedLinesNameTheirReason() {
+    const UnresolvedName name{"textures/mymap/gone", false, {{"mymap.bsp", 0, "shader 3 \"textures/mymap/gone\""}}};
+    QCOMPARE(unresolvedLine(name), "Missing: textures/mymap/gone (mymap.bsp: shader 3 \"textures/mymap/gone\")");
+    QCOMPARE(unresolvedLine({name.name, true, name.why}),
+             "Not found (may be stock): textures/mymap/gone (mymap.bsp: shader 3 \"textures/mymap/gone\")");
+  }
+
+  void badMaps_data() {
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("reason");
+    MapContent content;
+    content.shaders = {{"textures/mymap/wall", 0}};
+    content.surfaceShaders = {0, 0};
+    const QByteArray good = compiledMap(content);
+    const auto changed = [&](qsizetype offset, qint32 value) {
+      QByteArray bytes = good;
+      setInt32(bytes, offset, value);
+      return bytes;
+    };
+    const QString map = "could not read the map";
+    QTest::newRow("empty") << QByteArray() << map << "not a compiled map: 0 bytes are too few for a map header";
+    QTest::newRow("another kind of file") << QByteArray("PK\x03\x04", 4) + QByteArray(300, '\0') << map
+                                          << "not a compiled map: it starts with \"PK??\", not IBSP, RBSP or FBSP";
+    QTest::newRow("unknown version") << changed(4, 45) << map << "IBSP version 45 is not one the game reads";
+    QTest::newRow("header cut short") << good.left(100) << map
+                                      << "truncated: the IBSP header needs 144 bytes, the file has 100";
+    QTest::newRow("cut in half") << good.left(good.size() / 2) << map
+                                 << QString("lump 0 (entities) (%1 bytes at offset %2) lies outside the file of %3 bytes; "
+                                            "the map may be truncated")
+                                        .arg(content.entities.size() + 1)
+                                        .arg(good.size() - content.entities.size() - 1)
+                                        .arg(good.size() / 2);
+    QTest::newRow("lump past the end") << changed(lumpEntryAt(13), 1 << 24) << map
+                                       << QString("lump 13 (surfaces) (208 bytes at offset 16777216) lies outside the "
+                                                  "file of %1 bytes; the map may be truncated")
+                                              .arg(good.size());
+    QTest::newRow("negative lump length") << changed(lumpEntryAt(1) + 4, -72) << map
+                                          << "lump 1 (shaders) (-72 bytes at offset";
+    QTest::newRow("shaders not whole records") << changed(lumpEntryAt(1) + 4, 71) << map
+                                               << "lump 1 (shaders) holds 71 bytes, not a whole number of 72-byte "
+                                                  "records";
+    MapContent rbspWithIbspSurfaces = rbspContent();
+    rbspWithIbspSurfaces.surfaceSize = 104;
+    rbspWithIbspSurfaces.shaders = content.shaders;
+    rbspWithIbspSurfaces.surfaceShaders = {0, 0, 0};
+    QTest::newRow("RBSP with IBSP-sized surfaces")
+        << compiledMap(rbspWithIbspSurfaces) << map
+        << "lump 13 (surfaces) holds 312 bytes, not a whole number of 148-byte records";
+    MapContent longName = content;
+    longName.shaders = {{QByteArray(64, 'a'), 0}};
+    QTest::newRow("a shader name of 64 characters")
+        << compiledMap(longName) << map
+        << "record 0 of lump 1 (shaders) has a name of 64 characters or more (no NUL within its 64 bytes)";
+    MapContent badIndex = content;
+    badIndex.surfaceShaders = {0, 1};
+    QTest::newRow("a surface naming no shader") << compiledMap(badIndex) << map
+                                                << "surface 1 uses shader 1 of a map with 1 shader";
+    MapContent openEntity = content;
+    openEntity.entities = "{\n\"classname\" \"worldspawn\"\n";
+    QTest::newRow("an entity never closed") << compiledMap(openEntity) << "could not read the entities of the map"
+                                            << "line 1: the entity opened here is never closed";
+  }
+  void badMaps() {
+    QFETCH(QByteArray, map);
+    QFETCH(QString, action);
+    QFETCH(QString, reason);
+    const DataFolder folder(map, {{"textures/mymap/wall.tga", "wall"}}, {}, Base::None);
+    const Discovery found = folder.discover();
+    QCOMPARE(found.errors.size(), std::size_t{1});
+    const QString expectedStart = action + " \"" + folder.mapPath() + "\": " + reason;
+    QVERIFY2(QString::fromStdString(found.errors.front()).startsWith(expectedStart),
+             found.errors.front().c_str());
+  }
+
+  void badScripts_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason");  // empty: the script reads fine
+    QTest::newRow("a block never closed") << QByteArray("textures/mymap/x\n{\n  {\n    map a.tga\n  }\n")
+                                          << "line 2: '{' in shader \"textures/mymap/x\" is never closed";
+    QTest::newRow("a stage never closed") << QByteArray("textures/mymap/x\n{\n  {\n    map a.tga\n")
+                                          << "line 3: '{' in shader \"textures/mymap/x\" is never closed";
+    QTest::newRow("a stray closing brace") << QByteArray("textures/mymap/x\n{\n}\n}\n")
+                                           << "line 4: '}' without an opening '{'";
+    QTest::newRow("a shader without a body") << QByteArray("textures/mymap/x\ntextures/mymap/y\n{\n}\n")
+                                             << "line 1: shader \"textures/mymap/x\" is not followed by '{'";
+    QTest::newRow("a body without a name") << QByteArray("{\n}\n") << "line 1: '{' without a shader name before it";
+    QTest::newRow("a comment never closed") << QByteArray("textures/mymap/x\n{\n/* a note\n}\n")
+                                            << "line 3: a comment is never closed";
+    QTest::newRow("a quote never closed") << QByteArray("textures/mymap/x\n{\n  qer_editorimage \"a.tga\n}\n")
+                                          << "line 3: a quoted text is never closed";
+    QTest::newRow("braces in comments and quotes")
+        << QByteArray("// {\ntextures/mymap/x /* } */\n{\n  qer_editorimage \"{\"\n  {\n    map \"wall.tga\" // }\n"
+                      "  }\n}\n")
+        << QString();
+  }
+  void packCommandPacksExactlyTheCustomFilesItUses() {
+    const QByteArray entities =
+        "{\n\"classname\" \"worldspawn\"\n}\n"
+        "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/hum\"\n}\n"
+        "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n";
+    const Files source{
+        {"scripts/mymap.shader",
+         kWall + shaderBlock("textures/mymap/sky", "  skyParms env/mymap 512 -\n  surfaceparm sky")},
+        {"scripts/unused.shader", shaderBlock("textures/other/x", stageMapping("textures/other/x.tga"))},
+        {"textures/mymap/wall_d.tga", "wall"},
+        {"textures/mymap/Floor.jpg", "floor"},
+        {"textures/other/x.tga", "not used"},
+        {"env/mymap_rt.jpg", "rt"}, {"env/mymap_bk.jpg", "bk"}, {"env/mymap_lf.jpg", "lf"},
+        {"env/mymap_ft.jpg", "ft"}, {"env/mymap_up.jpg", "up"}, {"env/mymap_dn.jpg", "dn"},
+        {"sound/mymap/hum.wav", "hum"},
+        {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb"}}})},
+        {"models/mymap/bulb.tga", "bulb"}};
+    const Files stock{{"textures/base/concrete.jpg", "stock"},
+                      {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
+    const QByteArray map = mapUsing({"textures/mymap/wall", "textures/mymap/floor", "textures/mymap/sky",
+                                     "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
+                                    entities);
+    const DataFolder folder(map, source, stock, Base::Archive);
+    writeFile(folder.root.filePath("shot.jpg"), "shot");
+    const QString app = folder.root.filePath("app");
+    const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
+
+    const PackRun built = runPack(QStringList{"-C", app, "--assets", "--why"} + operands);
+    QVERIFY2(built.exitCode == 0, qPrintable(built.err));
+    const QStringList customFiles{"env/mymap_bk.jpg",      "env/mymap_dn.jpg",         "env/mymap_ft.jpg",
+                                  "env/mymap_lf.jpg",      "env/mymap_rt.jpg",         "env/mymap_up.jpg",
+                                  "models/mymap/bulb.tga", "models/mymap/lamp.md3",    "scripts/mymap.shader",
+                                  "sound/mymap/hum.wav",   "textures/mymap/Floor.jpg", "textures/mymap/wall_d.tga"};
+    const QJsonObject inspected = inspectPackage(app + "/PK3/mymap.pk3");
+    QVERIFY(inspected["first_bad_entry"].isNull());
+    QMap<QString, QString> packed;
+    for (const QJsonValue& entry : inspected["entries"].toArray()) {
+      packed.insert(entry["name"].toString(), entry["sha256"].toString());
+    }
+    QStringList expectedNames =
+        customFiles + QStringList{"gfx/menus/levelshots/mymap.jpg", "maps/mymap.bsp", "scripts/mymap.arena"};
+    expectedNames.sort();
+    QCOMPARE(packed.keys(), expectedNames);
+    for (const QString& name : customFiles) QCOMPARE(packed[name], sha256(source[name]));
+
+    const QStringList lines = built.out.split('\n');
+    for (const QString& name : customFiles) QVERIFY2(lines.contains("Packing /" + name), qPrintable(name));
+    QVERIFY(lines.contains("Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")"));
+    const qsizetype lamp = lines.indexOf("models/mymap/bulb.tga");
+    QVERIFY2(lamp >= 0, qPrintable(built.out));
+    QCOMPARE(lines.mid(lamp + 1, 2),
+             QStringList({"    mymap.bsp: entity 2 (misc_model), entity text line 10: \"model\" \"models/mymap/lamp.md3\"",
+                          "    models/mymap/lamp.md3: surface \"bulb\" shader \"models/mymap/bulb\""}));
+
+    // The dry run shows the same and writes nothing; --strict refuses a missing file.
+    const QString elsewhere = folder.root.filePath("elsewhere");
+    const PackRun dry = runPack(QStringList{"-C", elsewhere, "--assets", "--dry-run"} + operands);
+    QCOMPARE(dry.exitCode, 0);
+    QVERIFY2(dry.out.contains("Would pack textures/mymap/wall_d.tga (4 bytes) into "), qPrintable(dry.out));
+    QVERIFY(dry.out.contains("Missing: textures/mymap/gone"));
+    const PackRun strict = runPack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands);
+    QCOMPARE(strict.exitCode, 1);
+    QCOMPARE(strict.err, "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
+                         "Build failed: 1 file the map uses is missing (--strict).\n");
+    QVERIFY(!QFileInfo::exists(elsewhere));
+  }
+
+  void packCommandRefusesAssetOptionsThatCannotWork_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstErrorLine");
+    QTest::newRow("--assets without a folder, the map not in maps/")
+        << QStringList{"--assets", "mymap.bsp", "shot.jpg"} << 2
+        << "cratewright-pack: the map is not in a maps/ folder: give its data folder as --assets=DIR";
+    QTest::newRow("--why without --assets") << QStringList{"--why", "maps/mymap.bsp", "shot.jpg"} << 2
+                                            << "cratewright-pack: --base, --strict and --why go with --assets";
+    QTest::newRow("a base that is not there")
+        << QStringList{"--assets=%SOURCE", "--base", "/nowhere/pak0.pk3", "--dry-run", "%MAP", "shot.jpg"} << 1
+        << "Error: could not read the archive \"/nowhere/pak0.pk3\": No such file";
+  }
+  void packCommandRefusesAssetOptionsThatCannotWork() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstErrorLine);
+    const DataFolder folder(mapUsing({}), {}, {}, Base::None);
+    arguments.replaceInStrings("%MAP", folder.mapPath()).replaceInStrings("%SOURCE", folder.sourceFolder());
+    const PackRun run = runPack(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err.section('\n', 0, 0), firstErrorLine);
+  }
+
+  void badScripts() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    const DataFolder folder(mapUsing({"textures/mymap/x"}),
+                            {{"scripts/bad.shader", script}, {"wall.tga", "wall"}}, {}, Base::None);
+    const Discovery found = folder.discover();
+    if (reason.isEmpty()) {
+      QCOMPARE(found.errors, std::vector<std::string>());
+      QCOMPARE(entryPaths(found), QStringList({"scripts/bad.shader", "wall.tga"}));
+      return;
+    }
+    QCOMPARE(found.errors, std::vector<std::string>({("could not read the shader script \"" + folder.sourceFolder() +
+                                                      "/scripts/bad.shader\": " + reason)
+                                                         .toStdString()}));
+  }
 };
 
 QTEST_APPLESS_MAIN(AssetsTest)

@@ -9,6 +9,7 @@
 
 #include "shell/Pictures.h"
 #include "support/BuildWorkspace.h"
+#include "support/GameFiles.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
 
@@ -99,6 +100,42 @@ class BuildTest : public QObject {
     QVERIFY(project.previewShowsPlaceholder());  // the screenshot was staged before the map failed
     project.window.click("Make_Script");
     QCOMPARE(project.window.log().last(), QStringLiteral("Constructed arena script."));
+  }
+
+  void noteNamesTheCustomFilesThePackageLacks_data() {
+    QTest::addColumn<QStringList>("customImages");
+    QTest::addColumn<QString>("note");  // empty: no note
+    QTest::newRow("four custom files")
+        << QStringList{"a", "b", "c", "d"}
+        << "Note: the map uses 4 files that are not in the package (textures/dm1/a.tga, textures/dm1/b.tga, "
+           "textures/dm1/c.tga, …); cratewright-pack --assets packs them.";
+    QTest::newRow("one custom file")
+        << QStringList{"a"}
+        << "Note: the map uses 1 file that is not in the package (textures/dm1/a.tga); cratewright-pack --assets "
+           "packs it.";
+    QTest::newRow("nothing custom") << QStringList() << QString();
+  }
+  void noteNamesTheCustomFilesThePackageLacks() {
+    QFETCH(QStringList, customImages);
+    QFETCH(QString, note);
+    Project project;
+    // The map moves into a data folder's maps/, with the textures it draws beside it.
+    const QString data = project.inputs.filePath("baseq3");
+    QList<QByteArray> shaders{"textures/base/stock"};
+    Files textures;
+    for (const QString& image : customImages) {
+      shaders << "textures/dm1/" + image.toUtf8();
+      textures.insert("textures/dm1/" + image + ".tga", image.toUtf8());
+    }
+    writeTree(data, textures);
+    writeTree(data, {{"maps/dm1.bsp", mapUsing(shaders)}});
+    project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
+    project.window.click("BSP_Pick");
+
+    const QStringList log = project.build();
+    QCOMPARE(log.mid(log.indexOf("dm1.pk3 Done.") + 1), note.isEmpty() ? QStringList() : QStringList{note});
+    QCOMPARE(readPackage(project.package()).keys(),
+             QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"}));
   }
 
   void screenshotGoneSinceThePickKeepsItsPreview() {

@@ -132,8 +132,9 @@ CompiledMap readCompiledMap(std::string_view bytes) {
   for (std::size_t index = 0; index < surfaces.size(); ++index) {
     const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
     if (shader < 0 || static_cast<std::size_t>(shader) >= result.shaders.size()) {
-      throw BadInput("surface " + std::to_string(index) + " uses shader " + std::to_string(shader) +
-                     ", but the map has " + std::to_string(result.shaders.size()) + " shaders");
+      const std::size_t count = result.shaders.size();
+      throw BadInput("surface " + std::to_string(index) + " uses shader " + std::to_string(shader) + " of a map with " +
+                     std::to_string(count) + (count == 1 ? " shader" : " shaders"));
     }
     result.shaderUsed[static_cast<std::size_t>(shader)] = true;
   }

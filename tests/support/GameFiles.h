@@ -93,6 +93,17 @@ inline QByteArray compiledMap(const MapContent& content) {
   return bytes;
 }
 
+// An IBSP map drawing each shader on one surface, with the given entity text.
+inline QByteArray mapUsing(const QList<QByteArray>& shaders, const QByteArray& entities = {}) {
+  MapContent content;
+  for (const QByteArray& shader : shaders) {
+    content.surfaceShaders.append(static_cast<qint32>(content.shaders.size()));
+    content.shaders.append({shader, 0});
+  }
+  if (!entities.isEmpty()) content.entities = entities;
+  return compiledMap(content);
+}
+
 // An MD3 model ("IDP3" version 15) with one surface per entry, each drawn with
 // the listed shaders.
 inline QByteArray md3Model(const QList<QPair<QByteArray, QList<QByteArray>>>& surfaces) {
@@ -118,8 +129,11 @@ inline QByteArray md3Model(const QList<QPair<QByteArray, QList<QByteArray>>>& su
   return bytes;
 }
 
-// Writes each file (path relative to the folder) with its folders.
-inline void writeTree(const QString& folder, const QMap<QString, QByteArray>& files) {
+// Files by their path relative to a folder.
+using Files = QMap<QString, QByteArray>;
+
+// Writes each file with its folders.
+inline void writeTree(const QString& folder, const Files& files) {
   for (auto file = files.begin(); file != files.end(); ++file) {
     const QString path = folder + "/" + file.key();
     QDir().mkpath(QFileInfo(path).path());
