@@ -6,8 +6,8 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
-#include "assets/PackageNote.h"
 #include "package/XZip.h"
+#include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
 
@@ -45,15 +45,16 @@ class DataFolder {
       writeTree(root.filePath("unpacked"), base);
       for (auto file = base.begin(); file != base.end(); ++file) {
         const QString folder = QFileInfo(file.key()).path();
-        XZip().AddToArchive(root.filePath("unpacked/" + file.key()).toStdString(), archivePath().toStdString(),
-                            true, folder == "." ? "" : (folder + "/").toStdString(), 1);
+        XZip().AddToArchive(root.filePath("unpacked/" + file.key()).toStdString(), archivePath().toStdString(), true,
+                            folder == "." ? "" : (folder + "/").toStdString(), 1);
       }
     }
     if (kind == Base::Folder) bases = std::vector<std::string>{baseFolder().toStdString()};
   }
 
   Discovery discover() const {
-    return discoverAssets({.map = mapPath().toStdString(), .sourceFolder = sourceFolder().toStdString(), .bases = bases});
+    return discoverAssets(
+        {.map = mapPath().toStdString(), .sourceFolder = sourceFolder().toStdString(), .bases = bases});
   }
 
   QString sourceFolder() const { return root.filePath("baseq3"); }
@@ -136,8 +137,8 @@ PackRun runPack(const QStringList& arguments) {
           QString::fromUtf8(pack.readAllStandardOutput()), QString::fromUtf8(pack.readAllStandardError())};
 }
 
-const QByteArray kWall = shaderBlock("textures/mymap/wall", stageMapping("$lightmap") + "\n" +
-                                                                stageMapping("textures/mymap/wall_d.tga"));
+const QByteArray kWall =
+    shaderBlock("textures/mymap/wall", stageMapping("$lightmap") + "\n" + stageMapping("textures/mymap/wall_d.tga"));
 
 }  // namespace
 
@@ -158,7 +159,8 @@ class AssetsTest : public QObject {
     fbsp.ident = "FBSP";
     const auto filled = [](MapContent content, qint32 nodraw, qint32 otherNodraw) {
       // The wall carries the other format's nodraw bit, which must not hide it.
-      content.shaders = {{"textures/mymap/wall", otherNodraw}, {"textures/mymap/hidden", nodraw}, {"textures/mymap/unused", 0}};
+      content.shaders = {
+          {"textures/mymap/wall", otherNodraw}, {"textures/mymap/hidden", nodraw}, {"textures/mymap/unused", 0}};
       content.fogs = {"textures/mymap/fog"};
       content.surfaceShaders = {1, 0, 1, 0};
       return compiledMap(content);
@@ -173,8 +175,9 @@ class AssetsTest : public QObject {
     QFETCH(QByteArray, map);
     QFETCH(QString, scripts);
     const QString other = scripts == "scripts" ? "shaders" : "scripts";
-    Files source{{scripts + "/mymap.shader", kWall},
-                 {other + "/decoy.shader", shaderBlock("textures/mymap/wall", stageMapping("textures/mymap/decoy.tga"))}};
+    Files source{
+        {scripts + "/mymap.shader", kWall},
+        {other + "/decoy.shader", shaderBlock("textures/mymap/wall", stageMapping("textures/mymap/decoy.tga"))}};
     for (const char* image : {"wall_d", "decoy", "hidden", "unused", "fog"}) {
       source.insert(QString("textures/mymap/") + image + ".tga", image);
     }
@@ -185,12 +188,10 @@ class AssetsTest : public QObject {
              QStringList({scripts + "/mymap.shader", "textures/mymap/fog.tga", "textures/mymap/wall_d.tga"}));
     // Each file says why it is packed, from the map's record down.
     const std::vector<std::string> why = whyLines(found.entries.back());
-    QCOMPARE(why, std::vector<std::string>({"textures/mymap/wall_d.tga",
-                                            "    mymap.bsp: shader 0 \"textures/mymap/wall\"",
-                                            "    " + scripts.toStdString() +
-                                                "/mymap.shader line 1: shader \"textures/mymap/wall\"",
-                                            "    " + scripts.toStdString() +
-                                                "/mymap.shader line 8: map textures/mymap/wall_d.tga"}));
+    QCOMPARE(why, std::vector<std::string>(
+                      {"textures/mymap/wall_d.tga", "    mymap.bsp: shader 0 \"textures/mymap/wall\"",
+                       "    " + scripts.toStdString() + "/mymap.shader line 1: shader \"textures/mymap/wall\"",
+                       "    " + scripts.toStdString() + "/mymap.shader line 8: map textures/mymap/wall_d.tga"}));
   }
 
   void shaderRules_data() {
@@ -205,8 +206,7 @@ class AssetsTest : public QObject {
                  {"textures/mymap/glow_a.tga", "a"},
                  {"textures/mymap/glow_b.tga", "b"}}
         << none << Base::None
-        << QStringList{"scripts/a.shader", "scripts/b.shader", "textures/mymap/glow_a.tga",
-                       "textures/mymap/glow_b.tga"}
+        << QStringList{"scripts/a.shader", "scripts/b.shader", "textures/mymap/glow_a.tga", "textures/mymap/glow_b.tga"}
         << QStringList() << QStringList{"scripts/a.shader line 1, scripts/b.shader line 1"} << QStringList();
 
     QList<QByteArray> twenty;
@@ -251,15 +251,16 @@ class AssetsTest : public QObject {
     for (const char* side : {"rt", "bk", "lf", "ft", "up", "dn"}) sky.insert(QString("env/sky_") + side + ".tga", side);
     QTest::newRow("skyParms - 512 env/sky")
         << mapUsing({"textures/mymap/sky"}) << sky << none << Base::None
-        << QStringList{"env/sky_bk.tga", "env/sky_dn.tga", "env/sky_ft.tga", "env/sky_lf.tga",
+        << QStringList{"env/sky_bk.tga", "env/sky_dn.tga", "env/sky_ft.tga",    "env/sky_lf.tga",
                        "env/sky_rt.tga", "env/sky_up.tga", "scripts/sky.shader"}
         << QStringList() << QStringList() << QStringList();
 
-    Files frames{{"scripts/anim.shader",
-                  shaderBlock("textures/mymap/anim", "  {\n    animMap 5 textures/mymap/f1.tga textures/mymap/f2.tga "
-                                                     "textures/mymap/f3.tga textures/mymap/f4.tga textures/mymap/f5.tga "
-                                                     "textures/mymap/f6.tga textures/mymap/f7.tga textures/mymap/f8.tga "
-                                                     "textures/mymap/f9.tga\n  }")}};
+    Files frames{
+        {"scripts/anim.shader", shaderBlock("textures/mymap/anim",
+                                            "  {\n    animMap 5 textures/mymap/f1.tga textures/mymap/f2.tga "
+                                            "textures/mymap/f3.tga textures/mymap/f4.tga textures/mymap/f5.tga "
+                                            "textures/mymap/f6.tga textures/mymap/f7.tga textures/mymap/f8.tga "
+                                            "textures/mymap/f9.tga\n  }")}};
     QStringList eightFrames{"scripts/anim.shader"};
     for (int frame = 1; frame <= 9; ++frame) {
       const QString image = "textures/mymap/f" + QString::number(frame) + ".tga";
@@ -341,15 +342,16 @@ class AssetsTest : public QObject {
         << mapUsing({}, "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n")
         << Files{{"models/mymap/lamp.md3", broken}} << Files() << Base::None << QStringList{"models/mymap/lamp.md3"}
         << QStringList() << QStringList()
-        << QStringList{"models/mymap/lamp.md3\": surface 0's shaders (68 bytes at offset 1048684) lies outside the "
-                       "file of 284 bytes"};
+        << QStringList{
+               "models/mymap/lamp.md3\": surface 0's shaders (68 bytes at offset 1048684) lies outside the "
+               "file of 284 bytes"};
 
     const QByteArray longName = "textures/mymap/" + QByteArray(49, 'x');
     QTest::newRow("a name of 64 characters")
         << mapUsing({"textures/mymap/long"})
         << Files{{"scripts/long.shader", shaderBlock("textures/mymap/long", stageMapping(longName))}} << Files()
-        << Base::None << QStringList{"scripts/long.shader"} << QStringList()
-        << QStringList() << QStringList{"\"" + longName + "\" has 64 characters or more"};
+        << Base::None << QStringList{"scripts/long.shader"} << QStringList() << QStringList()
+        << QStringList{"\"" + longName + "\" has 64 characters or more"};
   }
   void entityRules() { checkDiscovery(); }
 
@@ -363,7 +365,8 @@ class AssetsTest : public QObject {
     QTest::newRow("a source image hiding a stock one of another extension")
         << mapUsing({"textures/base/grate"}) << Files{{"textures/base/grate.tga", "edited"}}
         << Files{{"textures/base/grate.jpg", "stock"}} << Base::Folder << QStringList() << QStringList()
-        << QStringList() << QStringList{"textures/base/grate.tga would replace the game's own textures/base/grate.jpg ("};
+        << QStringList()
+        << QStringList{"textures/base/grate.tga would replace the game's own textures/base/grate.jpg ("};
 
     QTest::newRow("a custom script of a stock script's name")
         << mapUsing({"textures/mymap/wall"})
@@ -373,12 +376,14 @@ class AssetsTest : public QObject {
         << QStringList{"scripts/common.shader would replace the game's own file of that name ("};
 
     QTest::newRow("two source files differing only in case")
-        << mapUsing({"textures/mymap/rock"}) << Files{{"textures/mymap/Rock.tga", "1"}, {"textures/mymap/rock.tga", "2"}}
-        << Files() << Base::None << QStringList() << QStringList() << QStringList()
+        << mapUsing({"textures/mymap/rock"})
+        << Files{{"textures/mymap/Rock.tga", "1"}, {"textures/mymap/rock.tga", "2"}} << Files() << Base::None
+        << QStringList() << QStringList() << QStringList()
         << QStringList{"differ only in case; the game would load either (mymap.bsp: shader 0 \"textures/mymap/rock\")"};
 
     QTest::newRow("an earlier package of this map is no base")
-        << mapUsing({"textures/mymap/wall"}) << Files{{"scripts/mymap.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
+        << mapUsing({"textures/mymap/wall"})
+        << Files{{"scripts/mymap.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
         << Files{{"maps/mymap.bsp", "old"}, {"textures/mymap/wall_d.tga", "old"}} << Base::Archive
         << QStringList{"scripts/mymap.shader", "textures/mymap/wall_d.tga"} << QStringList()
         << QStringList{"pak0.pk3 holds maps/mymap.bsp: its files are this map's, not the game's own"} << QStringList();
@@ -428,17 +433,19 @@ class AssetsTest : public QObject {
     QTest::newRow("header cut short") << good.left(100) << map
                                       << "truncated: the IBSP header needs 144 bytes, the file has 100";
     QTest::newRow("cut in half") << good.left(good.size() / 2) << map
-                                 << QString("lump 0 (entities) (%1 bytes at offset %2) lies outside the file of %3 bytes; "
-                                            "the map may be truncated")
+                                 << QString(
+                                        "lump 0 (entities) (%1 bytes at offset %2) lies outside the file of %3 bytes; "
+                                        "the map may be truncated")
                                         .arg(content.entities.size() + 1)
                                         .arg(good.size() - content.entities.size() - 1)
                                         .arg(good.size() / 2);
     QTest::newRow("lump past the end") << changed(lumpEntryAt(13), 1 << 24) << map
-                                       << QString("lump 13 (surfaces) (208 bytes at offset 16777216) lies outside the "
-                                                  "file of %1 bytes; the map may be truncated")
+                                       << QString(
+                                              "lump 13 (surfaces) (208 bytes at offset 16777216) lies outside the "
+                                              "file of %1 bytes; the map may be truncated")
                                               .arg(good.size());
-    QTest::newRow("negative lump length") << changed(lumpEntryAt(1) + 4, -72) << map
-                                          << "lump 1 (shaders) (-72 bytes at offset";
+    QTest::newRow("negative lump length")
+        << changed(lumpEntryAt(1) + 4, -72) << map << "lump 1 (shaders) (-72 bytes at offset";
     QTest::newRow("shaders not whole records") << changed(lumpEntryAt(1) + 4, 71) << map
                                                << "lump 1 (shaders) holds 71 bytes, not a whole number of 72-byte "
                                                   "records";
@@ -456,8 +463,8 @@ class AssetsTest : public QObject {
         << "record 0 of lump 1 (shaders) has a name of 64 characters or more (no NUL within its 64 bytes)";
     MapContent badIndex = content;
     badIndex.surfaceShaders = {0, 1};
-    QTest::newRow("a surface naming no shader") << compiledMap(badIndex) << map
-                                                << "surface 1 uses shader 1 of a map with 1 shader";
+    QTest::newRow("a surface naming no shader")
+        << compiledMap(badIndex) << map << "surface 1 uses shader 1 of a map with 1 shader";
     MapContent openEntity = content;
     openEntity.entities = "{\n\"classname\" \"worldspawn\"\n";
     QTest::newRow("an entity never closed") << compiledMap(openEntity) << "could not read the entities of the map"
@@ -471,8 +478,7 @@ class AssetsTest : public QObject {
     const Discovery found = folder.discover();
     QCOMPARE(found.errors.size(), std::size_t{1});
     const QString expectedStart = action + " \"" + folder.mapPath() + "\": " + reason;
-    QVERIFY2(QString::fromStdString(found.errors.front()).startsWith(expectedStart),
-             found.errors.front().c_str());
+    QVERIFY2(QString::fromStdString(found.errors.front()).startsWith(expectedStart), found.errors.front().c_str());
   }
 
   void badScripts_data() {
@@ -482,18 +488,19 @@ class AssetsTest : public QObject {
                                           << "line 2: '{' in shader \"textures/mymap/x\" is never closed";
     QTest::newRow("a stage never closed") << QByteArray("textures/mymap/x\n{\n  {\n    map a.tga\n")
                                           << "line 3: '{' in shader \"textures/mymap/x\" is never closed";
-    QTest::newRow("a stray closing brace") << QByteArray("textures/mymap/x\n{\n}\n}\n")
-                                           << "line 4: '}' without an opening '{'";
+    QTest::newRow("a stray closing brace")
+        << QByteArray("textures/mymap/x\n{\n}\n}\n") << "line 4: '}' without an opening '{'";
     QTest::newRow("a shader without a body") << QByteArray("textures/mymap/x\ntextures/mymap/y\n{\n}\n")
                                              << "line 1: shader \"textures/mymap/x\" is not followed by '{'";
     QTest::newRow("a body without a name") << QByteArray("{\n}\n") << "line 1: '{' without a shader name before it";
-    QTest::newRow("a comment never closed") << QByteArray("textures/mymap/x\n{\n/* a note\n}\n")
-                                            << "line 3: a comment is never closed";
-    QTest::newRow("a quote never closed") << QByteArray("textures/mymap/x\n{\n  qer_editorimage \"a.tga\n}\n")
-                                          << "line 3: a quoted text is never closed";
+    QTest::newRow("a comment never closed")
+        << QByteArray("textures/mymap/x\n{\n/* a note\n}\n") << "line 3: a comment is never closed";
+    QTest::newRow("a quote never closed")
+        << QByteArray("textures/mymap/x\n{\n  qer_editorimage \"a.tga\n}\n") << "line 3: a quoted text is never closed";
     QTest::newRow("braces in comments and quotes")
-        << QByteArray("// {\ntextures/mymap/x /* } */\n{\n  qer_editorimage \"{\"\n  {\n    map \"wall.tga\" // }\n"
-                      "  }\n}\n")
+        << QByteArray(
+               "// {\ntextures/mymap/x /* } */\n{\n  qer_editorimage \"{\"\n  {\n    map \"wall.tga\" // }\n"
+               "  }\n}\n")
         << QString();
   }
   void packCommandPacksExactlyTheCustomFilesItUses() {
@@ -501,20 +508,24 @@ class AssetsTest : public QObject {
         "{\n\"classname\" \"worldspawn\"\n}\n"
         "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/hum\"\n}\n"
         "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n";
-    const Files source{
-        {"scripts/mymap.shader",
-         kWall + shaderBlock("textures/mymap/sky", "  skyParms env/mymap 512 -\n  surfaceparm sky")},
-        {"scripts/unused.shader", shaderBlock("textures/other/x", stageMapping("textures/other/x.tga"))},
-        {"textures/mymap/wall_d.tga", "wall"},
-        {"textures/mymap/Floor.jpg", "floor"},
-        {"textures/other/x.tga", "not used"},
-        {"env/mymap_rt.jpg", "rt"}, {"env/mymap_bk.jpg", "bk"}, {"env/mymap_lf.jpg", "lf"},
-        {"env/mymap_ft.jpg", "ft"}, {"env/mymap_up.jpg", "up"}, {"env/mymap_dn.jpg", "dn"},
-        {"sound/mymap/hum.wav", "hum"},
-        {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb"}}})},
-        {"models/mymap/bulb.tga", "bulb"}};
-    const Files stock{{"textures/base/concrete.jpg", "stock"},
-                      {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
+    const Files source{{"scripts/mymap.shader",
+                        kWall + shaderBlock("textures/mymap/sky", "  skyParms env/mymap 512 -\n  surfaceparm sky")},
+                       {"scripts/unused.shader", shaderBlock("textures/other/x", stageMapping("textures/other/x.tga"))},
+                       {"textures/mymap/wall_d.tga", "wall"},
+                       {"textures/mymap/Floor.jpg", "floor"},
+                       {"textures/other/x.tga", "not used"},
+                       {"env/mymap_rt.jpg", "rt"},
+                       {"env/mymap_bk.jpg", "bk"},
+                       {"env/mymap_lf.jpg", "lf"},
+                       {"env/mymap_ft.jpg", "ft"},
+                       {"env/mymap_up.jpg", "up"},
+                       {"env/mymap_dn.jpg", "dn"},
+                       {"sound/mymap/hum.wav", "hum"},
+                       {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb"}}})},
+                       {"models/mymap/bulb.tga", "bulb"}};
+    const Files stock{
+        {"textures/base/concrete.jpg", "stock"},
+        {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
     const QByteArray map = mapUsing({"textures/mymap/wall", "textures/mymap/floor", "textures/mymap/sky",
                                      "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
                                     entities);
@@ -546,9 +557,10 @@ class AssetsTest : public QObject {
     QVERIFY(lines.contains("Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")"));
     const qsizetype lamp = lines.indexOf("models/mymap/bulb.tga");
     QVERIFY2(lamp >= 0, qPrintable(built.out));
-    QCOMPARE(lines.mid(lamp + 1, 2),
-             QStringList({"    mymap.bsp: entity 2 (misc_model), entity text line 10: \"model\" \"models/mymap/lamp.md3\"",
-                          "    models/mymap/lamp.md3: surface \"bulb\" shader \"models/mymap/bulb\""}));
+    QCOMPARE(
+        lines.mid(lamp + 1, 2),
+        QStringList({"    mymap.bsp: entity 2 (misc_model), entity text line 10: \"model\" \"models/mymap/lamp.md3\"",
+                     "    models/mymap/lamp.md3: surface \"bulb\" shader \"models/mymap/bulb\""}));
 
     // The dry run shows the same and writes nothing; --strict refuses a missing file.
     const QString elsewhere = folder.root.filePath("elsewhere");
@@ -558,8 +570,9 @@ class AssetsTest : public QObject {
     QVERIFY(dry.out.contains("Missing: textures/mymap/gone"));
     const PackRun strict = runPack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands);
     QCOMPARE(strict.exitCode, 1);
-    QCOMPARE(strict.err, "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
-                         "Build failed: 1 file the map uses is missing (--strict).\n");
+    QCOMPARE(strict.err,
+             "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
+             "Build failed: 1 file the map uses is missing (--strict).\n");
     QVERIFY(!QFileInfo::exists(elsewhere));
   }
 
@@ -590,8 +603,8 @@ class AssetsTest : public QObject {
   void badScripts() {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
-    const DataFolder folder(mapUsing({"textures/mymap/x"}),
-                            {{"scripts/bad.shader", script}, {"wall.tga", "wall"}}, {}, Base::None);
+    const DataFolder folder(mapUsing({"textures/mymap/x"}), {{"scripts/bad.shader", script}, {"wall.tga", "wall"}}, {},
+                            Base::None);
     const Discovery found = folder.discover();
     if (reason.isEmpty()) {
       QCOMPARE(found.errors, std::vector<std::string>());

@@ -9,6 +9,7 @@
 
 #include "shell/Pictures.h"
 #include "support/BuildWorkspace.h"
+#include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"

@@ -71,11 +71,14 @@ class Discoverer {
       return;
     }
     switch (reference.kind) {
-      case Kind::Shader: return resolveShader(reference);
-      case Kind::Image: return resolveImage(reference);
+      case Kind::Shader:
+        return resolveShader(reference);
+      case Kind::Image:
+        return resolveImage(reference);
       case Kind::File:
       case Kind::Model:
-      case Kind::OptionalFile: return resolveFile(reference);
+      case Kind::OptionalFile:
+        return resolveFile(reference);
     }
   }
 
@@ -86,8 +89,8 @@ class Discoverer {
     if (definitions.size() > 1) {
       std::string places;
       for (const auto* defined : definitions) {
-        places += (places.empty() ? "" : ", ") + defined->script->path + " line " +
-                  std::to_string(defined->definition.line);
+        places +=
+            (places.empty() ? "" : ", ") + defined->script->path + " line " + std::to_string(defined->definition.line);
       }
       result_.warnings.push_back("shader \"" + reference.name + "\" is defined more than once (" + places +
                                  "); the game uses one of them, so each is packed");
@@ -110,11 +113,10 @@ class Discoverer {
     for (const auto* defined : sourceShaders_.definedIn(script)) {
       const auto stock = baseShaders_.find(defined->definition.name);
       if (stock.empty()) continue;
-      result_.warnings.push_back(script.path + " line " + std::to_string(defined->definition.line) +
-                                 " redefines the game's shader \"" + defined->definition.name + "\" (" +
-                                 stock.front()->script->location + "/" + stock.front()->script->path + " line " +
-                                 std::to_string(stock.front()->definition.line) +
-                                 "): the package changes it in every map");
+      result_.warnings.push_back(
+          script.path + " line " + std::to_string(defined->definition.line) + " redefines the game's shader \"" +
+          defined->definition.name + "\" (" + stock.front()->script->location + "/" + stock.front()->script->path +
+          " line " + std::to_string(stock.front()->definition.line) + "): the package changes it in every map");
     }
   }
 
@@ -153,9 +155,9 @@ class Discoverer {
     const std::string path = sourceFolder_ + "/" + model.path;
     try {
       for (const ModelShader& shader : readMd3Shaders(DiskFileSystem().readAll(path))) {
-        pending_.push_back({Kind::Shader, shader.shader,
-                            extended(why, {model.path, 0,
-                                           "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
+        pending_.push_back(
+            {Kind::Shader, shader.shader,
+             extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
       }
     } catch (const FileError& failure) {
       result_.errors.push_back(failure.what());
@@ -172,8 +174,8 @@ class Discoverer {
     if (files.size() > 1) {
       std::string names;
       for (const FileIndex::File& file : files) names += (names.empty() ? "" : " and ") + file.path;
-      result_.errors.push_back(names + " in " + sourceFolder_ +
-                               " differ only in case; the game would load either (" + describeReason(why.back()) + ")");
+      result_.errors.push_back(names + " in " + sourceFolder_ + " differ only in case; the game would load either (" +
+                               describeReason(why.back()) + ")");
       return nullptr;
     }
     if (const auto& stock = base_.files.find(name); !stock.empty()) {
@@ -186,7 +188,8 @@ class Discoverer {
   }
 
   void missing(const AssetReference& reference) {
-    unresolved_.try_emplace(nameKey(reference.name), UnresolvedName{reference.name, base_.files.empty(), reference.why});
+    unresolved_.try_emplace(nameKey(reference.name),
+                            UnresolvedName{reference.name, base_.files.empty(), reference.why});
   }
 
   const GameData& source_;

@@ -33,11 +33,16 @@ struct LumpPlace {
 
 std::string lumpName(int lump) {
   switch (lump) {
-    case kEntities: return "lump 0 (entities)";
-    case kShaders: return "lump 1 (shaders)";
-    case kFogs: return "lump 12 (fogs)";
-    case kSurfaces: return "lump 13 (surfaces)";
-    default: return "lump " + std::to_string(lump);
+    case kEntities:
+      return "lump 0 (entities)";
+    case kShaders:
+      return "lump 1 (shaders)";
+    case kFogs:
+      return "lump 12 (fogs)";
+    case kSurfaces:
+      return "lump 13 (surfaces)";
+    default:
+      return "lump " + std::to_string(lump);
   }
 }
 

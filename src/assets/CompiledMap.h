@@ -16,10 +16,10 @@ struct CompiledMap {
   };
 
   MapFormat format = MapFormat::IBSP;
-  std::string entities;              // the entity text, up to its NUL
-  std::vector<Shader> shaders;       // lump 1, in record order
-  std::vector<std::string> fogs;     // lump 12, in record order
-  std::vector<bool> shaderUsed;      // per shader: a surface draws with it
+  std::string entities;           // the entity text, up to its NUL
+  std::vector<Shader> shaders;    // lump 1, in record order
+  std::vector<std::string> fogs;  // lump 12, in record order
+  std::vector<bool> shaderUsed;   // per shader: a surface draws with it
 };
 
 // Reads the map from its bytes. Throws BadInput saying what is wrong: not a

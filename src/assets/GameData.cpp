@@ -37,9 +37,8 @@ void addArchive(GameData& data, const std::string& archive, std::string_view sha
 }
 
 void sortScripts(GameData& data) {
-  std::stable_sort(data.scripts.begin(), data.scripts.end(), [](const ScriptText& a, const ScriptText& b) {
-    return nameKey(a.path) < nameKey(b.path);
-  });
+  std::stable_sort(data.scripts.begin(), data.scripts.end(),
+                   [](const ScriptText& a, const ScriptText& b) { return nameKey(a.path) < nameKey(b.path); });
 }
 
 }  // namespace

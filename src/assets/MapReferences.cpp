@@ -53,8 +53,9 @@ std::vector<AssetReference> surfaceReferences(const CompiledMap& map, const std:
         {Kind::Shader, shader.name, {{mapFile, 0, "shader " + std::to_string(index) + " " + quoted(shader.name)}}});
   }
   for (std::size_t index = 0; index < map.fogs.size(); ++index) {
-    references.push_back(
-        {Kind::Shader, map.fogs[index], {{mapFile, 0, "fog " + std::to_string(index) + " " + quoted(map.fogs[index])}}});
+    references.push_back({Kind::Shader,
+                          map.fogs[index],
+                          {{mapFile, 0, "fog " + std::to_string(index) + " " + quoted(map.fogs[index])}}});
   }
   return references;
 }

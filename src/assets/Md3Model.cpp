@@ -48,8 +48,8 @@ std::vector<ModelShader> readMd3Shaders(std::string_view bytes) {
     const std::int64_t shadersAt = surfaceAt + model.int32(surfaceAt + 92, what + "'s shader offset");
     model.bytes(shadersAt, count * kShaderRecordSize, what + "'s shaders");
     for (std::int32_t index = 0; index < count; ++index) {
-      std::string shader = nameAt(model, shadersAt + index * kShaderRecordSize,
-                                  what + " shader " + std::to_string(index));
+      std::string shader =
+          nameAt(model, shadersAt + index * kShaderRecordSize, what + " shader " + std::to_string(index));
       if (!shader.empty()) shaders.push_back({surfaceName, std::move(shader)});
     }
     const std::int32_t size = model.int32(surfaceAt + 104, what + "'s end offset");

@@ -43,8 +43,7 @@ void readStageDirective(std::string_view directive, const std::vector<std::strin
   } else if (key == "videomap" && !arguments.empty()) {
     const std::string& name = arguments[0];
     const std::string file = withSlashes(name).find('/') == std::string::npos ? "video/" + name : name;
-    shader.references.push_back(
-        {ShaderReference::Kind::File, file, line, std::string(directive) + " " + arguments[0]});
+    shader.references.push_back({ShaderReference::Kind::File, file, line, std::string(directive) + " " + arguments[0]});
   }
 }
 
@@ -56,9 +55,9 @@ void readShaderDirective(std::string_view directive, const std::vector<std::stri
     if (box >= arguments.size() || arguments[box] == "-") continue;
     for (const std::string_view side : kSkySides) {
       const std::string name = arguments[box] + std::string(side);
-      shader.references.push_back({ShaderReference::Kind::Image, name, line,
-                                   std::string(directive) + (box == 0 ? " outer box " : " inner box ") +
-                                       arguments[box] + ": " + name});
+      shader.references.push_back(
+          {ShaderReference::Kind::Image, name, line,
+           std::string(directive) + (box == 0 ? " outer box " : " inner box ") + arguments[box] + ": " + name});
     }
   }
 }

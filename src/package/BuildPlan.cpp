@@ -30,7 +30,9 @@ std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, cons
     for (const MemberLayout& layout : kPackageMembers) {
       plan.entries.push_back({entryName(request.Work_Name, layout.member), sizeOf(layout.member)});
     }
-    for (const ExtraEntry& extra : request.extras) plan.entries.push_back({extra.entryName(), files.length(extra.source)});
+    for (const ExtraEntry& extra : request.extras) {
+      plan.entries.push_back({extra.entryName(), files.length(extra.source)});
+    }
     return plan;
   } catch (const std::exception& failure) {
     return std::string("Build failed: ") + failure.what() + ".";

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QString>
 #include <QtTest>
 
@@ -14,4 +17,16 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
   QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Files by their path relative to a folder.
+using Files = QMap<QString, QByteArray>;
+
+// Writes each file with its folders.
+inline void writeTree(const QString& folder, const Files& files) {
+  for (auto file = files.begin(); file != files.end(); ++file) {
+    const QString path = folder + "/" + file.key();
+    QDir().mkpath(QFileInfo(path).path());
+    writeFile(path, file.value());
+  }
 }

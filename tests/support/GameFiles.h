@@ -1,16 +1,11 @@
 #pragma once
 
-// Compiled maps and MD3 models made in memory, and data folders on disk, so the
-// discovery tests need no committed binaries.
+// Compiled maps and MD3 models made in memory, so the discovery tests and the
+// discovery benchmark need no committed binaries. Qt Core only.
 #include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
 #include <QList>
-#include <QMap>
-#include <QString>
+#include <QPair>
 #include <QtEndian>
-
-#include "support/Files.h"
 
 inline void appendInt32(QByteArray& bytes, qint32 value) {
   const qint32 little = qToLittleEndian(value);
@@ -127,16 +122,4 @@ inline QByteArray md3Model(const QList<QPair<QByteArray, QList<QByteArray>>>& su
   }
   setInt32(bytes, 104, static_cast<qint32>(bytes.size()));
   return bytes;
-}
-
-// Files by their path relative to a folder.
-using Files = QMap<QString, QByteArray>;
-
-// Writes each file with its folders.
-inline void writeTree(const QString& folder, const Files& files) {
-  for (auto file = files.begin(); file != files.end(); ++file) {
-    const QString path = folder + "/" + file.key();
-    QDir().mkpath(QFileInfo(path).path());
-    writeFile(path, file.value());
-  }
 }
