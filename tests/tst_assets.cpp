@@ -7,6 +7,7 @@
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
 #include "package/XZip.h"
+#include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
@@ -43,11 +44,13 @@ class DataFolder {
     if (kind == Base::Archive) {
       // The game's archive, found by default directly in the data folder.
       writeTree(root.filePath("unpacked"), base);
+      XZip zip;
       for (auto file = base.begin(); file != base.end(); ++file) {
         const QString folder = QFileInfo(file.key()).path();
-        XZip().AddToArchive(root.filePath("unpacked/" + file.key()).toStdString(), archivePath().toStdString(), true,
-                            folder == "." ? "" : (folder + "/").toStdString(), 1);
+        zip.AddToArchive(root.filePath("unpacked/" + file.key()).toStdString(), archivePath().toStdString(), true,
+                         folder == "." ? "" : (folder + "/").toStdString(), 1);
       }
+      if (!base.isEmpty()) zip.Finish();
     }
     if (kind == Base::Folder) bases = std::vector<std::string>{baseFolder().toStdString()};
   }
@@ -131,7 +134,7 @@ struct PackRun {
 
 PackRun runPack(const QStringList& arguments) {
   QProcess pack;
-  pack.start(QStringLiteral(CRATEWRIGHT_PACK), arguments);
+  pack.start(QStringLiteral(PACK_PROGRAM), arguments);
   pack.waitForFinished(60000);
   return {pack.exitStatus() == QProcess::NormalExit ? pack.exitCode() : -1,
           QString::fromUtf8(pack.readAllStandardOutput()), QString::fromUtf8(pack.readAllStandardError())};
@@ -598,6 +601,18 @@ class AssetsTest : public QObject {
     const PackRun run = runPack(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err.section('\n', 0, 0), firstErrorLine);
+  }
+
+  void extraEntriesCountTowardThePackageSize() {
+    BuildWorkspace work;
+    const QString texture = work.inputs.filePath("huge.tga");
+    QFile huge(texture);
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30));  // sparse: costs no disk
+    QFile(work.mapPath).resize(qint64(2) << 30);
+    work.request.extras = {{texture.toStdString(), "textures/mymap/"}};
+    const QStringList log = work.build();
+    QVERIFY2(log.last().startsWith("Build refused: the inputs come to "), qPrintable(log.last()));
+    QVERIFY(QDir(work.appDir.path()).isEmpty());
   }
 
   void badScripts() {

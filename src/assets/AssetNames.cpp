@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "package/EntryName.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 3> kImageExtensions{".tga", ".jpg", ".png"};
@@ -16,12 +18,7 @@ std::string withSlashes(std::string_view name) {
 }
 
 std::string nameKey(std::string_view name) {
-  std::string key = withSlashes(name);
-  // ASCII only, as the game folds case: other bytes must match exactly.
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return comparableEntryName(name);
 }
 
 std::string_view extensionOf(std::string_view name) {

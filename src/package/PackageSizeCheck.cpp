@@ -1,11 +1,15 @@
 #include "package/PackageSizeCheck.h"
 
+#include <vector>
+
 #include "package/FileError.h"
 #include "package/PackageLimits.h"
 
 std::optional<std::string> packageSizeRefusal(const BuildRequest& request, const FileSystem& files) {
   std::uint64_t total = request.arenaScript.size();
-  for (const std::string* input : {&request.SS_File, &request.BSP_File}) {
+  std::vector<const std::string*> inputs{&request.SS_File, &request.BSP_File};
+  for (const ExtraEntry& extra : request.extras) inputs.push_back(&extra.source);
+  for (const std::string* input : inputs) {
     if (input->empty()) continue;
     std::uint64_t size = 0;
     try {
