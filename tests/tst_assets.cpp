@@ -1,7 +1,6 @@
 // Finding the custom files a map needs: the rules, bad input, and
 // cratewright-pack --assets end to end.
 #include <QJsonArray>
-#include <QProcess>
 #include <QtTest>
 
 #include "assets/AssetDiscovery.h"
@@ -10,6 +9,7 @@
 #include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
+#include "support/PackProgram.h"
 #include "support/PackageReader.h"
 
 namespace {
@@ -124,20 +124,6 @@ void checkDiscovery() {
     QCOMPARE(QString::fromStdString(entry.sourcePath), folder.sourceFolder() + "/" + entry.archivePath.c_str());
     QVERIFY(!entry.why.empty());
   }
-}
-
-struct PackRun {
-  int exitCode;
-  QString out;
-  QString err;
-};
-
-PackRun runPack(const QStringList& arguments) {
-  QProcess pack;
-  pack.start(QStringLiteral(PACK_PROGRAM), arguments);
-  pack.waitForFinished(60000);
-  return {pack.exitStatus() == QProcess::NormalExit ? pack.exitCode() : -1,
-          QString::fromUtf8(pack.readAllStandardOutput()), QString::fromUtf8(pack.readAllStandardError())};
 }
 
 const QByteArray kWall =
@@ -537,8 +523,8 @@ class AssetsTest : public QObject {
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
 
-    const PackRun built = runPack(QStringList{"-C", app, "--assets", "--why"} + operands);
-    QVERIFY2(built.exitCode == 0, qPrintable(built.err));
+    const Run built = pack(QStringList{"-C", app, "--assets", "--why"} + operands, folder.root.path());
+    QVERIFY2(built.status == 0, qPrintable(built.err));
     const QStringList customFiles{"env/mymap_bk.jpg",      "env/mymap_dn.jpg",         "env/mymap_ft.jpg",
                                   "env/mymap_lf.jpg",      "env/mymap_rt.jpg",         "env/mymap_up.jpg",
                                   "models/mymap/bulb.tga", "models/mymap/lamp.md3",    "scripts/mymap.shader",
@@ -567,12 +553,12 @@ class AssetsTest : public QObject {
 
     // The dry run shows the same and writes nothing; --strict refuses a missing file.
     const QString elsewhere = folder.root.filePath("elsewhere");
-    const PackRun dry = runPack(QStringList{"-C", elsewhere, "--assets", "--dry-run"} + operands);
-    QCOMPARE(dry.exitCode, 0);
+    const Run dry = pack(QStringList{"-C", elsewhere, "--assets", "--dry-run"} + operands, folder.root.path());
+    QCOMPARE(dry.status, 0);
     QVERIFY2(dry.out.contains("Would pack textures/mymap/wall_d.tga (4 bytes) into "), qPrintable(dry.out));
     QVERIFY(dry.out.contains("Missing: textures/mymap/gone"));
-    const PackRun strict = runPack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands);
-    QCOMPARE(strict.exitCode, 1);
+    const Run strict = pack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands, folder.root.path());
+    QCOMPARE(strict.status, 1);
     QCOMPARE(strict.err,
              "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
              "Build failed: 1 file the map uses is missing (--strict).\n");
@@ -598,8 +584,8 @@ class AssetsTest : public QObject {
     QFETCH(QString, firstErrorLine);
     const DataFolder folder(mapUsing({}), {}, {}, Base::None);
     arguments.replaceInStrings("%MAP", folder.mapPath()).replaceInStrings("%SOURCE", folder.sourceFolder());
-    const PackRun run = runPack(arguments);
-    QCOMPARE(run.exitCode, exitCode);
+    const Run run = pack(arguments, folder.root.path());
+    QCOMPARE(run.status, exitCode);
     QCOMPARE(run.err.section('\n', 0, 0), firstErrorLine);
   }
 

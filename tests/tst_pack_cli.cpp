@@ -5,25 +5,11 @@
 #include <QtTest>
 
 #include "support/BuildWorkspace.h"
+#include "support/PackProgram.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
 
 namespace {
-
-struct Run {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-Run pack(const QStringList& arguments, const QString& workingFolder) {
-  QProcess process;
-  process.setWorkingDirectory(workingFolder);
-  process.start(QStringLiteral(PACK_PROGRAM), arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // Every file and folder below a folder, with each file's bytes.
 QMap<QString, QByteArray> treeOf(const QString& folder) {
