@@ -2,48 +2,100 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "assets/AssetNames.h"
 #include "package/FileError.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Calls `visit` for every entry directly in the folder. An entry whose kind
+// cannot be told (a dangling link) is neither a file nor a folder the game
+// could read, and is passed as neither.
+void listFolder(const std::string& folder,
+                const std::function<void(const fs::directory_entry&, bool isFolder)>& visit) {
+  std::error_code error;
+  for (fs::directory_iterator list(folder, error); !error && list != fs::directory_iterator(); list.increment(error)) {
+    std::error_code unreadable;
+    if (list->is_regular_file(unreadable)) visit(*list, false);
+    if (list->is_directory(unreadable)) visit(*list, true);
+  }
+  if (error) throw FileError("could not read the folder", folder, error.message());
+}
+
+std::string_view firstComponent(std::string_view key) {
+  return key.substr(0, key.find('/'));
+}
+
+}  // namespace
+
 void FileIndex::add(std::string path, std::string location) {
   std::string key = nameKey(path);
   files_[std::move(key)].push_back({std::move(path), std::move(location)});
 }
 
+void FileIndex::addFolder(const std::string& folder) {
+  listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
+    std::string name = entry.path().filename().string();
+    if (isFolder) {
+      unread_[nameKey(name)].push_back({folder, std::move(name)});
+    } else {
+      add(std::move(name), folder);
+    }
+  });
+}
+
+void FileIndex::readFoldersFor(std::string_view key) const {
+  const auto unread = unread_.find(std::string(firstComponent(key)));
+  if (unread == unread_.end()) return;
+  const std::vector<UnreadFolder> folders = std::move(unread->second);
+  unread_.erase(unread);
+  for (const UnreadFolder& folder : folders) {
+    const fs::path top = fs::path(folder.location) / folder.name;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(top, fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+      std::error_code unreadable;
+      if (!walk->is_regular_file(unreadable)) continue;
+      std::string path = folder.name + "/" + walk->path().lexically_relative(top).generic_string();
+      files_[nameKey(path)].push_back({std::move(path), folder.location});
+    }
+    if (error) throw FileError("could not read the folder", top.string(), error.message());
+  }
+}
+
 const std::vector<FileIndex::File>& FileIndex::find(std::string_view name) const {
   static const std::vector<File> kNone;
-  const auto found = files_.find(nameKey(name));
+  const std::string key = nameKey(name);
+  readFoldersFor(key);
+  const auto found = files_.find(key);
   return found == files_.end() ? kNone : found->second;
 }
 
-std::vector<std::string> addFolder(FileIndex& index, const std::string& folder) {
-  std::vector<std::string> added;
-  std::error_code error;
-  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
-  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    std::error_code unreadable;  // a dangling link or the like: not a file the game could load either
-    if (walk->is_regular_file(unreadable)) {
-      added.push_back(walk->path().lexically_relative(folder).generic_string());
-      index.add(added.back(), folder);
-    }
+std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
+  const std::string prefix = nameKey(folder) + "/";
+  readFoldersFor(prefix);
+  std::vector<std::pair<std::string, File>> found;
+  for (const auto& [key, files] : files_) {
+    if (!key.starts_with(prefix) || key.find('/', prefix.size()) != std::string::npos) continue;
+    for (const File& file : files) found.emplace_back(key, file);
   }
-  if (error) throw FileError("could not read the folder", folder, error.message());
-  return added;
+  // Stable, so files of one name keep the order they were added in.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<File> sorted;
+  for (auto& [key, file] : found) sorted.push_back(std::move(file));
+  return sorted;
 }
 
 std::vector<std::string> archivesIn(const std::string& folder) {
   std::vector<std::string> archives;
-  std::error_code error;
-  for (fs::directory_iterator list(folder, error); !error && list != fs::directory_iterator(); list.increment(error)) {
-    std::error_code unreadable;
-    if (list->is_regular_file(unreadable) && nameKey(extensionOf(list->path().filename().string())) == ".pk3") {
-      archives.push_back(list->path().string());
+  listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
+    if (!isFolder && nameKey(extensionOf(entry.path().filename().string())) == ".pk3") {
+      archives.push_back(entry.path().string());
     }
-  }
-  if (error) throw FileError("could not read the folder", folder, error.message());
+  });
   std::sort(archives.begin(), archives.end());
   return archives;
 }

@@ -14,20 +14,32 @@ class FileIndex {
   };
 
   void add(std::string path, std::string location);
+  // Adds the files below the folder, named relative to it. Only its top level
+  // is read now; each folder in it is read the first time a name inside it is
+  // looked up, so a data folder inside a large tree costs only what the map
+  // names. Throws FileError when a folder cannot be read, now or later.
+  void addFolder(const std::string& folder);
+
   // Every file the name matches, in the order they were added: several when
   // their names differ only in case or several locations hold the name.
   const std::vector<File>& find(std::string_view name) const;
   bool contains(std::string_view name) const { return !find(name).empty(); }
-  bool empty() const { return files_.empty(); }
+  bool empty() const { return files_.empty() && unread_.empty(); }
+  // The files directly in the folder, sorted by name without regard to case.
+  std::vector<File> filesIn(std::string_view folder) const;
 
  private:
-  std::unordered_map<std::string, std::vector<File>> files_;
-};
+  struct UnreadFolder {
+    std::string location;
+    std::string name;  // a folder directly in the location
+  };
+  // Reads the unread top-level folders that a name starting with `key` lies in.
+  void readFoldersFor(std::string_view key) const;
 
-// Adds every ordinary file below the folder, named relative to it, with the
-// folder as their location, and returns those names. Throws FileError when the
-// folder cannot be read.
-std::vector<std::string> addFolder(FileIndex& index, const std::string& folder);
+  // Filled on lookup, hence mutable: finding never changes what is found.
+  mutable std::unordered_map<std::string, std::vector<File>> files_;
+  mutable std::unordered_map<std::string, std::vector<UnreadFolder>> unread_;  // by the folder's key
+};
 
 // Every "*.pk3" directly in the folder, sorted by name. Throws FileError.
 std::vector<std::string> archivesIn(const std::string& folder);

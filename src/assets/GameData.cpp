@@ -9,11 +9,12 @@
 
 namespace {
 
-void addScriptsFromFolder(GameData& data, const std::string& folder, const std::vector<std::string>& paths,
-                          std::string_view shaderFolder) {
+void addScriptsFromFolder(GameData& data, const FileIndex& files, std::string_view shaderFolder) {
   const DiskFileSystem disk;
-  for (const std::string& path : paths) {
-    if (isShaderScript(path, shaderFolder)) data.scripts.push_back({path, folder, disk.readAll(folder + "/" + path)});
+  for (const FileIndex::File& file : files.filesIn(shaderFolder)) {
+    if (isShaderScript(file.path, shaderFolder)) {
+      data.scripts.push_back({file.path, file.location, disk.readAll(file.location + "/" + file.path)});
+    }
   }
 }
 
@@ -51,8 +52,8 @@ bool isShaderScript(std::string_view path, std::string_view shaderFolder) {
 
 GameData loadSource(const std::string& folder, std::string_view shaderFolder) {
   GameData data;
-  addScriptsFromFolder(data, folder, addFolder(data.files, folder), shaderFolder);
-  sortScripts(data);
+  data.files.addFolder(folder);
+  addScriptsFromFolder(data, data.files, shaderFolder);
   return data;
 }
 
@@ -63,12 +64,12 @@ GameData loadBase(const std::vector<std::string>& paths, std::string_view shader
       // Maps are often compiled inside the game's folder: then its loose files
       // are the mapper's, and only its archives are the game's.
       FileIndex loose;
-      const std::vector<std::string> names = addFolder(loose, path);
+      loose.addFolder(path);
       if (loose.contains(ownMap)) {
         data.warnings.push_back(notStock(path, ownMap, "loose files"));
       } else {
-        for (const std::string& name : names) data.files.add(name, path);
-        addScriptsFromFolder(data, path, names, shaderFolder);
+        data.files.addFolder(path);
+        addScriptsFromFolder(data, loose, shaderFolder);
       }
       for (const std::string& archive : archivesIn(path)) addArchive(data, archive, shaderFolder, ownMap);
     } else {

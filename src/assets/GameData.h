@@ -24,7 +24,8 @@ struct GameData {
 // ("scripts" or "shaders"); files in folders below it are not read.
 bool isShaderScript(std::string_view path, std::string_view shaderFolder);
 
-// The mapper's folder. Throws FileError when it or a script cannot be read.
+// The mapper's folder. Throws FileError when it or a script cannot be read;
+// looking a name up in its files may throw FileError too (see FileIndex).
 GameData loadSource(const std::string& folder, std::string_view shaderFolder);
 
 // The game's archives and folders; a folder counts with its loose files and
