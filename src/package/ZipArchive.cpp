@@ -21,7 +21,7 @@ std::string describeOpenError(int code) {
 zip_t* openArchive(const std::string& path, int flags) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), flags, &code);
-  if (archive == nullptr) throw FileError("could not open the archive", path, describeOpenError(code));
+  if (archive == nullptr) throw FileError("could not read the archive", path, describeOpenError(code));
   return archive;
 }
 
@@ -86,6 +86,18 @@ struct CloseFile {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 using FileHandle = std::unique_ptr<zip_file_t, CloseFile>;
+
+std::string readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, std::uint64_t size,
+                      const std::string& path) {
+  const FileHandle file(zip_fopen_index(archive, entry.index, flags));
+  if (!file) throw FileError("could not read \"" + entry.name + "\" in", path, zip_strerror(archive));
+  std::string bytes(size, '\0');
+  const zip_int64_t got = zip_fread(file.get(), bytes.data(), bytes.size());
+  if (got < 0 || static_cast<std::uint64_t>(got) != bytes.size()) {
+    throw FileError("could not read \"" + entry.name + "\" in", path, zip_file_strerror(file.get()));
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -195,14 +207,11 @@ void ZipArchive::close() {
 }
 
 std::string ZipArchive::readCompressed(const ZipEntry& entry) const {
-  const FileHandle file(zip_fopen_index(archive_.get(), entry.index, ZIP_FL_COMPRESSED));
-  if (!file) fail("could not read \"" + entry.name + "\" in");
-  std::string bytes(entry.compressedSize, '\0');
-  const zip_int64_t got = zip_fread(file.get(), bytes.data(), bytes.size());
-  if (got < 0 || static_cast<std::uint64_t>(got) != bytes.size()) {
-    throw FileError("could not read \"" + entry.name + "\" in", path_, zip_file_strerror(file.get()));
-  }
-  return bytes;
+  return readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, entry.compressedSize, path_);
+}
+
+std::string ZipArchive::readEntry(const ZipEntry& entry) const {
+  return readWhole(archive_.get(), entry, 0, entry.size, path_);
 }
 
 std::optional<std::uint32_t> ZipArchive::inflatedCrcInPieces(const ZipEntry& entry) const {

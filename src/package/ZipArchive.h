@@ -55,6 +55,8 @@ class ZipArchive {
   void close();
 
   std::string readCompressed(const ZipEntry& entry) const;
+  // The entry's bytes, inflated and checked against its CRC by libzip.
+  std::string readEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
   // pieces; nothing when they are damaged.
   std::optional<std::uint32_t> inflatedCrcInPieces(const ZipEntry& entry) const;
