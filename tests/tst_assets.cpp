@@ -519,7 +519,7 @@ class AssetsTest : public QObject {
                                      "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
                                     entities);
     const DataFolder folder(map, source, stock, Base::Archive);
-    writeFile(folder.root.filePath("shot.jpg"), "shot");
+    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
 

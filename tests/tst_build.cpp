@@ -83,10 +83,10 @@ class BuildTest : public QObject {
   void arenaFileIsTheEditorTextInWindows1252() {
     Project project;
     project.window.get<QPlainTextEdit>("Ar_Edit")->setPlainText(
-        QString::fromUtf8("caf\u00e9 \u20ac5\u00a0x\nline two \u6f22 \U0001F600"));
+        QString::fromUtf8("caf\u00e9 \u20ac5\u00a0x\nline two \u6f22 \U0001F600") + QChar(0) + "end");
     project.build();
     QCOMPARE(fileBytes(project.staged("scripts/dm1.arena")), QByteArray("caf\xe9 \x80"
-                                                                        "5\xa0x\r\nline two ? ?"));
+                                                                        "5\xa0x\r\nline two ? ?end"));
   }
 
   void stoppedOrFailedBuildIsOneLineAndTheWindowGoesOn() {
@@ -95,9 +95,10 @@ class BuildTest : public QObject {
     QCOMPARE(project.build(), QStringList({kSeparator, "Found duplicate: /output/dm1.arena"}));
 
     project.window.click("OverW");
-    QFile::remove(project.mapPath);
+    QFile::remove(project.staged("maps/dm1.bsp"));
+    QDir().mkpath(project.staged("maps/dm1.bsp"));
     const QStringList log = project.build();
-    QCOMPARE(log.last(), "Build failed: could not read \"" + project.mapPath + "\": No such file or directory.");
+    QCOMPARE(log.last(), "Build failed: could not write \"" + project.staged("maps/dm1.bsp") + "\": Is a directory.");
     QVERIFY(project.previewShowsPlaceholder());  // the screenshot was staged before the map failed
     project.window.click("Make_Script");
     QCOMPARE(project.window.log().last(), QStringLiteral("Constructed arena script."));
@@ -143,8 +144,9 @@ class BuildTest : public QObject {
     Project project;
     QFile::remove(project.shotPath);
     const QStringList log = project.build();
-    QCOMPARE(log.mid(1), QStringList({"Building arena file...", "Build failed: could not read \"" + project.shotPath +
-                                                                    "\": No such file or directory."}));
+    // Found before anything is staged.
+    QCOMPARE(log.mid(1),
+             QStringList({"Build failed: could not read \"" + project.shotPath + "\": No such file or directory."}));
     QVERIFY(!project.previewShowsPlaceholder());
   }
 

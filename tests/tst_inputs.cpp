@@ -4,11 +4,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <filesystem>
+#include <functional>
 
 #include "project/ArenaScript.h"
 #include "project/WorkName.h"
 #include "resources/ArenaTemplate.h"
 #include "shell/Pictures.h"
+#include "support/Files.h"
+#include "support/OddFiles.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -25,6 +29,41 @@ bool lastDialogWas(const TestWindow& window, const std::string& title, const std
   return shown.title == title && shown.initDir == window.appDir.path().toStdString() && shown.filter == pattern &&
          shown.defaultExt == pattern;
 }
+
+// A compiled map (as far as its header goes) in the window's program folder.
+QString mapFile(const TestWindow& window, const QString& name) {
+  const QString path = window.path(name);
+  writeFile(path, kMapHeader + "lumps");
+  return path;
+}
+
+// A file the preview cannot show, and the reason it gives.
+struct Unshowable {
+  const char* name;
+  std::function<void(const std::string&)> make;
+  QStringList lines;  // after "Screenshot file set."; "%1" is the path
+  bool asRootToo = true;
+};
+
+const std::vector<Unshowable> kUnshowable{
+    {"not a picture",
+     [](const std::string& path) { writeFile(QString::fromStdString(path), "just text"); },
+     {"Warning: the screenshot \"%1\" is a text file, not a JPEG picture; the game shows levelshots only as JPEG.",
+      "Could not show the screenshot \"%1\": Unsupported image format."}},
+    {"missing", [](const std::string&) {}, {"Could not show the screenshot \"%1\": No such file or directory."}},
+    {"folder",
+     [](const std::string& path) { QDir().mkpath(QString::fromStdString(path)); },
+     {"Could not show the screenshot \"%1\": Is a directory."}},
+    {"link loop", makeLinkLoop, {"Could not show the screenshot \"%1\": Too many levels of symbolic links."}},
+    {"pipe", makePipe, {"Could not show the screenshot \"%1\": is not a regular file."}},
+    {"unreadable",
+     [](const std::string& path) {
+       QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(path), "JPEG"));
+       makeUnreadable(path);
+     },
+     {"Could not show the screenshot \"%1\": Permission denied."},
+     false},
+};
 
 }  // namespace
 
@@ -96,8 +135,9 @@ class InputsTest : public QObject {
 
   void pickingMapsSetsWorkNameAndNamesTheProjectOnce() {
     TestWindow window;
-    window.picker->answer("/maps/dm1.bsp");
-    window.picker->answer("/maps/e2.bsp");
+    window.picker->answer(mapFile(window, "dm1.bsp").toStdString());
+    const QString e2 = mapFile(window, "e2.bsp");
+    window.picker->answer(e2.toStdString());
     window.click("BSP_Pick");
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU) - Project: dm1.pk3"));
     window.click("BSP_Pick");
@@ -107,9 +147,9 @@ class InputsTest : public QObject {
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU) - Project: e2.pk3"));
     const auto* list = window.get<QListWidget>("BSP");
     QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("/maps/e2.bsp"));
+    QCOMPARE(list->item(0)->text(), e2);
     QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("e2"));
-    QCOMPARE(window.form->state().BSP_File, "/maps/e2.bsp");
+    QCOMPARE(window.form->state().BSP_File, e2.toStdString());
     QCOMPARE(window.form->state().Work_Name, "e2");
     QVERIFY(lastDialogWas(window, "Set your BSP file", "*.bsp"));
   }
@@ -118,7 +158,8 @@ class InputsTest : public QObject {
     TestWindow window;
     const QString jpeg = window.path("shot.jpg");
     QVERIFY(QImage(32, 24, QImage::Format_RGB32).save(jpeg, "JPEG"));
-    window.picker->answer("/maps/dm1.bsp");
+    const QString map = mapFile(window, "dm1.bsp");
+    window.picker->answer(map.toStdString());
     window.picker->answer(jpeg.toStdString());
     window.click("BSP_Pick");
     window.click("SS_Pick");
@@ -134,7 +175,7 @@ class InputsTest : public QObject {
     QCOMPARE(window.form->state().Work_Name, before.Work_Name);
     QCOMPARE(window.form->windowTitle(), caption);
     QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("dm1"));
-    QCOMPARE(window.get<QListWidget>("BSP")->item(0)->text(), QStringLiteral("/maps/dm1.bsp"));
+    QCOMPARE(window.get<QListWidget>("BSP")->item(0)->text(), map);
     QCOMPARE(window.get<QListWidget>("SS")->item(0)->text(), jpeg);
     QCOMPARE(previewSize(window), QSize(32, 24));
   }
@@ -163,31 +204,82 @@ class InputsTest : public QObject {
     QVERIFY(lastDialogWas(window, "Set your screenshot", "*.jpg"));
   }
 
-  void screenshotThatIsNoPictureIsRecordedAndExplained() {
+  void previewSaysWhyAFileCannotBeShown_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t row = 0; row < kUnshowable.size(); ++row) QTest::newRow(kUnshowable[row].name) << int(row);
+  }
+  void previewSaysWhyAFileCannotBeShown() {
+    QFETCH(int, row);
+    const Unshowable& odd = kUnshowable[static_cast<std::size_t>(row)];
+    if (!odd.asRootToo && runningAsRoot()) QSKIP("the superuser reads it all the same");
     TestWindow window;
     const QString jpeg = window.path("level.jpg");
     QVERIFY(QImage(64, 48, QImage::Format_RGB32).save(jpeg, "JPEG"));
-    const QString notAPicture = window.path("notes.jpg");
-    QFile notes(notAPicture);
-    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("just text") > 0);
-    notes.close();
-    const QString missing = window.path("gone.jpg");
+    const QString path = window.path("odd.jpg");
+    odd.make(path.toStdString());
     window.picker->answer(jpeg.toStdString());
-    window.picker->answer(notAPicture.toStdString());
-    window.picker->answer(missing.toStdString());
+    window.picker->answer(path.toStdString());
 
-    for (int pick = 0; pick < 3; ++pick) window.click("SS_Pick");
+    window.click("SS_Pick");
+    window.click("SS_Pick");
 
-    const QStringList log = window.logAfterBanner();
-    QCOMPARE(log.size(), 5);
-    QCOMPARE(log[1], QStringLiteral("Screenshot file set."));
-    QVERIFY2(log[2].startsWith("Could not show the screenshot \"" + notAPicture + "\": "), qPrintable(log[2]));
-    QCOMPARE(log[3], QStringLiteral("Screenshot file set."));
-    QVERIFY2(log[4].startsWith("Could not show the screenshot \"" + missing + "\": "), qPrintable(log[4]));
-    QVERIFY(log[4].size() > log[4].indexOf("\": ") + 4);  // a reason follows
-    QCOMPARE(window.form->state().SS_File, missing.toStdString());
-    QCOMPARE(window.get<QListWidget>("SS")->item(0)->text(), missing);
+    QStringList expected{"Screenshot file set.", "Screenshot file set."};
+    for (const QString& line : odd.lines) expected << QString(line).replace("%1", path);
+    QCOMPARE(window.logAfterBanner(), expected);
+    QCOMPARE(window.form->state().SS_File, path.toStdString());
+    QCOMPARE(window.get<QListWidget>("SS")->item(0)->text(), path);
     QCOMPARE(previewSize(window), QSize(64, 48));
+  }
+
+  void pickWarnsWhenAFileIsNotWhatItsNameSays() {
+    TestWindow window;
+    const QString text = window.path("notes.bsp");
+    writeFile(text, "a text file\n");
+    const QString png = window.path("shot.jpg");
+    QVERIFY(QImage(20, 10, QImage::Format_RGB32).save(png, "PNG"));
+    window.picker->answer(text.toStdString());
+    window.picker->answer(png.toStdString());
+
+    window.click("BSP_Pick");
+    window.click("SS_Pick");
+
+    QCOMPARE(window.logAfterBanner(),
+             QStringList({"BSP file set.", "Work name: notes",
+                          "Warning: the map \"" + text + "\" is a text file, not a compiled map the game can load.",
+                          "Screenshot file set.",
+                          "Warning: the screenshot \"" + png +
+                              "\" is a PNG picture, not a JPEG picture; the game shows levelshots only as JPEG."}));
+    // The picks complete all the same.
+    QCOMPARE(window.form->state().Work_Name, "notes");
+    QCOMPARE(window.form->state().SS_File, png.toStdString());
+    QCOMPARE(previewSize(window), QSize(20, 10));
+  }
+
+  void workNameThatIsNoTextIsKeptExactly() {
+    TestWindow window;
+    // Made and removed with the system's calls: Qt does not list a name that is not UTF-8.
+    const std::string folder = window.path("in").toStdString();
+    const std::string map = folder + "/caf\xe9.bsp";
+    QVERIFY(std::filesystem::create_directory(folder));
+    std::filesystem::copy_file(mapFile(window, "dm1.bsp").toStdString(), map);
+    const auto cleanUp = qScopeGuard([&] { std::filesystem::remove_all(folder); });
+    window.picker->answer(map);
+
+    window.click("BSP_Pick");
+    const QString shown = QString::fromUtf8("caf\ufffd");
+    QCOMPARE(window.get<QLineEdit>("mapname")->text(), shown);
+    window.click("Make_Script");
+    QCOMPARE(window.form->state().Work_Name, "caf\xe9");  // not the replacement character the field shows
+    const qsizetype before = window.log().size();
+    window.click("Build_OK");
+    QCOMPARE(window.log().mid(before + 1),
+             QStringList{"Build refused: the work name \"" + shown + "\" is not valid UTF-8."});
+    QVERIFY(!QFileInfo::exists(window.path("output")));
+
+    // A name typed over it is taken as typed.
+    window.get<QLineEdit>("mapname")->setText("cafe");
+    window.click("Make_Script");
+    QCOMPARE(window.form->state().Work_Name, "cafe");
   }
 
   void composerFillsTheEditorAndTakesTheWorkName() {

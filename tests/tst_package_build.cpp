@@ -187,20 +187,21 @@ class PackageBuildTest : public QObject {
       QStringList stagedBefore;  // files the build had written when the step failed
     };
     const QList<Case> cases{
+        // Inputs are found unreadable before anything is staged.
         {"map gone since it was picked",
          [](BuildWorkspace& w) { QFile::remove(w.mapPath); },
          [](const BuildWorkspace& w) {
            return "Build failed: could not read \"" + w.mapPath + "\": No such file or directory.";
          },
-         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+         {}},
         {"map never chosen",
          [](BuildWorkspace& w) { w.request.BSP_File.clear(); },
          [](const BuildWorkspace&) { return QStringLiteral("Build failed: no BSP map has been set."); },
-         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+         {}},
         {"screenshot never chosen",
          [](BuildWorkspace& w) { w.request.SS_File.clear(); },
          [](const BuildWorkspace&) { return QStringLiteral("Build failed: no screenshot has been set."); },
-         {"scripts/dm1.arena"}},
+         {}},
         {"a folder where the staged map goes",
          [](BuildWorkspace& w) { QDir().mkpath(w.map()); },
          [](const BuildWorkspace& w) { return "Build failed: could not write \"" + w.map() + "\": Is a directory."; },
@@ -224,6 +225,7 @@ class PackageBuildTest : public QObject {
       QCOMPARE(log.last(), test.expectedLine(work));
       QCOMPARE(log.filter("Build failed").size(), 1);
       for (const QString& staged : test.stagedBefore) QVERIFY2(QFileInfo::exists(work.staged(staged)), test.name);
+      if (test.stagedBefore.isEmpty()) QVERIFY2(QDir(work.appDir.path()).isEmpty(), test.name);
       QVERIFY2(!QFileInfo::exists(work.appDir.filePath("PK3")), test.name);
     }
   }

@@ -146,6 +146,15 @@ CompiledMap readCompiledMap(std::string_view bytes) {
   return result;
 }
 
+bool hasCompiledMapHeader(std::string_view firstBytes) {
+  try {
+    formatOf(BinaryReader(firstBytes));
+    return true;
+  } catch (const BadInput&) {
+    return false;
+  }
+}
+
 std::string_view shaderFolder(MapFormat format) {
   return format == MapFormat::RBSP ? "shaders" : "scripts";
 }

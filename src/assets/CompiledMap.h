@@ -27,6 +27,10 @@ struct CompiledMap {
 // records, a name that fills its field, a surface naming a shader that is not there.
 CompiledMap readCompiledMap(std::string_view bytes);
 
+// Whether the bytes start with the header of a compiled map the game reads:
+// its ident and a version of that ident the game knows.
+bool hasCompiledMapHeader(std::string_view firstBytes);
+
 // The folder whose *.shader files the game reads for this kind of map.
 std::string_view shaderFolder(MapFormat format);
 

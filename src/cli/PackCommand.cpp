@@ -1,15 +1,16 @@
 #include "cli/PackCommand.h"
 
 #include <filesystem>
+#include <utility>
 #include <variant>
 
 #include "cli/AssetsStep.h"
 #include "cli/ConsoleLog.h"
 #include "package/BuildPlan.h"
 #include "package/PackageBuild.h"
-#include "package/Windows1252.h"
 #include "package/XZip.h"
 #include "project/ArenaScript.h"
+#include "project/InputCheck.h"
 #include "project/WorkName.h"
 #include "resources/ArenaTemplate.h"
 
@@ -17,9 +18,18 @@ namespace {
 
 // The arena file's bytes: the given file as it is, or one composed the way
 // "Write arena file" composes it.
-std::string arenaScriptFor(const PackOptions& options, const std::string& workName, const FileSystem& files) {
+std::string arenaScriptFor(const PackOptions& options, const ArenaFields& fields, const FileSystem& files) {
   if (options.arenaFile) return files.readAll(*options.arenaFile);
-  return toWindows1252(composeArenaScript(arenaTemplate(), {workName, options.description, options.types}));
+  return arenaFileBytes(composeArenaScript(arenaTemplate(), fields));
+}
+
+// The window's warnings at the pick, for files that are not what the game
+// needs. One that cannot be read at all is left to the build, which says why.
+void warnAboutInputs(const PackOptions& options, std::ostream& err) {
+  for (const auto& [path, role] :
+       {std::pair{&options.map, Member::Map}, std::pair{&options.screenshot, Member::Screenshot}}) {
+    if (const auto warning = checkInput(*path, role); warning && !warning->unreadable) err << warning->line << '\n';
+  }
 }
 
 void printPlan(const BuildPlan& plan, std::ostream& out) {
@@ -41,12 +51,18 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
                        .arenaScript = {},
                        .deleteDuplicates = options.replace,
                        .level = options.level};
+  const ArenaFields fields{workName, options.description, options.types};
+  if (const auto problem = options.arenaFile ? std::nullopt : arenaFieldProblem(fields)) {
+    err << *problem << '\n';
+    return 1;
+  }
   try {
-    request.arenaScript = arenaScriptFor(options, workName, files);
+    request.arenaScript = arenaScriptFor(options, fields, files);
   } catch (const std::exception& failure) {
     err << "Build failed: " << failure.what() << ".\n";
     return 1;
   }
+  warnAboutInputs(options, err);
   if (options.assets) {
     auto extras = findExtraEntries(options, out, err);
     if (!extras) return 1;

@@ -2,14 +2,12 @@
 
 #include <exception>
 
+#include "package/BuildChecks.h"
 #include "package/PackageMembers.h"
-#include "package/PackageSizeCheck.h"
 #include "package/StagingTree.h"
-#include "package/WorkNameCheck.h"
 
 std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, const FileSystem& files) {
-  if (auto refusal = workNameRefusal(request.Work_Name)) return *refusal;
-  if (auto refusal = packageSizeRefusal(request, files)) return *refusal;
+  if (auto ending = checkBeforeWriting(request, files)) return std::move(ending->line);
   if (const auto stop = arenaDuplicateStop(request, files)) return *stop;
   try {
     const auto sizeOf = [&](Member member) -> std::uint64_t {
@@ -35,6 +33,6 @@ std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, cons
     }
     return plan;
   } catch (const std::exception& failure) {
-    return std::string("Build failed: ") + failure.what() + ".";
+    return buildFailedLine(failure);
   }
 }

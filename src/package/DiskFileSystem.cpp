@@ -11,6 +11,7 @@
 #include "package/Descriptor.h"
 #include "package/FileBytes.h"
 #include "package/FileError.h"
+#include "package/RegularFile.h"
 #include "package/TemporaryFile.h"
 #include "project/PathText.h"
 
@@ -64,9 +65,9 @@ std::string DiskFileSystem::lookup(const std::string& path) const {
 }
 
 std::uint64_t DiskFileSystem::length(const std::string& path) const {
+  const Descriptor file = openRegularFile(path);
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
-  if (S_ISDIR(info.st_mode)) throw FileError("could not read", path, systemReason(EISDIR));
+  if (::fstat(file.get(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
   return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -81,8 +82,7 @@ void DiskFileSystem::writeAll(const std::string& path, std::string_view bytes) {
 }
 
 void DiskFileSystem::copyFile(const std::string& source, const std::string& target) {
-  const Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (input.get() < 0) throw FileError("could not read", source, systemReason(errno));
+  const Descriptor input = openRegularFile(source);
   TemporaryFile file(target);
   const int result = copyRest(input.get(), file.fd());
   if (result < 0) throw FileError("could not read", source, systemReason(-result));

@@ -10,6 +10,7 @@
 #include "package/Deflate.h"
 #include "package/Descriptor.h"
 #include "package/FileError.h"
+#include "package/RegularFile.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ constexpr std::size_t kPiece = 1 << 20;
 // Reads the whole file in pieces, handing each to `take`.
 template <class Take>
 void readInPieces(const std::string& path, Take take) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) throw FileError("could not read", path, systemReason(errno));
+  const Descriptor file = openRegularFile(path);
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   for (;;) {
     const ssize_t got = ::read(file.get(), piece.get(), kPiece);

@@ -5,13 +5,12 @@
 #include <new>
 
 #include "log/LogSeparator.h"
+#include "package/BuildChecks.h"
 #include "package/BuildLock.h"
 #include "package/PackageAssembly.h"
 #include "package/PackageMembers.h"
-#include "package/PackageSizeCheck.h"
 #include "package/StagingTree.h"
 #include "package/TemporaryFile.h"
-#include "package/WorkNameCheck.h"
 #include "project/PathText.h"
 
 namespace {
@@ -33,9 +32,7 @@ void removeLeftovers(const BuildRequest& request) {
 BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log) {
   using Ending = BuildOutcome::Ending;
   log.Deb(kLogSeparator);
-  // The work name is typed by the user and becomes part of every path we write.
-  if (auto refusal = workNameRefusal(request.Work_Name)) return {Ending::Stopped, std::move(*refusal)};
-  if (auto refusal = packageSizeRefusal(request, files)) return {Ending::Stopped, std::move(*refusal)};
+  if (auto ending = checkBeforeWriting(request, files)) return std::move(*ending);
   BuildOutcome outcome;
   try {
     const std::string lockPath = buildLockPath(request.App_Dir, request.Work_Name);
@@ -60,7 +57,7 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, ZipArchive
     outcome.line = "Build failed: there is not enough memory for it.";
   } catch (const std::exception& failure) {
     outcome.ending = Ending::Failed;
-    outcome.line = std::string("Build failed: ") + failure.what() + ".";
+    outcome.line = buildFailedLine(failure);
   }
   return outcome;
 }

@@ -35,7 +35,7 @@ struct CloseFolder {
 }  // namespace
 
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
-  path_ = parentFolder(target_) + "/" + prefixFor(target_) + "XXXXXX";
+  path_ = parentFolder(target_) + "/" + nameFor(target_);
   fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
   if (fd_ < 0) {
     path_.clear();
@@ -82,4 +82,8 @@ void TemporaryFile::removeLeftovers(const std::string& target) {
     const std::string name = entry->d_name;
     if (name.starts_with(prefix)) ::unlink((folder + "/" + name).c_str());
   }
+}
+
+std::string TemporaryFile::nameFor(const std::string& target) {
+  return prefixFor(target) + "XXXXXX";
 }

@@ -27,6 +27,9 @@ class TemporaryFile {
   // Removes what killed builds left beside target.
   static void removeLeftovers(const std::string& target);
 
+  // The name (no folder) of target's temporary file, its random part as "XXXXXX".
+  static std::string nameFor(const std::string& target);
+
  private:
   [[noreturn]] void fail(int errorNumber) const;
 

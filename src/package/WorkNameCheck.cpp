@@ -1,6 +1,20 @@
 #include "package/WorkNameCheck.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "package/PackageMembers.h"
+#include "package/TemporaryFile.h"
 #include "package/Utf8.h"
+#include "package/XZip.h"
+#include "project/PathText.h"
 
 namespace {
 
@@ -8,20 +22,65 @@ bool isControl(char32_t character) {
   return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
 
+// Every file name a build makes from the work name, with the folder it goes in:
+// the build's lock, the staged files with the temporary files they are written
+// through, and the package with its own.
+std::vector<std::pair<std::string, std::string>> derivedNames(const std::string& appDir, const std::string& workName) {
+  const std::string lock = buildLockPath(appDir, workName);
+  std::vector<std::pair<std::string, std::string>> names{{parentFolder(lock), lastPathComponent(lock)}};
+  for (const MemberLayout& layout : kPackageMembers) {
+    const std::string staged = stagedPath(appDir, workName, layout.member);
+    names.emplace_back(parentFolder(staged), lastPathComponent(staged));
+    names.emplace_back(parentFolder(staged), TemporaryFile::nameFor(staged));
+  }
+  const std::string package = packagePath(appDir, workName);
+  names.emplace_back(parentFolder(package), lastPathComponent(package));
+  for (const std::string& name : packageTemporaryNames(package)) names.emplace_back(parentFolder(package), name);
+  return names;
+}
+
+// The longest file name the file system takes in folder, asked of the folder or,
+// when it is not there yet, of its nearest existing parent.
+std::size_t nameLimit(const std::filesystem::path& folder) {
+  for (std::filesystem::path at = folder;; at = at.parent_path()) {
+    errno = 0;
+    const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return static_cast<std::size_t>(limit);
+    if (limit < 0 && errno == 0) return SIZE_MAX;  // no limit
+    if (errno != ENOENT || !at.has_relative_path()) return NAME_MAX;
+  }
+}
+
+std::optional<std::string> lengthProblem(const std::string& appDir, const std::string& workName) {
+  std::size_t longest = 0;
+  std::size_t limit = SIZE_MAX;
+  for (const auto& [folder, name] : derivedNames(appDir, workName)) {
+    longest = std::max(longest, name.size());
+    limit = std::min(limit, nameLimit(folder));
+  }
+  if (longest <= limit) return std::nullopt;
+  return "is too long: the file names made from it need up to " + std::to_string(longest) +
+         " bytes, and the file system allows " + std::to_string(limit);
+}
+
 }  // namespace
 
-std::optional<std::string> workNameProblem(std::string_view workName) {
+std::optional<std::string> workNameProblem(const std::string& appDir, std::string_view workName) {
   if (workName.empty()) return "is empty";
   if (workName == "." || workName == "..") return "names a folder, not a file";
+  // Names are bytes to the system, but the package stores them as UTF-8.
+  if (!isValidUtf8(workName)) return "is not valid UTF-8";
   for (const char32_t character : decodeUtf8(workName)) {
     if (character == '/' || character == '\\') return std::string("contains \"") + static_cast<char>(character) + "\"";
     if (isControl(character)) return "contains a control character";
   }
-  return std::nullopt;
+  // A hidden staged file is one the duplicate rules never find.
+  if (workName.starts_with('.')) return "starts with \".\", which hides its files";
+  return lengthProblem(appDir, std::string(workName));
 }
 
-std::optional<std::string> workNameRefusal(std::string_view workName) {
-  const auto problem = workNameProblem(workName);
+std::optional<std::string> workNameRefusal(const std::string& appDir, std::string_view workName) {
+  const auto problem = workNameProblem(appDir, workName);
   if (!problem) return std::nullopt;
   return "Build refused: the work name \"" + std::string(workName) + "\" " + *problem + ".";
 }

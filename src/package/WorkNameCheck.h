@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Why the work name cannot be used as the base of staged file names (it would
-// leave the staging tree or name a hidden file), or nothing when it can.
-std::optional<std::string> workNameProblem(std::string_view workName);
+// Why the work name cannot be used as the base of the file names a build makes
+// in appDir (it would leave the staging tree, name a hidden file, not be valid
+// UTF-8, or make a name too long for the file system), or nothing when it can.
+std::optional<std::string> workNameProblem(const std::string& appDir, std::string_view workName);
 
 // The line that refuses a build with an unusable work name, or nothing.
-std::optional<std::string> workNameRefusal(std::string_view workName);
+std::optional<std::string> workNameRefusal(const std::string& appDir, std::string_view workName);

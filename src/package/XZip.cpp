@@ -218,6 +218,11 @@ std::string XZip::ResultText() const {
   return text;
 }
 
+std::vector<std::string> packageTemporaryNames(const std::string& package) {
+  const std::string ours = TemporaryFile::nameFor(package);
+  return {ours, ours + std::string(ZipArchive::kTemporarySuffix)};
+}
+
 std::string packingLibraries() {
   return "libzip " + ZipArchive::libraryVersion() + " and libdeflate " + deflateLibraryVersion();
 }

@@ -37,7 +37,9 @@ class ZipArchive {
  public:
   static ZipArchive openForReading(const std::string& path);
   // A new, empty archive that close() writes at path, whatever is there now.
+  // libzip writes it to kTemporarySuffix appended to path first, then renames it.
   static ZipArchive createAt(const std::string& path);
+  static constexpr std::string_view kTemporarySuffix = ".XXXXXX";
 
   ZipArchive(ZipArchive&&) noexcept;
   ZipArchive& operator=(ZipArchive&&) noexcept;

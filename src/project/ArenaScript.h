@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "project/ProjectState.h"
 #include "log/P1.h"
+#include "project/ProjectState.h"
 
 struct ArenaFields {
   std::string mapname;
@@ -17,7 +17,15 @@ struct ArenaFields {
 // the text at its first NUL, as a text box would.
 std::string composeArenaScript(std::string_view arenaTemplate, const ArenaFields& fields);
 
+// The line refusing a field the game's arena parser would misread (it has no
+// escapes: a double quote ends the value, a line break the line, a NUL the
+// file), naming the field as the window labels it; nothing when all are fine.
+std::optional<std::string> arenaFieldProblem(const ArenaFields& fields);
+
+// The arena file's bytes for an arena script: Windows-1252, without NULs.
+std::string arenaFileBytes(std::string_view script);
+
 // The "Write arena file" action: the script for the arena editor, or nothing
-// when a field is empty. Sets Work_Name to the map name.
+// when a field is empty or refused. Sets Work_Name to the map name.
 std::optional<std::string> writeArenaScript(std::string_view arenaTemplate, const ArenaFields& fields,
                                             ProjectState& state, P1& log);

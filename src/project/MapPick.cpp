@@ -1,5 +1,6 @@
 #include "project/MapPick.h"
 
+#include "project/InputCheck.h"
 #include "project/WorkName.h"
 
 bool pickMap(FilePicker& fPicker, ProjectState& state, P1& log) {
@@ -12,5 +13,6 @@ bool pickMap(FilePicker& fPicker, ProjectState& state, P1& log) {
   log.Deb("BSP file set.");
   state.Work_Name = workNameFromMapPath(chosen);
   log.Deb("Work name: " + state.Work_Name);
+  if (const auto warning = checkInput(chosen, Member::Map)) log.Deb(warning->line);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "project/ScreenshotPick.h"
 
+#include "project/InputCheck.h"
+
 bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectState& state, P1& log) {
   const std::string chosen = askForFile(fPicker, "Set your screenshot", state.App_Dir, "*.jpg");
   if (chosen.empty()) {
@@ -8,6 +10,10 @@ bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectStat
   }
   state.SS_File = chosen;
   log.Deb("Screenshot file set.");
+  // A file that cannot be read is the preview's to report, with the same reason.
+  if (const auto warning = checkInput(chosen, Member::Screenshot); warning && !warning->unreadable) {
+    log.Deb(warning->line);
+  }
   if (const auto failure = preview.showPicture(chosen)) log.Deb(*failure);
   return true;
 }

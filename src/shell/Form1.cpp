@@ -14,7 +14,6 @@
 #include "assets/PackageNote.h"
 #include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
-#include "package/Windows1252.h"
 #include "package/XZip.h"
 #include "project/ArenaScript.h"
 #include "project/MapPick.h"
@@ -112,6 +111,9 @@ void Form1::createControls() {
   Ar_Edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setTabChangesFocus(true);
+  // Wrapping one long line costs time that grows with its square: a pasted
+  // megabyte froze the window for minutes. Unwrapped it takes a fraction of a second.
+  Ar_Edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
   mapname_ = place<QLineEdit>(this, "mapname", twips(3960, 2160, 2055, 285), "map");
   heading("Label5", twips(3960, 2520, 1455, 255), "Map Description:");
@@ -189,7 +191,7 @@ void Form1::SS_Pick_Click() {
 }
 
 void Form1::Make_Script_Click() {
-  const ArenaFields fields{textOf(*mapname_), textOf(*mapdes_), textOf(*gametype_)};
+  const ArenaFields fields{mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)};
   const auto script = writeArenaScript(arenaTemplate(), fields, state_, *log_);
   if (!script) return;
   Ar_Edit_->setPlainText(QString::fromStdString(*script));
@@ -203,7 +205,7 @@ void Form1::Build_OK_Click() {
                              .Work_Name = state_.Work_Name,
                              .SS_File = state_.SS_File,
                              .BSP_File = state_.BSP_File,
-                             .arenaScript = toWindows1252(arenaEditorText()),
+                             .arenaScript = arenaFileBytes(arenaEditorText()),
                              .deleteDuplicates = OverW_->isChecked(),
                              .level = compressionLevel(ticked)};
   const std::unique_ptr<ZipArchiver> zip = newZip_();
@@ -222,6 +224,14 @@ void Form1::Close_PK3_Click() {
 
 void Form1::showProjectCaption() {
   setWindowTitle(QString::fromStdString(projectCaption(state_.Work_Name)));
+}
+
+// The map name as bytes. A work name from a file name may hold bytes that are
+// no text (a name that is not UTF-8); the field shows them as replacement
+// characters, and while it still shows the work name, the name is kept exactly.
+std::string Form1::mapnameBytes() const {
+  const QString shown = mapname_->text();
+  return shown == QString::fromStdString(state_.Work_Name) ? state_.Work_Name : shown.toStdString();
 }
 
 // The editor's text with Windows line breaks, the way arena scripts are written.

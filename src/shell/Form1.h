@@ -49,6 +49,7 @@ class Form1 : public QWidget {
   void Close_PK3_Click();
 
   void showProjectCaption();
+  std::string mapnameBytes() const;
   std::string arenaEditorText() const;
 
   ProjectState state_;

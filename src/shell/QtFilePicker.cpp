@@ -1,5 +1,6 @@
 #include "shell/QtFilePicker.h"
 
+#include <QFile>
 #include <QFileDialog>
 
 void QtFilePicker::ShowOpen() {
@@ -11,5 +12,6 @@ void QtFilePicker::ShowOpen() {
   QString suffix = QString::fromStdString(DefaultExt);
   dialog.setDefaultSuffix(suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.')));
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  fileName_ = chosen ? dialog.selectedFiles().constFirst().toStdString() : std::string();
+  // The path as the system's bytes, which the build must open exactly.
+  fileName_ = chosen ? QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString() : std::string();
 }

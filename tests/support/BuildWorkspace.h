@@ -10,16 +10,26 @@
 #include "package/XZip.h"
 #include "support/Files.h"
 
-// Something shaped like a compiled map: repetitive lumps with noise between them.
-inline QByteArray mapBytes(int size, quint32 seed) {
+// Repetitive lumps with noise between them, after the given start.
+inline QByteArray lumpyBytes(const QByteArray& start, int size, quint32 seed) {
   QRandomGenerator random(seed);
-  QByteArray bytes;
+  QByteArray bytes = start;
   while (bytes.size() < size) {
     bytes += "textures/base_wall/concrete_dark ";
     bytes += QByteArray::number(random.generate() % 1000);
   }
   bytes.truncate(size);
   return bytes;
+}
+
+// Something shaped like a compiled map: its header, then its lumps.
+inline QByteArray mapBytes(int size, quint32 seed) {
+  return lumpyBytes(kMapHeader, size, seed);
+}
+
+// Something that starts like a JPEG picture.
+inline QByteArray shotBytes(int size, quint32 seed) {
+  return lumpyBytes(kJpegStart, size, seed);
 }
 
 // Keeps every line, as the window's list would.
@@ -32,7 +42,7 @@ class RecordingLog : public P1 {
 // A fresh program folder, a map and a screenshot, and the request that builds them.
 class BuildWorkspace {
  public:
-  explicit BuildWorkspace(const QByteArray& map = mapBytes(200000, 1), const QByteArray& shot = mapBytes(3000, 9)) {
+  explicit BuildWorkspace(const QByteArray& map = mapBytes(200000, 1), const QByteArray& shot = shotBytes(3000, 9)) {
     writeFile(mapPath, map);
     writeFile(shotPath, shot);
     request = BuildRequest{.App_Dir = appDir.path().toStdString(),

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "package/BuildOutcome.h"
+#include "package/BuildRequest.h"
+#include "package/FileSystem.h"
+
+// What ends a build before it writes anything, checked in this order: a work
+// name that cannot be used, a package that may not be replaced, a chosen input
+// that cannot be read as a regular file, inputs too large for the game.
+// Nothing when the build may go on.
+std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, const FileSystem& files);
+
+// The line of a build that failed at a step.
+std::string buildFailedLine(const std::exception& failure);
