@@ -5,13 +5,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
-#include "shell/Pictures.h"
 #include "shell/CompressionLevel.h"
 #include "shell/DebugOutLog.h"
+#include "shell/Pictures.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -77,6 +81,38 @@ bool showsPlaceholder(const QLabel* preview) {
   return preview->pixmap().toImage() == placeholderPicture().toImage();
 }
 
+// The names of the controls on the window and in its one frame.
+QStringList controlNames(const QWidget& form) {
+  QStringList names;
+  const auto* frame = form.findChild<QWidget*>(QStringLiteral("Frame2"), Qt::FindDirectChildrenOnly);
+  for (const QWidget* parent : {&form, frame}) {
+    for (const QWidget* control : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      names << control->objectName();
+    }
+  }
+  names.sort();
+  return names;
+}
+
+// Whether a control's left part looks the same as when its text holds only its
+// start: then the start of a long text is what the user sees.
+bool showsTheStart(QWidget* drawn, const std::function<void()>& keepOnlyTheStart) {
+  QApplication::processEvents();  // item views lay out later
+  const QImage shown = drawn->grab().toImage();
+  keepOnlyTheStart();
+  QApplication::processEvents();
+  const QImage start = drawn->grab().toImage();
+  const QRect leftPart(0, 0, 40, start.height());
+  return shown.size() == start.size() && shown.copy(leftPart) == start.copy(leftPart);
+}
+
+QRect styleRect(const QRadioButton& option, QStyle::SubElement element) {
+  QStyleOptionButton look;
+  look.initFrom(&option);
+  look.text = option.text();
+  return option.style()->subElementRect(element, &look, &option);
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -87,21 +123,130 @@ class WindowTest : public QObject {
     TestWindow window;
     QCOMPARE(window.form->size(), QSize(593, 452));
     QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
-    int named = 0;
+    QStringList names;
     for (const ExpectedControl& expected : kControls) {
       const QWidget* control = window.get<QWidget>(expected.name);
-      ++named;
+      names << QString::fromLatin1(expected.name);
       QCOMPARE(control->metaObject()->className(), expected.kind);
       QCOMPARE(textOf(control), QString::fromLatin1(expected.text));
       QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
       QCOMPARE(control->geometry(), expected.pixels);
       QCOMPARE(control->font().bold(), expected.bold);
+      if (control->objectName() != "Debug_Out") QCOMPARE(control->font().families(), window.form->font().families());
       QVERIFY2(control->isEnabled() && !control->isHidden(), expected.name);
     }
-    QCOMPARE(named, 34);  // and the file dialog, which has no place on the window
+    names.sort();
+    QCOMPARE(controlNames(*window.form), names);  // and the file dialog, which has no place on the window
     QCOMPARE(window.get<QListWidget>("Debug_Out")->font().pointSizeF(), 9.0);
     QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  }
+
+  void optionsCaptionSitsOnTheBorderAboveEveryControl() {
+    TestWindow window;
+    window.form->show();
+    const auto* frame = window.get<QGroupBox>("Frame2");
+    QStyleOptionGroupBox look;
+    look.initFrom(frame);
+    look.text = frame->title();
+    look.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    look.lineWidth = 1;
+    const auto part = [&](QStyle::SubControl subControl) {
+      return frame->style()->subControlRect(QStyle::CC_GroupBox, &look, subControl, frame);
+    };
+    const QRect border = part(QStyle::SC_GroupBoxFrame);
+    const QRect caption = part(QStyle::SC_GroupBoxLabel);
+    const QRect inside = part(QStyle::SC_GroupBoxContents);
+    QVERIFY(caption.top() < border.top() && border.top() < caption.bottom());
+    for (const QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
+      QVERIFY2(!caption.intersects(control->geometry()), qPrintable(control->objectName()));
+    }
+  }
+
+  void optionCaptionsStayClearOfTheNextColumn() {
+    TestWindow window;
+    window.form->show();
+    const QWidget* rightLine = window.get<QWidget>("Line2");
+    for (int option = 1; option <= 9; ++option) {
+      const auto* button = window.get<QRadioButton>(qPrintable("Option" + QString::number(option)));
+      const QRect contents = styleRect(*button, QStyle::SE_RadioButtonContents);
+      const int captionWidth = button->fontMetrics().horizontalAdvance(button->text());
+      QVERIFY2(captionWidth <= contents.width(), qPrintable(button->text()));
+      const int captionEnd = button->x() + contents.x() + captionWidth;
+      // A clear gap of three pixels before what stands to the right.
+      int nextLeft = rightLine->x();
+      if (option <= 6) {
+        const auto* next = window.get<QRadioButton>(qPrintable("Option" + QString::number(option + 3)));
+        nextLeft = next->x() + styleRect(*next, QStyle::SE_RadioButtonIndicator).x();
+      }
+      QVERIFY2(captionEnd + 3 <= nextLeft, qPrintable(button->text()));
+    }
+  }
+
+  void longPathsShowTheirStart_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("screenshot") << "SS"
+                                << "SS_Pick"
+                                << ".jpg";
+    QTest::newRow("map") << "BSP"
+                         << "BSP_Pick"
+                         << ".bsp";
+  }
+  void longPathsShowTheirStart() {
+    QFETCH(QString, list);
+    QFETCH(QString, pick);
+    QFETCH(QString, extension);
+    TestWindow window;
+    window.form->show();
+    const QString name = QStringLiteral("a_map_whose_name_is_longer_than_its_field") + extension;
+    QString path = QStringLiteral("/home/mapper/");
+    while (path.size() < 200 - name.size()) path += QStringLiteral("folder/");
+    path = (path + name).right(200);
+    path[0] = QLatin1Char('/');
+    window.picker->answer(path.toStdString());
+    window.click(qPrintable(pick));
+
+    auto* shown = window.get<QListWidget>(qPrintable(list));
+    QCOMPARE(shown->item(0)->text(), path);
+    QVERIFY(showsTheStart(shown->viewport(), [&] { shown->item(0)->setText(path.left(30)); }));
+    QVERIFY(!shown->horizontalScrollBar()->isVisible());
+    auto* mapname = window.get<QLineEdit>("mapname");
+    if (list == "BSP") QVERIFY(showsTheStart(mapname, [&] { mapname->setText(mapname->text().left(12)); }));
+    // The log lines that name the path are cut too, not scrolled.
+    QVERIFY(!window.get<QListWidget>("Debug_Out")->horizontalScrollBar()->isVisible());
+  }
+
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return on Write arena file") << "Make_Script" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter on Make PK3") << "Build_OK" << int(Qt::Key_Enter);
+    QTest::newRow("Return on Set") << "BSP_Pick" << int(Qt::Key_Return);
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    auto* focused = window.get<QPushButton>(qPrintable(button));
+    focused->setFocus();
+    QVERIFY(focused->hasFocus());
+    int presses = 0;
+    QObject::connect(focused, &QPushButton::clicked, [&] { ++presses; });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(presses, 1);
+  }
+
+  void windowFrameIsCentredOnTheScreen() {
+    TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(window.form->frameGeometry() != window.form->geometry());  // the platform draws a frame
+    QCOMPARE(window.form->frameGeometry().center(), window.form->screen()->availableGeometry().center());
   }
 
   void startUpShowsBannerPlaceholderAndInitialState() {

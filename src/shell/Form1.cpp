@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "assets/PackageNote.h"
 #include "package/DiskFileSystem.h"
@@ -26,6 +25,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/QtFilePicker.h"
 #include "shell/QtScreenshotPreview.h"
+#include "shell/ScreenCentre.h"
 
 namespace {
 
@@ -54,6 +54,34 @@ QFont fontOf(const QStringList& families, qreal points, bool bold) {
 // The faces the window was drawn for, then the ones a Linux desktop has.
 const QStringList kWindowFaces{"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans"};
 const QStringList kLogFaces{"Tahoma", "Verdana", "Liberation Sans", "DejaVu Sans"};
+
+// A captioned frame as the desktop the window was drawn for draws it: the caption
+// sits on an etched border that runs half a caption below the frame's top, so the
+// first row of controls fits under the border. The option cells are 48 pixels
+// apart: a 12-pixel circle and a short gap keep each caption clear of the next
+// column's circle.
+const char* const kFrameLook = R"(
+  QGroupBox#Frame2 { border: 2px groove palette(mid); margin-top: 6px; }
+  QGroupBox#Frame2::title { subcontrol-origin: margin; left: 6px; padding: 0px 1px; }
+  QRadioButton { spacing: 2px; }
+  QRadioButton::indicator { width: 12px; height: 12px; }
+)";
+
+// A list that cuts a long line instead of growing a scroll bar that would hide
+// it: the start stays in view, and eliding in the middle keeps the end (a file
+// name, the reason of a failure) in view too.
+void clipLongLines(QListWidget& list) {
+  list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list.setTextElideMode(Qt::ElideMiddle);
+}
+
+// The chosen screenshot and map each fill a list one line high.
+QListWidget* oneLineList(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* list = place<QListWidget>(parent, name, geometry);
+  clipLongLines(*list);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return list;
+}
 
 void showOnlyItem(QListWidget& list, const std::string& text) {
   list.clear();
@@ -84,7 +112,7 @@ Form1::Form1(Platform platform)
   setFixedSize(593, 452);
   createControls();
   setTabOrder();
-  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  centreOnScreen(*this);
 
   log_ = std::make_unique<DebugOutLog>(*Debug_Out_);
   preview_ = std::make_unique<QtScreenshotPreview>(*SS_Ex_);
@@ -101,10 +129,10 @@ void Form1::createControls() {
 
   heading("Label1", twips(120, 240, 1575, 255), "Screenshot file:");
   auto* ssPick = place<QPushButton>(this, "SS_Pick", twips(7560, 120, 1215, 255), "Set");
-  SS_ = place<QListWidget>(this, "SS", twips(120, 480, 8655, 255));
+  SS_ = oneLineList(this, "SS", twips(120, 480, 8655, 255));
   heading("Label2", twips(120, 960, 975, 255), "BSP map:");
   auto* bspPick = place<QPushButton>(this, "BSP_Pick", twips(7560, 840, 1215, 255), "Set");
-  BSP_ = place<QListWidget>(this, "BSP", twips(120, 1200, 8655, 255));
+  BSP_ = oneLineList(this, "BSP", twips(120, 1200, 8655, 255));
 
   heading("Label3", twips(120, 1920, 1455, 255), "Arena editor:");
   Ar_Edit_ = place<QPlainTextEdit>(this, "Ar_Edit", twips(120, 2160, 3735, 1815));
@@ -133,8 +161,6 @@ void Form1::createControls() {
     // Filled column by column: CMP1-CMP3 down the first column.
     const QRect geometry = twips(1920 + 720 * (option / 3), 120 + 240 * (option % 3), 735, 255);
     options_[option] = place<QRadioButton>(frame, name.constData(), geometry, "CMP" + QString::number(option + 1));
-    // The cells are narrow: give the caption the room the indicator spacing would take.
-    options_[option]->setStyleSheet(QStringLiteral("spacing: 1px"));
   }
   options_[0]->setChecked(true);
   for (const auto& [name, x] : {std::pair{"Line1", 1800}, std::pair{"Line2", 4200}}) {
@@ -148,10 +174,18 @@ void Form1::createControls() {
   place<QPushButton>(frame, "Open_P", twips(6000, 240, 1215, 255), "Open Project");
   place<QPushButton>(frame, "sAve_P", twips(6000, 600, 1215, 255), "Save Project");
   auto* closePk3 = place<QPushButton>(frame, "Close_PK3", twips(7320, 240, 1215, 615), "Exit");
+  // Only now: controls made under a frame that already has a style sheet get the
+  // application's font instead of the window's.
+  frame->setStyleSheet(QString::fromLatin1(kFrameLook));
 
   Debug_Out_ = place<QListWidget>(this, "Debug_Out", twips(120, 5160, 8655, 1530));
   Debug_Out_->setFont(fontOf(kLogFaces, 9, true));
   Debug_Out_->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
+  clipLongLines(*Debug_Out_);
+
+  // Enter presses the focused button, as on the desktop the window was drawn
+  // for; outside a dialog Qt leaves that to the space bar alone.
+  for (auto* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
   connect(bspPick, &QPushButton::clicked, this, &Form1::BSP_Pick_Click);
   connect(ssPick, &QPushButton::clicked, this, &Form1::SS_Pick_Click);
@@ -183,6 +217,7 @@ void Form1::BSP_Pick_Click() {
   if (!pickMap(*fPicker_, state_, *log_)) return;
   showOnlyItem(*BSP_, state_.BSP_File);
   mapname_->setText(QString::fromStdString(state_.Work_Name));
+  mapname_->setCursorPosition(0);  // a long name shows its start, as the lists do
   showProjectCaption();
 }
 

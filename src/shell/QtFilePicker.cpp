@@ -1,9 +1,29 @@
 #include "shell/QtFilePicker.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
+
+namespace {
+
+// The program stores no settings, but file dialogs do. A desktop's own dialog
+// keeps its history in the desktop's settings (GTK's in dconf), so Qt's own
+// dialog is used. That one reads its folder history, last folder and view mode
+// from QtProject.conf when it opens and writes them back when it closes, even
+// after a cancel: Qt's settings go below a device file, where no folder and so
+// no file can ever be made.
+void useQtDialogWithoutSettings() {
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+    QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+  }
+}
+
+}  // namespace
 
 void QtFilePicker::ShowOpen() {
+  useQtDialogWithoutSettings();
   QFileDialog dialog(parent_, QString::fromStdString(DialogTitle), QString::fromStdString(InitDir),
                      QString::fromStdString(Filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
