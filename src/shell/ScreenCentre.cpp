@@ -14,22 +14,31 @@ void centreFrame(QWidget& window) {
   window.move(screen->availableGeometry().center() - frame.center());
 }
 
-// Centres the window again on the first move that comes with a frame.
+// Centres the window again on the first move that comes with a frame, unless
+// the window has been moved elsewhere by then (by the user or the window
+// manager's own placement), which ends the watch as well.
 class CentreOnceFramed : public QObject {
  public:
-  explicit CentreOnceFramed(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
+  explicit CentreOnceFramed(QWidget& window) : QObject(&window), window_(window), placed_(window.pos()) {
+    window.installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Move && window_.frameGeometry() != window_.geometry()) {
-      window_.removeEventFilter(this);
-      centreFrame(window_);
-      deleteLater();
+    if (event->type() == QEvent::Move) {
+      const bool framed = window_.frameGeometry() != window_.geometry();
+      const bool inPlace = window_.pos() == placed_;
+      if (framed || !inPlace) {
+        window_.removeEventFilter(this);
+        deleteLater();
+      }
+      if (framed && inPlace) centreFrame(window_);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QWidget& window_;
+  QPoint placed_;
 };
 
 }  // namespace
