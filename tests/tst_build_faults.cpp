@@ -166,10 +166,11 @@ class BuildFaultsTest : public QObject {
 
   void leftoversOfAKilledBuildAreRemovedByTheNext() {
     BuildWorkspace work;
-    const QStringList leftovers{"output/maps/.dm1.bsp.cratewright-Ab12Cd", "output/scripts/.dm1.arena.cratewright-x",
-                                "PK3/.dm1.pk3.cratewright-Qw3rTy", "PK3/.dm1.pk3.cratewright-Qw3rTy.Zx9Yv8"};
+    const QStringList leftovers{"output/maps/.dm1.bsp.cratewright-Ab12Cd",
+                                "output/scripts/.dm1.arena.cratewright-Zz9Yy8", "PK3/.dm1.pk3.cratewright-Qw3rTy",
+                                "PK3/.dm1.pk3.cratewright-Qw3rTy.Zx9Yv8"};
     const QStringList strangers{"PK3/dm1.pk3.backup", "PK3/.dm2.pk3.cratewright-Qw3rTy",
-                                "output/maps/.dm10.bsp.cratewright-1"};
+                                "output/maps/.dm10.bsp.cratewright-1", "output/scripts/.dm1.arena.cratewright-notes"};
     for (const QString& file : leftovers + strangers) {
       QDir().mkpath(QFileInfo(work.appDir.filePath(file)).path());
       writeFile(work.appDir.filePath(file), "left behind");
@@ -200,12 +201,19 @@ class BuildFaultsTest : public QObject {
   }
 
   void buildsRacingForOnePackageNeverMixIt() {
-    BuildWorkspace work{mapBytes(3 << 20, 8)};
+    BuildWorkspace work;
+    // Each build packs its own map and description, so a mixed package shows.
     QList<QProcess*> builds;
+    QList<QByteArray> maps;
     for (int run = 0; run < 6; ++run) {
+      const QString folder = work.inputs.filePath("run" + QString::number(run));
+      QDir().mkpath(folder);
+      maps << mapBytes(3 << 20, 100 + run);
+      writeFile(folder + "/dm1.bsp", maps.last());
       auto* build = new QProcess(this);
-      build->start(QStringLiteral(PACK_PROGRAM), {"-q", "-r", "-C", work.appDir.path(), "-l",
-                                                  QString::number(run % 2 ? 9 : 1), work.mapPath, work.shotPath});
+      build->start(QStringLiteral(PACK_PROGRAM),
+                   {"-q", "-r", "-C", work.appDir.path(), "-d", "run " + QString::number(run), "-l",
+                    QString::number(run % 2 ? 9 : 1), folder + "/dm1.bsp", work.shotPath});
       builds << build;
     }
     for (QProcess* build : builds) {
@@ -215,8 +223,13 @@ class BuildFaultsTest : public QObject {
                qPrintable(err));
     }
     const QMap<QString, QByteArray> entries = readPackage(work.package());
-    QCOMPARE(entries.value("maps/dm1.bsp"), fileBytes(work.mapPath));
     QCOMPARE(entries.size(), 3);
+    const qsizetype winner = maps.indexOf(entries.value("maps/dm1.bsp"));
+    QVERIFY(winner >= 0);
+    const QByteArray description = "longname \"run " + QByteArray::number(winner) + "\"";
+    QVERIFY(entries.value("scripts/dm1.arena").contains(description));
+    QCOMPARE(fileBytes(work.map()), maps[winner]);
+    QVERIFY(fileBytes(work.arena()).contains(description));
   }
 
   void mapsAreBuiltWithinAFixedAddressSpace_data() {

@@ -70,8 +70,10 @@ class PackCliTest : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("lastOut");
     QTest::addColumn<QString>("err");
-    QTest::newRow("packaged") << QStringList() << 0 << "dm1.pk3 Done." << "";
-    QTest::newRow("quiet") << QStringList{"-q"} << 0 << "" << "";
+    QTest::newRow("packaged") << QStringList() << 0 << "dm1.pk3 Done."
+                              << "";
+    QTest::newRow("quiet") << QStringList{"-q"} << 0 << ""
+                           << "";
     QTest::newRow("arena duplicate") << QStringList{"--again"} << 1 << QString(114, '-')
                                      << "Found duplicate: /output/dm1.arena\n";
     QTest::newRow("arena duplicate, quiet") << QStringList{"--again", "-q"} << 1 << ""
@@ -80,14 +82,19 @@ class PackCliTest : public QObject {
                                        << "Build refused: the work name \"a/b\" contains \"/\".\n";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                     << "cratewright-pack: unrecognized option '--bogus'\n" + kHint;
+    QTest::newRow("value for a switch") << QStringList{"--replace=yes"} << 2 << ""
+                                        << "cratewright-pack: option '--replace' doesn't allow an argument\n" + kHint;
+    QTest::newRow("value for a long-only switch")
+        << QStringList{"--dry-run=yes"} << 2 << ""
+        << "cratewright-pack: option '--dry-run' doesn't allow an argument\n" + kHint;
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << ""
                                           << "cratewright-pack: invalid option -- 'x'\n" + kHint;
-    QTest::newRow("level out of range") << QStringList{"-l", "10"} << 2 << ""
-                                        << "cratewright-pack: the level must be a whole number from 1 to 9, not '10'\n" +
-                                               kHint;
-    QTest::newRow("level not a number") << QStringList{"--level=1x"} << 2 << ""
-                                        << "cratewright-pack: the level must be a whole number from 1 to 9, not '1x'\n" +
-                                               kHint;
+    QTest::newRow("level out of range")
+        << QStringList{"-l", "10"} << 2 << ""
+        << "cratewright-pack: the level must be a whole number from 1 to 9, not '10'\n" + kHint;
+    QTest::newRow("level not a number")
+        << QStringList{"--level=1x"} << 2 << ""
+        << "cratewright-pack: the level must be a whole number from 1 to 9, not '1x'\n" + kHint;
     QTest::newRow("empty description") << QStringList{"-d", ""} << 2 << ""
                                        << "cratewright-pack: the description (--description) is empty\n" + kHint;
     QTest::newRow("empty types") << QStringList{"--types="} << 2 << ""
@@ -154,14 +161,14 @@ class PackCliTest : public QObject {
     QCOMPARE(pack({"-C", target.path(), inputs.map, inputs.shot}, working.path()).status, 0);
     QVERIFY(QDir(working.path()).isEmpty());
     QCOMPARE(QStringList(treeOf(target.path()).keys()),
-             QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus", "output/gfx/menus/levelshots",
-                          "output/gfx/menus/levelshots/dm1.jpg", "output/maps", "output/maps/dm1.bsp", "output/scripts",
-                          "output/scripts/dm1.arena"}));
+             QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus",
+                          "output/gfx/menus/levelshots", "output/gfx/menus/levelshots/dm1.jpg", "output/maps",
+                          "output/maps/dm1.bsp", "output/scripts", "output/scripts/dm1.arena"}));
   }
 
   void givenArenaFileIsPackedAsItIs() {
     const Inputs inputs;
-    const QByteArray script("{\r\nmap \"q\xe9\"\r\n}\n", 19);
+    const QByteArray script("{\r\nmap \"q\xe9\"\r\n}\n");
     const QString arenaFile = inputs.folder.filePath("custom.arena");
     writeFile(arenaFile, script);
     QTemporaryDir out;

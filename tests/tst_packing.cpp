@@ -176,6 +176,23 @@ class PackingTest : public QObject {
     QVERIFY(unzipAccepts(inputs.packagePath()));
   }
 
+  void packageWithMoreEntriesThanTheGameCountsIsRefused() {
+    Inputs inputs;
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                             "for n in range(65533): z.writestr('e/%d' % n, b'')\nz.close()",
+                             inputs.packagePath()});
+    QVERIFY(python.waitForFinished(120000) && python.exitCode() == 0);
+    const QByteArray before = fileBytes(inputs.packagePath());
+    XZip zip;
+    for (const char* name : {"a.bsp", "b.jpg", "c.arena"})
+      zip.AddToArchive(inputs.add(name, name), inputs.package, true, "x/", 1);
+    QCOMPARE(failureOf([&] { zip.Finish(); }), "could not write \"" + inputs.packagePath() +
+                                                   "\": the game cannot read packages of more than 65535 entries");
+    QCOMPARE(fileBytes(inputs.packagePath()), before);
+  }
+
   void damageAlreadyInThePackageIsNamed() {
     Inputs inputs;
     const QString text = "textures/x.tga holds a long text that deflates well, well, well, well";

@@ -14,6 +14,7 @@ std::int32_t BinaryReader::int32(std::int64_t offset, std::string_view what) con
 }
 
 std::string_view BinaryReader::bytes(std::int64_t offset, std::int64_t length, std::string_view what) const {
+  if (length == 0) return {};  // an empty lump may name any offset
   if (!holds(offset, length)) {
     throw BadInput(std::string(what) + " (" + std::to_string(length) + " bytes at offset " + std::to_string(offset) +
                    ") lies outside the file of " + std::to_string(bytes_.size()) + " bytes");
@@ -21,8 +22,11 @@ std::string_view BinaryReader::bytes(std::int64_t offset, std::int64_t length, s
   return bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
 
-std::optional<std::string> nulTerminated(std::string_view field) {
+std::string nameField(std::string_view field, const std::string& what) {
   const auto end = field.find('\0');
-  if (end == std::string_view::npos) return std::nullopt;
+  if (end == std::string_view::npos) {
+    throw BadInput(what + " has a name of " + std::to_string(field.size()) + " characters or more (no NUL within its " +
+                   std::to_string(field.size()) + " bytes)");
+  }
   return std::string(field.substr(0, end));
 }

@@ -22,6 +22,9 @@ class BinaryReader {
   std::string_view bytes_;
 };
 
-// The text of a fixed-size name field up to its NUL, or nothing when the field
-// holds no NUL (a name that fills the whole field).
-std::optional<std::string> nulTerminated(std::string_view field);
+// Maps and models name shaders in fields of 64 bytes, NUL-terminated.
+inline constexpr std::int64_t kNameFieldBytes = 64;
+
+// The text of such a name field up to its NUL. Throws BadInput naming `what`
+// when the field holds no NUL (a name of 64 characters or more).
+std::string nameField(std::string_view field, const std::string& what);

@@ -9,7 +9,6 @@ namespace {
 
 enum Lump { kEntities = 0, kShaders = 1, kFogs = 12, kSurfaces = 13 };
 
-constexpr std::int64_t kNameField = 64;
 constexpr std::int64_t kNamedRecordSize = 72;  // shaders and fogs: a name and two ints
 
 struct FormatInfo {
@@ -102,12 +101,7 @@ std::vector<std::string_view> recordsOf(const BinaryReader& map, const LumpPlace
 }
 
 std::string recordName(std::string_view record, int lump, std::size_t index) {
-  auto name = nulTerminated(record.substr(0, kNameField));
-  if (!name) {
-    throw BadInput("record " + std::to_string(index) + " of " + lumpName(lump) +
-                   " has a name of 64 characters or more (no NUL within its 64 bytes)");
-  }
-  return std::move(*name);
+  return nameField(record.substr(0, kNameFieldBytes), "record " + std::to_string(index) + " of " + lumpName(lump));
 }
 
 }  // namespace
@@ -125,7 +119,8 @@ CompiledMap readCompiledMap(std::string_view bytes) {
   const auto shaderRecords = recordsOf(map, places[kShaders], kShaders, kNamedRecordSize);
   for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
     const BinaryReader record(shaderRecords[index]);
-    result.shaders.push_back({recordName(shaderRecords[index], kShaders, index), record.int32(kNameField, "flags")});
+    result.shaders.push_back(
+        {recordName(shaderRecords[index], kShaders, index), record.int32(kNameFieldBytes, "flags")});
   }
   const auto fogRecords = recordsOf(map, places[kFogs], kFogs, kNamedRecordSize);
   for (std::size_t index = 0; index < fogRecords.size(); ++index) {

@@ -9,12 +9,9 @@ constexpr std::int32_t kVersion = 15;
 constexpr std::int64_t kHeaderSize = 108;
 constexpr std::int64_t kSurfaceHeaderSize = 108;
 constexpr std::int64_t kShaderRecordSize = 68;
-constexpr std::int64_t kNameField = 64;
 
 std::string nameAt(const BinaryReader& model, std::int64_t offset, const std::string& what) {
-  auto name = nulTerminated(model.bytes(offset, kNameField, what));
-  if (!name) throw BadInput(what + " has a name of 64 characters or more (no NUL within its 64 bytes)");
-  return std::move(*name);
+  return nameField(model.bytes(offset, kNameFieldBytes, what), what);
 }
 
 std::int32_t countAt(const BinaryReader& model, std::int64_t offset, const std::string& what) {

@@ -33,7 +33,8 @@ void warnAboutInputs(const PackOptions& options, std::ostream& err) {
 }
 
 void printPlan(const BuildPlan& plan, std::ostream& out) {
-  for (const BuildPlan::File& file : plan.staged) out << "Would stage " << file.path << " (" << file.bytes << " bytes)\n";
+  for (const BuildPlan::File& file : plan.staged)
+    out << "Would stage " << file.path << " (" << file.bytes << " bytes)\n";
   for (const BuildPlan::File& entry : plan.entries) {
     out << "Would pack " << entry.path << " (" << entry.bytes << " bytes) into " << plan.package << '\n';
   }
@@ -42,9 +43,17 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
 }  // namespace
 
 int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+  std::string appDir = options.directory;
+  if (appDir.empty()) {
+    std::error_code error;
+    appDir = std::filesystem::current_path(error).string();
+    if (error) {
+      err << "Build failed: the current folder cannot be used: " << error.message() << ".\n";
+      return 1;
+    }
+  }
   const std::string workName = options.name.value_or(workNameFromMapPath(options.map));
-  BuildRequest request{.App_Dir = options.directory.empty() ? std::filesystem::current_path().string()
-                                                            : options.directory,
+  BuildRequest request{.App_Dir = appDir,
                        .Work_Name = workName,
                        .SS_File = options.screenshot,
                        .BSP_File = options.map,

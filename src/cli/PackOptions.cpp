@@ -46,30 +46,64 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
     const int code = getopt_long(argc, argv, ":C:n:d:t:a:l:rqh", kOptions, nullptr);
     if (code == -1) break;
     switch (code) {
-      case 'C': options.directory = optarg; break;
-      case 'n': options.name = optarg; break;
-      case 'd': options.description = optarg; break;
-      case 't': options.types = optarg; break;
-      case 'a': options.arenaFile = optarg; break;
+      case 'C':
+        options.directory = optarg;
+        break;
+      case 'n':
+        options.name = optarg;
+        break;
+      case 'd':
+        options.description = optarg;
+        break;
+      case 't':
+        options.types = optarg;
+        break;
+      case 'a':
+        options.arenaFile = optarg;
+        break;
       case 'l':
         if (const auto level = levelFrom(optarg)) {
           options.level = *level;
           break;
         }
         return UsageError{"the level must be a whole number from 1 to 9, not '" + std::string(optarg) + "'"};
-      case 'r': options.replace = true; break;
-      case kDryRun: options.dryRun = true; break;
-      case 'q': options.quiet = true; break;
-      case 'h': return InfoRequest::Help;
-      case kVersion: return InfoRequest::Version;
-      case kAssets: options.assets = optarg != nullptr ? optarg : ""; break;
-      case kBase: options.bases.push_back(optarg); break;
-      case kStrict: options.strict = true; break;
-      case kWhy: options.why = true; break;
-      case ':': return UsageError{"option '" + std::string(argv[optind - 1]) + "' requires an argument"};
-      default:
-        if (optopt != 0) return UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
-        return UsageError{"unrecognized option '" + std::string(argv[optind - 1]) + "'"};
+      case 'r':
+        options.replace = true;
+        break;
+      case kDryRun:
+        options.dryRun = true;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'h':
+        return InfoRequest::Help;
+      case kVersion:
+        return InfoRequest::Version;
+      case kAssets:
+        options.assets = optarg != nullptr ? optarg : "";
+        break;
+      case kBase:
+        options.bases.push_back(optarg);
+        break;
+      case kStrict:
+        options.strict = true;
+        break;
+      case kWhy:
+        options.why = true;
+        break;
+      case ':':
+        return UsageError{"option '" + std::string(argv[optind - 1]) + "' requires an argument"};
+      default: {
+        const std::string given = argv[optind - 1];
+        if (!given.starts_with("--")) {
+          return UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
+        }
+        // A known long option given a value it does not take.
+        if (optopt != 0)
+          return UsageError{"option '" + given.substr(0, given.find('=')) + "' doesn't allow an argument"};
+        return UsageError{"unrecognized option '" + given + "'"};
+      }
     }
   }
   const int operands = argc - optind;

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   }
   if (const auto* info = std::get_if<InfoRequest>(&parsed)) {
     std::cout << (*info == InfoRequest::Help ? packUsage(program)
-                                              : std::string(program) + " (Cratewright) " + kVersionText + '\n');
+                                             : std::string(program) + " (Cratewright) " + kVersionText + '\n');
     return 0;
   }
   DiskFileSystem files;

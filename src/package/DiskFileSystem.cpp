@@ -45,12 +45,9 @@ int copyRest(int from, int to) {
   constexpr std::size_t kPiece = 1 << 20;
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   for (;;) {
-    const ssize_t got = ::read(from, piece.get(), kPiece);
+    const ssize_t got = readSome(from, piece.get(), kPiece);
     if (got == 0) return 0;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -errno;
-    }
+    if (got < 0) return -errno;
     if (const int error = writeFully(to, {piece.get(), static_cast<std::size_t>(got)})) return error;
   }
 }

@@ -22,12 +22,9 @@ void readInPieces(const std::string& path, Take take) {
   const Descriptor file = openRegularFile(path);
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   for (;;) {
-    const ssize_t got = ::read(file.get(), piece.get(), kPiece);
+    const ssize_t got = readSome(file.get(), piece.get(), kPiece);
     if (got == 0) return;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw FileError("could not read", path, systemReason(errno));
-    }
+    if (got < 0) throw FileError("could not read", path, systemReason(errno));
     take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
   }
 }

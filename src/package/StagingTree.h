@@ -24,5 +24,4 @@ const std::string& stagingSource(const BuildRequest& request, Member member);
 // tree. Returns the line that stopped the build at an arena duplicate. Throws
 // (FileError, or std::runtime_error for an input never chosen) when a step
 // fails. Sets screenshotStaged once the screenshot is in place.
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log,
-                                      bool& screenshotStaged);
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, bool& screenshotStaged);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +28,20 @@ mode_t modeFor(const std::string& target) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// mkstemp's six characters, once or twice: libzip writes an archive through a
+// temporary of its own named after ours.
+bool isUniqueSuffix(std::string_view text) {
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return false;
+  const std::string_view rest = name.substr(prefix.size());
+  return isUniqueSuffix(rest) ||
+         (rest.size() == 13 && rest[6] == '.' && isUniqueSuffix(rest.substr(0, 6)) && isUniqueSuffix(rest.substr(7)));
 }
 
 struct CloseFolder {
@@ -80,7 +96,7 @@ void TemporaryFile::removeLeftovers(const std::string& target) {
   if (!listing) return;  // no folder, no leftovers
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string name = entry->d_name;
-    if (name.starts_with(prefix)) ::unlink((folder + "/" + name).c_str());
+    if (isTemporaryOf(name, prefix)) ::unlink((folder + "/" + name).c_str());
   }
 }
 

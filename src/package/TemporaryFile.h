@@ -16,7 +16,6 @@ class TemporaryFile {
 
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
-  const std::string& target() const { return target_; }
 
   // Closes the descriptor (others may then write the file by its path).
   void closeFile();

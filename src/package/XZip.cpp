@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <unordered_set>
 
 #include "package/Deflate.h"
 #include "package/DeflateLevel.h"
@@ -19,6 +20,9 @@ namespace {
 
 // Larger entries are deflated as a stream, so memory does not grow with the input.
 constexpr std::uint64_t kWholeBufferLimit = std::uint64_t{256} << 20;
+// Compressed entries wait in memory for the archive to be written; past this
+// much, the rest are deflated as a stream too, so many large files fit.
+constexpr std::uint64_t kHeldBudget = kWholeBufferLimit;
 // Local and central headers of one entry, less its name and extra fields.
 constexpr std::uint64_t kHeaderBytes = 30 + 46;
 constexpr std::uint64_t kExtraFieldAllowance = 1024;
@@ -30,14 +34,12 @@ bool exists(const std::string& path) {
 
 // Whether the entry's bytes come back as the central directory says.
 bool intact(const ZipArchive& archive, const ZipEntry& entry) {
-  if (entry.method == 0) {
-    const std::string bytes = archive.readCompressed(entry);
-    return bytes.size() == entry.size && crc32Of(bytes) == entry.crc;
+  if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
+    return archive.inflatedCrcInPieces(entry) == entry.crc;
   }
-  if (entry.method == 8 && entry.size <= kWholeBufferLimit) {
-    return inflatedCrc(archive.readCompressed(entry), entry.size) == entry.crc;
-  }
-  return archive.inflatedCrcInPieces(entry) == entry.crc;
+  const std::string raw = archive.readCompressed(entry);
+  if (entry.method == 0) return raw.size() == entry.size && crc32Of(raw) == entry.crc;
+  return inflatedCrc(raw, entry.size) == entry.crc;
 }
 
 std::string joinNames(const std::vector<std::string>& names) {
@@ -99,7 +101,8 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
     throw FileError(action, package, kTooLargeForTheGame);
   try {
-    if (static_cast<std::uint64_t>(info.st_size) <= kWholeBufferLimit) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size <= kWholeBufferLimit && held_ + size <= kHeldBudget) {
       const std::string bytes = readFileBytes(source);
       addition->digest = {bytes.size(), crc32Of(bytes)};
       addition->packed = deflateWhole(bytes, deflateLevel(level).wholeBuffer);
@@ -109,6 +112,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
                             .crc = addition->digest.crc,
                             .optionBits = deflateLevel(level).optionBits,
                             .modified = info.st_mtime};
+      held_ += addition->packed.bytes.size();
     } else {
       addition->digest = digestFile(source);
       addition->streamed = true;
@@ -141,37 +145,38 @@ void XZip::Finish() {
   package_.clear();
   old_.reset();
   additions_.clear();
+  held_ = 0;
 }
 
 std::vector<std::string> XZip::write(const std::string& temporary) const {
-  const auto replaced = [&](const ZipEntry& entry) {
-    const std::string name = comparableEntryName(entry.name);
-    return std::any_of(additions_.begin(), additions_.end(), [&](const auto& a) { return a->comparableName == name; });
-  };
+  std::unordered_set<std::string> replaced;
+  for (const auto& addition : additions_) replaced.insert(addition->comparableName);
+  std::unordered_set<std::string> keptNames;
   std::vector<ZipEntry> kept;
-  std::vector<std::string> alreadyDamaged;
   if (old_) {
     for (ZipEntry& entry : old_->entries()) {
       // Only the first of several entries of one name is kept: it is the one readers take.
-      const bool twin = std::any_of(kept.begin(), kept.end(), [&](const ZipEntry& k) { return k.name == entry.name; });
-      if (replaced(entry) || twin) continue;
-      // Damaged data is copied as it is and named; libzip will not copy a stored entry whose CRC is wrong.
-      if (!intact(*old_, entry)) {
-        if (entry.method == 0) {
-          throw FileError("could not write", package_,
-                          "its entry \"" + entry.name + "\" is damaged and cannot be copied");
-        }
-        alreadyDamaged.push_back(entry.name);
-      }
+      if (replaced.contains(comparableEntryName(entry.name)) || !keptNames.insert(entry.name).second) continue;
       kept.push_back(std::move(entry));
     }
   }
+  if (kept.size() + additions_.size() > kMostEntries) throw FileError("could not write", package_, kTooManyForTheGame);
 
   std::uint64_t bound = 22;
   for (const ZipEntry& entry : kept)
     bound += entry.compressedSize + kHeaderBytes + 2 * entry.name.size() + kExtraFieldAllowance;
   for (const auto& addition : additions_) bound += addition->sizeBound();
   if (bound >= kLargestPackage) throw FileError("could not write", package_, kTooLargeForTheGame);
+
+  // Damaged data is copied as it is and named; libzip will not copy a stored entry whose CRC is wrong.
+  std::vector<std::string> alreadyDamaged;
+  for (const ZipEntry& entry : kept) {
+    if (intact(*old_, entry)) continue;
+    if (entry.method == 0) {
+      throw FileError("could not write", package_, "its entry \"" + entry.name + "\" is damaged and cannot be copied");
+    }
+    alreadyDamaged.push_back(entry.name);
+  }
 
   try {
     ZipArchive archive = ZipArchive::createAt(temporary);

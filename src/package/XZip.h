@@ -39,6 +39,7 @@ class XZip : public ZipArchiver {
   std::string package_;
   std::optional<ZipArchive> old_;  // the package as it was, open from the first addition on
   std::vector<std::unique_ptr<Addition>> additions_;
+  std::uint64_t held_ = 0;  // compressed bytes the additions hold in memory
 
   // What the last Finish wrote.
   std::string written_;

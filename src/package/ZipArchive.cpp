@@ -42,7 +42,7 @@ zip_int64_t readPrepared(void* context, void* buffer, zip_uint64_t length, zip_s
       return 0;
     case ZIP_SOURCE_READ: {
       const std::uint64_t count = std::min<std::uint64_t>(length, data.bytes.size() - source->offset);
-      std::memcpy(buffer, data.bytes.data() + source->offset, count);
+      if (count > 0) std::memcpy(buffer, data.bytes.data() + source->offset, count);
       source->offset += count;
       return static_cast<zip_int64_t>(count);
     }
@@ -146,8 +146,12 @@ void ZipArchive::copyEntry(const ZipArchive& from, const ZipEntry& entry) {
     fail("could not copy \"" + entry.name + "\" into");
   }
   const auto added = static_cast<zip_uint64_t>(index);
-  // Written with its own method, so nothing is inflated or deflated again.
-  if (zip_set_file_compression(archive_.get(), added, entry.method, 0) != 0) fail("could not copy into");
+  // A stored entry must be told to stay stored; any other keeps the method of its
+  // raw data by default. (Setting that method too would make libzip forget the
+  // entry's compressed size and write zip64 fields for large entries.)
+  if (entry.method == ZIP_CM_STORE && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
+    fail("could not copy into");
+  }
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(from.archive_.get(), entry.index, 0, &system, &attributes) == 0) {

@@ -6,8 +6,8 @@
 
 #include "assets/CompiledMap.h"
 #include "package/FileError.h"
-#include "package/FileKind.h"
 #include "package/RegularFile.h"
+#include "project/FileKind.h"
 
 namespace {
 
@@ -24,12 +24,9 @@ FirstBytes firstBytesOf(const std::string& path) {
   std::string bytes(kSniffedBytes, '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t read = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+    const ssize_t read = readSome(file.get(), bytes.data() + got, bytes.size() - got);
     if (read == 0) break;
-    if (read < 0) {
-      if (errno == EINTR) continue;
-      return {{}, systemReason(errno)};
-    }
+    if (read < 0) return {{}, systemReason(errno)};
     got += static_cast<std::size_t>(read);
   }
   bytes.resize(got);

@@ -1,4 +1,4 @@
-#include "package/FileKind.h"
+#include "project/FileKind.h"
 
 #include <algorithm>
 #include <array>
