@@ -116,6 +116,11 @@ class BuildTest : public QObject {
         << "Note: the map uses 1 file that is not in the package (textures/dm1/a.tga); cratewright-pack --assets "
            "packs it.";
     QTest::newRow("nothing custom") << QStringList() << QString();
+    // An earlier build with --assets put "a" into the package, in its own letter case.
+    QTest::newRow("one already packed")
+        << QStringList{"a", "b"}
+        << "Note: the map uses 1 file that is not in the package (textures/dm1/b.tga); cratewright-pack --assets "
+           "packs it.";
   }
   void noteNamesTheCustomFilesThePackageLacks() {
     QFETCH(QStringList, customImages);
@@ -133,11 +138,16 @@ class BuildTest : public QObject {
     writeTree(data, {{"maps/dm1.bsp", mapUsing(shaders)}});
     project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
     project.window.click("BSP_Pick");
+    QStringList packed{"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"};
+    if (QByteArray(QTest::currentDataTag()) == "one already packed") {
+      QDir().mkpath(project.window.path("PK3"));
+      QVERIFY(writePackage(project.package(), {{"Textures/DM1/A.tga", "a"}}));
+      packed.prepend("Textures/DM1/A.tga");
+    }
 
     const QStringList log = project.build();
     QCOMPARE(log.mid(log.indexOf("dm1.pk3 Done.") + 1), note.isEmpty() ? QStringList() : QStringList{note});
-    QCOMPARE(readPackage(project.package()).keys(),
-             QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"}));
+    QCOMPARE(readPackage(project.package()).keys(), packed);
   }
 
   void screenshotGoneSinceThePickKeepsItsPreview() {

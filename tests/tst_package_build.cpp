@@ -151,11 +151,7 @@ class PackageBuildTest : public QObject {
   void packageKeepsEntriesOfOtherNames() {
     BuildWorkspace work;
     QDir(work.appDir.path()).mkpath("PK3");
-    zip_t* archive = zip_open(work.package().toLocal8Bit().constData(), ZIP_CREATE, nullptr);
-    const char readme[] = "made by hand";
-    zip_file_add(archive, "readme.txt", zip_source_buffer(archive, readme, sizeof readme - 1, 0), 0);
-    zip_file_add(archive, "maps/dm1.bsp", zip_source_buffer(archive, readme, sizeof readme - 1, 0), 0);
-    QCOMPARE(zip_close(archive), 0);
+    QVERIFY(writePackage(work.package(), {{"readme.txt", "made by hand"}, {"maps/dm1.bsp", "made by hand"}}));
 
     const QStringList log = work.build();
     QMap<QString, QByteArray> expected = expectedEntries(work);

@@ -1,23 +1,51 @@
 #include "assets/PackageNote.h"
 
+#include <sys/stat.h>
+
+#include <unordered_set>
+
 #include "assets/AssetDiscovery.h"
 #include "assets/SourceFolder.h"
+#include "package/EntryName.h"
+#include "package/FileError.h"
+#include "package/ZipListing.h"
 
 namespace {
 
 constexpr std::size_t kNamesShown = 3;
 
+// The package's entry names as the game compares them; none when there is no
+// package to read (an earlier --assets build may have put the files there).
+std::unordered_set<std::string> entriesOf(const std::string& packagePath) {
+  std::unordered_set<std::string> names;
+  struct stat info {};
+  if (::stat(packagePath.c_str(), &info) != 0) return names;
+  try {
+    for (const std::string& name : listZip(packagePath, [](std::string_view) { return false; }).names) {
+      names.insert(comparableEntryName(name));
+    }
+  } catch (const FileError&) {
+    // The build has just read it back; a package that fails now is gone or replaced.
+  }
+  return names;
+}
+
 }  // namespace
 
-std::optional<std::string> missingFilesNote(const std::string& mapPath) {
+std::optional<std::string> missingFilesNote(const std::string& mapPath, const std::string& packagePath) {
   const auto source = sourceFolderOfMap(mapPath);
   if (!source) return std::nullopt;
   const Discovery found = discoverAssets({.map = mapPath, .sourceFolder = *source, .bases = std::nullopt});
-  const std::size_t count = found.entries.size();
+  const std::unordered_set<std::string> packed = entriesOf(packagePath);
+  std::vector<std::string> lacking;
+  for (const auto& entry : found.entries) {
+    if (!packed.contains(comparableEntryName(entry.archivePath))) lacking.push_back(entry.archivePath);
+  }
+  const std::size_t count = lacking.size();
   if (count == 0) return std::nullopt;
   std::string names;
   for (std::size_t index = 0; index < std::min(count, kNamesShown); ++index) {
-    names += (index == 0 ? "" : ", ") + found.entries[index].archivePath;
+    names += (index == 0 ? "" : ", ") + lacking[index];
   }
   if (count > kNamesShown) names += ", …";
   const bool one = count == 1;

@@ -13,6 +13,7 @@
 #include "assets/PackageNote.h"
 #include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
+#include "package/PackageMembers.h"
 #include "package/XZip.h"
 #include "project/ArenaScript.h"
 #include "project/MapPick.h"
@@ -248,7 +249,7 @@ void Form1::Build_OK_Click() {
   if (outcome.screenshotStaged) preview_->showPlaceholder();
   if (!outcome.packaged()) {
     log_->Deb(outcome.line);
-  } else if (const auto note = missingFilesNote(request.BSP_File)) {
+  } else if (const auto note = missingFilesNote(request.BSP_File, packagePath(request.App_Dir, request.Work_Name))) {
     log_->Deb(*note);
   }
 }

@@ -31,6 +31,17 @@ inline QMap<QString, QByteArray> readPackage(const QString& path) {
   return entries;
 }
 
+// Writes a package holding these entries, stored, as another zip tool would.
+inline bool writePackage(const QString& path, const QMap<QString, QByteArray>& entries) {
+  zip_t* archive = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  if (archive == nullptr) return false;
+  for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+    zip_source_t* data = zip_source_buffer(archive, entry.value().constData(), entry.value().size(), 0);
+    zip_file_add(archive, entry.key().toUtf8().constData(), data, 0);
+  }
+  return zip_close(archive) == 0;
+}
+
 // The same package as Python's zip reader sees it (see read_package.py).
 inline QJsonObject inspectPackage(const QString& path) {
   QProcess python;
