@@ -14,7 +14,7 @@
 #include "assets/ShaderCatalog.h"
 #include "package/DiskFileSystem.h"
 #include "package/FileError.h"
-#include "project/PathText.h"
+#include "package/PathText.h"
 
 namespace {
 

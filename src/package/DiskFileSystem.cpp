@@ -11,9 +11,9 @@
 #include "package/Descriptor.h"
 #include "package/FileBytes.h"
 #include "package/FileError.h"
+#include "package/PathText.h"
 #include "package/RegularFile.h"
 #include "package/TemporaryFile.h"
-#include "project/PathText.h"
 
 namespace {
 

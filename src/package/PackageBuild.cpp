@@ -9,9 +9,9 @@
 #include "package/BuildLock.h"
 #include "package/PackageAssembly.h"
 #include "package/PackageMembers.h"
+#include "package/PathText.h"
 #include "package/StagingTree.h"
 #include "package/TemporaryFile.h"
-#include "project/PathText.h"
 
 namespace {
 

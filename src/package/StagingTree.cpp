@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "project/PathText.h"
+#include "package/PathText.h"
 
 namespace {
 

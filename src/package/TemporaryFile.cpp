@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "package/FileError.h"
-#include "project/PathText.h"
+#include "package/PathText.h"
 
 namespace {
 

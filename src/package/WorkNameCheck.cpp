@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "package/PackageMembers.h"
+#include "package/PathText.h"
 #include "package/TemporaryFile.h"
 #include "package/Utf8.h"
 #include "package/XZip.h"
-#include "project/PathText.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "package/FileBytes.h"
 #include "package/FileError.h"
 #include "package/PackageLimits.h"
+#include "package/PathText.h"
 #include "package/TemporaryFile.h"
-#include "project/PathText.h"
 
 namespace {
 

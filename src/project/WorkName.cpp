@@ -1,6 +1,6 @@
 #include "project/WorkName.h"
 
-#include "project/PathText.h"
+#include "package/PathText.h"
 #include "project/TextReplace.h"
 
 std::string workNameFromMapPath(std::string_view mapPath) {

@@ -1,4 +1,4 @@
-#include "project/PathText.h"
+#include "package/PathText.h"
 
 std::string lastPathComponent(std::string_view path) {
   const auto separator = path.rfind(kPathSeparator);
