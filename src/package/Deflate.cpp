@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -16,33 +17,29 @@ struct FreeDecompressor {
 
 }  // namespace
 
-Deflated deflateWhole(std::string_view data, int level) {
+std::optional<ByteBuffer> deflateWhole(std::string_view data, int level) {
+  // Room for anything smaller than the input: a result that does not fit is not worth it.
+  if (data.size() < 2) return std::nullopt;
   const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
   if (!compressor) throw std::bad_alloc();
-  // Room for anything smaller than the input: a result that does not fit is stored.
-  const std::size_t room = data.empty() ? 0 : data.size() - 1;
-  const std::unique_ptr<char[]> out(new char[room + 1]);
-  const std::size_t size =
-      room == 0 ? 0 : libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.get(), room);
-  Deflated result;
-  result.stored = size == 0;
-  if (result.stored) {
-    result.bytes.assign(data.begin(), data.end());
-  } else {
-    result.bytes.assign(out.get(), out.get() + size);
-  }
-  return result;
+  ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
+  out.size = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.data.get(), data.size() - 1);
+  if (out.size == 0) return std::nullopt;
+  // Keep only what was written: the room asked for is as large as the input.
+  ByteBuffer exact = ByteBuffer::ofCapacity(out.size);
+  std::copy_n(out.data.get(), out.size, exact.data.get());
+  exact.size = out.size;
+  return exact;
 }
 
 std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size) {
   const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
   if (!decompressor) throw std::bad_alloc();
-  const std::unique_ptr<char[]> out(new char[size + 1]);
-  std::size_t produced = 0;
+  ByteBuffer out = ByteBuffer::ofCapacity(size);
   const libdeflate_result result = libdeflate_deflate_decompress(decompressor.get(), compressed.data(),
-                                                                 compressed.size(), out.get(), size, &produced);
-  if (result != LIBDEFLATE_SUCCESS || produced != size) return std::nullopt;
-  return crc32Of({out.get(), size});
+                                                                 compressed.size(), out.data.get(), size, &out.size);
+  if (result != LIBDEFLATE_SUCCESS || out.size != size) return std::nullopt;
+  return crc32Of(out.view());
 }
 
 std::uint32_t crc32Of(std::string_view data, std::uint32_t crc) {

@@ -4,17 +4,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "package/ByteBuffer.h"
 
 // Whole-buffer deflate and inflate through libdeflate.
 
-struct Deflated {
-  std::vector<char> bytes;  // raw deflate data, or the input itself when stored
-  bool stored = false;      // deflate would not have made it smaller
-};
-
-// Compresses at libdeflate's level 1-12. Throws std::bad_alloc when memory runs out.
-Deflated deflateWhole(std::string_view data, int level);
+// Raw deflate data of the input at libdeflate's level 1-12, or nothing when
+// deflate would not make it smaller. Throws std::bad_alloc when memory runs out.
+std::optional<ByteBuffer> deflateWhole(std::string_view data, int level);
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -31,16 +32,33 @@ void readInPieces(const std::string& path, Take take) {
 
 }  // namespace
 
-std::string readFileBytes(const std::string& path) {
+ByteBuffer readFileBuffer(const std::string& path) {
   try {
-    std::string bytes;
+    const Descriptor file = openRegularFile(path);
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    readInPieces(path, [&](std::string_view piece) { bytes.append(piece); });
-    return bytes;
+    std::size_t capacity = ::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    ByteBuffer buffer = ByteBuffer::ofCapacity(capacity);
+    for (;;) {
+      // Read straight into the buffer; one byte more than the size tells a file that grew.
+      const ssize_t got = readSome(file.get(), buffer.data.get() + buffer.size, capacity + 1 - buffer.size);
+      if (got == 0) return buffer;
+      if (got < 0) throw FileError("could not read", path, systemReason(errno));
+      buffer.size += static_cast<std::size_t>(got);
+      if (buffer.size == capacity + 1) {
+        capacity = 2 * capacity + kPiece;
+        ByteBuffer larger = ByteBuffer::ofCapacity(capacity);
+        std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
+        larger.size = buffer.size;
+        buffer = std::move(larger);
+      }
+    }
   } catch (const std::bad_alloc&) {
     throw FileError("could not read", path, "not enough memory to hold the whole file");
   }
+}
+
+std::string readFileBytes(const std::string& path) {
+  return std::string(readFileBuffer(path).view());
 }
 
 FileDigest digestFile(const std::string& path) {

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "package/ByteBuffer.h"
+
 // Plain reads of whole files for the zip component. Throw FileError naming the
 // file and the system's reason.
+ByteBuffer readFileBuffer(const std::string& path);
 std::string readFileBytes(const std::string& path);
 // The CRC-32 and size of a file, read in pieces so any size fits in memory.
 struct FileDigest {

@@ -56,12 +56,12 @@ struct XZip::Addition {
   std::string comparableName;
   int level = 1;
   FileDigest digest;
-  Deflated packed;  // empty when libzip deflates the file as it writes
+  ByteBuffer packed;  // deflated or plain bytes; empty when libzip deflates the file as it writes
   bool streamed = false;
   PreparedData prepared;
 
   std::uint64_t sizeBound() const {
-    const std::uint64_t data = streamed ? digest.size + digest.size / 1000 + 1024 : packed.bytes.size();
+    const std::uint64_t data = streamed ? digest.size + digest.size / 1000 + 1024 : packed.size;
     return data + kHeaderBytes + 2 * name.size();
   }
 };
@@ -103,16 +103,18 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   try {
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= kWholeBufferLimit && held_ + size <= kHeldBudget) {
-      const std::string bytes = readFileBytes(source);
-      addition->digest = {bytes.size(), crc32Of(bytes)};
-      addition->packed = deflateWhole(bytes, deflateLevel(level).wholeBuffer);
-      addition->prepared = {.bytes = {addition->packed.bytes.data(), addition->packed.bytes.size()},
-                            .stored = addition->packed.stored,
+      ByteBuffer bytes = readFileBuffer(source);
+      addition->digest = {bytes.size, crc32Of(bytes.view())};
+      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflateLevel(level).wholeBuffer);
+      const bool stored = !deflated;
+      addition->packed = stored ? std::move(bytes) : std::move(*deflated);
+      addition->prepared = {.bytes = addition->packed.view(),
+                            .stored = stored,
                             .size = addition->digest.size,
                             .crc = addition->digest.crc,
                             .optionBits = deflateLevel(level).optionBits,
                             .modified = info.st_mtime};
-      held_ += addition->packed.bytes.size();
+      held_ += addition->packed.size;
     } else {
       addition->digest = digestFile(source);
       addition->streamed = true;
