@@ -291,14 +291,17 @@ class OddInputsTest : public QObject {
     writeFile(text, "not a map\n");
     const auto pack = [&](const QStringList& arguments) {
       QProcess program;
-      program.start(PACK_PROGRAM, QStringList{"-C", work.appDir.path(), "-q"} + arguments);
+      program.start(PACK_PROGRAM, QStringList{"-C", work.appDir.path()} + arguments);
       program.waitForFinished(60000);
       return std::pair{program.exitCode(), QString::fromUtf8(program.readAllStandardError())};
     };
 
     const auto [refused, refusal] = pack({"--description", "the \"big\" one", work.mapPath, work.shotPath});
-    QCOMPARE(refused, 1);
-    QCOMPARE(refusal, "Map Description contains a double quote; the game's arena file cannot hold one.\n");
+    // As "Missing info!" is, this is a command line the build cannot use.
+    QCOMPARE(refused, 2);
+    QCOMPARE(refusal,
+             "cratewright-pack: Map Description contains a double quote; the game's arena file cannot hold "
+             "one.\nTry 'cratewright-pack --help' for more information.\n");
     QVERIFY(nothingWritten(work));
 
     // The same warnings the pickers log; the build goes on as the window's does.
@@ -314,6 +317,8 @@ class OddInputsTest : public QObject {
     QCOMPARE(status, 0);
     QCOMPARE(warnings, log.lines[2] + "\n" + log.lines[4] + "\n");
     QVERIFY(warnings.startsWith("Warning: the map"));
+    // Warnings are no failures: --quiet leaves them out.
+    QCOMPARE(pack({"-q", "-r", text, png}), std::pair(0, QString()));
   }
 };
 

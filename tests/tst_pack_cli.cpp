@@ -82,6 +82,9 @@ class PackCliTest : public QObject {
                                        << "Build refused: the work name \"a/b\" contains \"/\".\n";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                     << "cratewright-pack: unrecognized option '--bogus'\n" + kHint;
+    QTest::newRow("folder for --assets as a separate word")
+        << QStringList{"--assets", "data"} << 2 << ""
+        << "cratewright-pack: give the data folder as --assets=data, with \"=\"\n" + kHint;
     QTest::newRow("value for a switch") << QStringList{"--replace=yes"} << 2 << ""
                                         << "cratewright-pack: option '--replace' doesn't allow an argument\n" + kHint;
     QTest::newRow("value for a long-only switch")

@@ -61,17 +61,13 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
                        .deleteDuplicates = options.replace,
                        .level = options.level};
   const ArenaFields fields{workName, options.description, options.types};
-  if (const auto problem = options.arenaFile ? std::nullopt : arenaFieldProblem(fields)) {
-    err << *problem << '\n';
-    return 1;
-  }
   try {
     request.arenaScript = arenaScriptFor(options, fields, files);
   } catch (const std::exception& failure) {
     err << "Build failed: " << failure.what() << ".\n";
     return 1;
   }
-  warnAboutInputs(options, err);
+  if (!options.quiet) warnAboutInputs(options, err);
   if (options.assets) {
     auto extras = findExtraEntries(options, out, err);
     if (!extras) return 1;

@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "assets/SourceFolder.h"
+#include "project/ArenaScript.h"
+#include "project/WorkName.h"
 
 namespace {
 
@@ -108,7 +110,13 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
   }
   const int operands = argc - optind;
   if (operands < 2) return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
-  if (operands > 2) return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
+  if (operands > 2) {
+    // "--assets DIR" reads DIR as an operand: an optional value needs the "=".
+    if (options.assets && options.assets->empty() && operands == 3) {
+      return UsageError{"give the data folder as --assets=" + std::string(argv[optind]) + ", with \"=\""};
+    }
+    return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
+  }
   options.map = argv[optind];
   options.screenshot = argv[optind + 1];
   // The window says "Missing info!" for these; a script gets told which one.
@@ -116,6 +124,9 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
     if (options.name && options.name->empty()) return UsageError{"the map name (--name) is empty"};
     if (options.description.empty()) return UsageError{"the description (--description) is empty"};
     if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
+    const ArenaFields fields{options.name.value_or(workNameFromMapPath(options.map)), options.description,
+                             options.types};
+    if (auto problem = arenaFieldProblem(fields)) return UsageError{std::move(*problem)};
   }
   if (!options.assets && (!options.bases.empty() || options.strict || options.why)) {
     return UsageError{"--base, --strict and --why go with --assets"};
