@@ -1,7 +1,5 @@
 #include "assets/PackageNote.h"
 
-#include <sys/stat.h>
-
 #include <unordered_set>
 
 #include "assets/AssetDiscovery.h"
@@ -18,14 +16,12 @@ constexpr std::size_t kNamesShown = 3;
 // package to read (an earlier --assets build may have put the files there).
 std::unordered_set<std::string> entriesOf(const std::string& packagePath) {
   std::unordered_set<std::string> names;
-  struct stat info {};
-  if (::stat(packagePath.c_str(), &info) != 0) return names;
   try {
     for (const std::string& name : listZip(packagePath, [](std::string_view) { return false; }).names) {
       names.insert(comparableEntryName(name));
     }
   } catch (const FileError&) {
-    // The build has just read it back; a package that fails now is gone or replaced.
+    // No package yet, or one gone or replaced since the build read it back.
   }
   return names;
 }

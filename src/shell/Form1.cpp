@@ -140,8 +140,8 @@ void Form1::createControls() {
   Ar_Edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setTabChangesFocus(true);
-  // Wrapping one long line costs time that grows with its square: a pasted
-  // megabyte froze the window for minutes. Unwrapped it takes a fraction of a second.
+  // Wrapping one long line costs time that grows with its square; arena scripts
+  // are short lines, and a pasted megabyte must not freeze the window.
   Ar_Edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
   mapname_ = place<QLineEdit>(this, "mapname", twips(3960, 2160, 2055, 285), "map");
