@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -25,17 +24,15 @@ std::optional<ByteBuffer> deflateWhole(std::string_view data, int level) {
   ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
   out.size = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.data.get(), data.size() - 1);
   if (out.size == 0) return std::nullopt;
-  // Keep only what was written: the room asked for is as large as the input.
-  ByteBuffer exact = ByteBuffer::ofCapacity(out.size);
-  std::copy_n(out.data.get(), out.size, exact.data.get());
-  exact.size = out.size;
-  return exact;
+  // The room asked for is as large as the input; keep only what was written.
+  out.shrinkToFit();
+  return out;
 }
 
-std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size) {
+std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size, ByteBuffer& out) {
   const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
   if (!decompressor) throw std::bad_alloc();
-  ByteBuffer out = ByteBuffer::ofCapacity(size);
+  out.makeRoom(size);
   const libdeflate_result result = libdeflate_deflate_decompress(decompressor.get(), compressed.data(),
                                                                  compressed.size(), out.data.get(), size, &out.size);
   if (result != LIBDEFLATE_SUCCESS || out.size != size) return std::nullopt;

@@ -14,8 +14,9 @@
 std::optional<ByteBuffer> deflateWhole(std::string_view data, int level);
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
-// bytes; nothing when the data is damaged or of another size.
-std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size);
+// bytes; nothing when the data is damaged or of another size. Inflates into
+// `out`, which is made large enough.
+std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size, ByteBuffer& out);
 
 std::uint32_t crc32Of(std::string_view data, std::uint32_t crc = 0);
 

@@ -32,21 +32,19 @@ void readInPieces(const std::string& path, Take take) {
 
 }  // namespace
 
-ByteBuffer readFileBuffer(const std::string& path) {
+ByteBuffer readFileBuffer(const std::string& path, ByteBuffer buffer) {
   try {
     const Descriptor file = openRegularFile(path);
     struct stat info {};
-    std::size_t capacity = ::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    ByteBuffer buffer = ByteBuffer::ofCapacity(capacity);
+    // One byte more than the size tells a file that grew.
+    buffer.makeRoom((::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1);
     for (;;) {
-      // Read straight into the buffer; one byte more than the size tells a file that grew.
-      const ssize_t got = readSome(file.get(), buffer.data.get() + buffer.size, capacity + 1 - buffer.size);
+      const ssize_t got = readSome(file.get(), buffer.data.get() + buffer.size, buffer.capacity - buffer.size);
       if (got == 0) return buffer;
       if (got < 0) throw FileError("could not read", path, systemReason(errno));
       buffer.size += static_cast<std::size_t>(got);
-      if (buffer.size == capacity + 1) {
-        capacity = 2 * capacity + kPiece;
-        ByteBuffer larger = ByteBuffer::ofCapacity(capacity);
+      if (buffer.size == buffer.capacity) {
+        ByteBuffer larger = ByteBuffer::ofCapacity(2 * buffer.capacity + kPiece);
         std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
         larger.size = buffer.size;
         buffer = std::move(larger);

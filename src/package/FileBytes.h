@@ -7,7 +7,9 @@
 
 // Plain reads of whole files for the zip component. Throw FileError naming the
 // file and the system's reason.
-ByteBuffer readFileBuffer(const std::string& path);
+// readFileBuffer reads into `buffer` when it has room, so one buffer can serve
+// file after file without the kernel handing out fresh pages each time.
+ByteBuffer readFileBuffer(const std::string& path, ByteBuffer buffer = {});
 std::string readFileBytes(const std::string& path);
 // The CRC-32 and size of a file, read in pieces so any size fits in memory.
 struct FileDigest {

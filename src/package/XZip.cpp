@@ -32,16 +32,6 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// Whether the entry's bytes come back as the central directory says.
-bool intact(const ZipArchive& archive, const ZipEntry& entry) {
-  if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
-    return archive.inflatedCrcInPieces(entry) == entry.crc;
-  }
-  const std::string raw = archive.readCompressed(entry);
-  if (entry.method == 0) return raw.size() == entry.size && crc32Of(raw) == entry.crc;
-  return inflatedCrc(raw, entry.size) == entry.crc;
-}
-
 std::string joinNames(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
@@ -103,11 +93,20 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   try {
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= kWholeBufferLimit && held_ + size <= kHeldBudget) {
-      ByteBuffer bytes = readFileBuffer(source);
+      ByteBuffer bytes = readFileBuffer(source, std::move(wholeFile_));
       addition->digest = {bytes.size, crc32Of(bytes.view())};
       std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflateLevel(level).wholeBuffer);
       const bool stored = !deflated;
-      addition->packed = stored ? std::move(bytes) : std::move(*deflated);
+      if (!stored) {
+        addition->packed = std::move(*deflated);
+        wholeFile_ = std::move(bytes);
+      } else if (bytes.size < bytes.capacity / 2) {
+        // A small file read into a large buffer gets its own copy; the buffer serves the files to come.
+        addition->packed = ByteBuffer::copyOf(bytes.view());
+        wholeFile_ = std::move(bytes);
+      } else {
+        addition->packed = std::move(bytes);
+      }
       addition->prepared = {.bytes = addition->packed.view(),
                             .stored = stored,
                             .size = addition->digest.size,
@@ -132,6 +131,10 @@ void XZip::Finish() {
   TemporaryFile temporary(package_);
   temporary.closeFile();
   const std::vector<std::string> alreadyDamaged = write(temporary.path());
+  // Written: the largest packed buffer can take the raw data read back.
+  for (const auto& addition : additions_) {
+    if (addition->packed.capacity > raw_.capacity) raw_ = std::move(addition->packed);
+  }
   archiveWritten(temporary.path());
   const std::size_t entries = readBack(temporary.path(), alreadyDamaged);
   struct stat info {};
@@ -148,9 +151,11 @@ void XZip::Finish() {
   old_.reset();
   additions_.clear();
   held_ = 0;
+  wholeFile_ = {};
+  raw_ = {};
 }
 
-std::vector<std::string> XZip::write(const std::string& temporary) const {
+std::vector<std::string> XZip::write(const std::string& temporary) {
   std::unordered_set<std::string> replaced;
   for (const auto& addition : additions_) replaced.insert(addition->comparableName);
   std::unordered_set<std::string> keptNames;
@@ -198,7 +203,7 @@ std::vector<std::string> XZip::write(const std::string& temporary) const {
   return alreadyDamaged;
 }
 
-std::size_t XZip::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) const {
+std::size_t XZip::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) {
   const ZipArchive archive = ZipArchive::openForReading(written);
   const std::vector<ZipEntry> entries = archive.entries();
   for (const ZipEntry& entry : entries) {
@@ -212,6 +217,15 @@ std::size_t XZip::readBack(const std::string& written, const std::vector<std::st
     if (!expected) throw FileError("could not write", package_, "\"" + entry.name + "\" read back damaged");
   }
   return entries.size();
+}
+
+bool XZip::intact(const ZipArchive& archive, const ZipEntry& entry) {
+  if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
+    return archive.inflatedCrcInPieces(entry) == entry.crc;
+  }
+  archive.readCompressed(entry, raw_);
+  if (entry.method == 0) return raw_.size == entry.size && crc32Of(raw_.view()) == entry.crc;
+  return inflatedCrc(raw_.view(), entry.size, wholeFile_) == entry.crc;
 }
 
 std::string XZip::ResultText() const {

@@ -32,14 +32,20 @@ class XZip : public ZipArchiver {
   struct Addition;
 
   // Writes the new archive; returns the old entries that were damaged already.
-  std::vector<std::string> write(const std::string& temporary) const;
+  std::vector<std::string> write(const std::string& temporary);
   // Checks every entry of the written archive; returns how many it holds.
-  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) const;
+  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged);
+  // Whether the entry's bytes come back as the central directory says.
+  bool intact(const ZipArchive& archive, const ZipEntry& entry);
 
   std::string package_;
   std::optional<ZipArchive> old_;  // the package as it was, open from the first addition on
   std::vector<std::unique_ptr<Addition>> additions_;
   std::uint64_t held_ = 0;  // compressed bytes the additions hold in memory
+  // Buffers reused from file to file while a package is written: a fresh page
+  // costs the kernel more than filling it does.
+  ByteBuffer wholeFile_;  // a whole input, then what an entry inflates to
+  ByteBuffer raw_;        // an entry's data as stored
 
   // What the last Finish wrote.
   std::string written_;

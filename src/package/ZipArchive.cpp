@@ -87,16 +87,15 @@ struct CloseFile {
 };
 using FileHandle = std::unique_ptr<zip_file_t, CloseFile>;
 
-std::string readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, std::uint64_t size,
-                      const std::string& path) {
+// Reads exactly `size` bytes of the entry into `bytes`.
+void readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, char* bytes, std::uint64_t size,
+               const std::string& path) {
   const FileHandle file(zip_fopen_index(archive, entry.index, flags));
   if (!file) throw FileError("could not read \"" + entry.name + "\" in", path, zip_strerror(archive));
-  std::string bytes(size, '\0');
-  const zip_int64_t got = zip_fread(file.get(), bytes.data(), bytes.size());
-  if (got < 0 || static_cast<std::uint64_t>(got) != bytes.size()) {
+  const zip_int64_t got = zip_fread(file.get(), bytes, size);
+  if (got < 0 || static_cast<std::uint64_t>(got) != size) {
     throw FileError("could not read \"" + entry.name + "\" in", path, zip_file_strerror(file.get()));
   }
-  return bytes;
 }
 
 }  // namespace
@@ -210,12 +209,16 @@ void ZipArchive::close() {
   archive_.release();  // zip_close freed it
 }
 
-std::string ZipArchive::readCompressed(const ZipEntry& entry) const {
-  return readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, entry.compressedSize, path_);
+void ZipArchive::readCompressed(const ZipEntry& entry, ByteBuffer& into) const {
+  into.makeRoom(entry.compressedSize);
+  readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, into.data.get(), entry.compressedSize, path_);
+  into.size = entry.compressedSize;
 }
 
 std::string ZipArchive::readEntry(const ZipEntry& entry) const {
-  return readWhole(archive_.get(), entry, 0, entry.size, path_);
+  std::string bytes(entry.size, '\0');
+  readWhole(archive_.get(), entry, 0, bytes.data(), bytes.size(), path_);
+  return bytes;
 }
 
 std::optional<std::uint32_t> ZipArchive::inflatedCrcInPieces(const ZipEntry& entry) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "package/ByteBuffer.h"
+
 struct zip;
 
 // An entry as the archive's central directory describes it.
@@ -56,7 +58,8 @@ class ZipArchive {
   void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel);
   void close();
 
-  std::string readCompressed(const ZipEntry& entry) const;
+  // The entry's data as stored, into `into`, which is made large enough.
+  void readCompressed(const ZipEntry& entry, ByteBuffer& into) const;
   // The entry's bytes, inflated and checked against its CRC by libzip.
   std::string readEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
