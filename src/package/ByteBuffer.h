@@ -12,9 +12,8 @@ struct ByteBufferRelease {
 
 // Bytes in one buffer that is never cleared before use: whole files and their
 // compressed forms are large, and zeroing them first would cost as much as
-// filling them. Large buffers are mapped on their own with huge pages, which
-// saves the kernel tens of thousands of page faults per build, and can give
-// back their unused tail without moving a byte.
+// filling them. Large buffers are mapped on their own, so they can give back
+// their unused tail without moving a byte.
 struct ByteBuffer {
   std::unique_ptr<char[], ByteBufferRelease> data;
   std::size_t size = 0;
@@ -26,7 +25,7 @@ struct ByteBuffer {
   // Room for at least `capacity` bytes, reusing this buffer when it is large
   // enough; the bytes held are dropped either way.
   void makeRoom(std::size_t capacity);
-  // Gives back the whole huge pages past size.
+  // Gives back the whole pages past size.
   void shrinkToFit();
   std::string_view view() const { return {data.get(), size}; }
 };
