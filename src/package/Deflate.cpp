@@ -1,11 +1,22 @@
 #include "package/Deflate.h"
 
 #include <libdeflate.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
+
+#include "package/DeflateStreamEnd.h"
 
 namespace {
+
+// Below this, a part is not worth a thread of its own.
+constexpr std::size_t kLeastPart = std::size_t{4} << 20;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -14,15 +25,102 @@ struct FreeDecompressor {
   void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
+std::size_t usableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<std::size_t>(CPU_COUNT(&cores));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Deflates data into `room` bytes at out; the bytes written, 0 when they do not fit.
+std::size_t deflateInto(std::string_view data, int level, char* out, std::size_t room) {
+  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
+  if (!compressor) throw std::bad_alloc();
+  return libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out, room);
+}
+
+// One stretch of the input, deflated on its own into the same stretch of the output.
+struct Part {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+  std::size_t room = 0;
+  bool last = false;
+  std::optional<DeflateStreamEnd> end;  // nothing when it did not fit or did not walk
+};
+
+void deflatePart(std::string_view data, int level, char* out, Part& part) {
+  char* const at = out + part.begin;
+  const std::size_t written = deflateInto(data.substr(part.begin, part.length), level, at, part.room);
+  if (written == 0) return;
+  part.end = findDeflateStreamEnd({at, written});
+  // The streams are joined into one, so only the last may say it is the last.
+  if (part.end && !part.last)
+    at[part.end->finalBlockBit / 8] &= static_cast<char>(~(1u << part.end->finalBlockBit % 8));
+}
+
+// Moves `bits` bits from `from` to bit `at` of `to`, keeping the bits before
+// `at`. `from` may lie later in the same buffer.
+void moveBits(char* to, std::uint64_t at, const char* from, std::uint64_t bits) {
+  auto* out = reinterpret_cast<unsigned char*>(to) + at / 8;
+  const auto* in = reinterpret_cast<const unsigned char*>(from);
+  const unsigned shift = at % 8;
+  const std::size_t bytes = (bits + 7) / 8;
+  if (shift == 0) {
+    std::memmove(out, in, bytes);
+    return;
+  }
+  unsigned carry = out[0] & ((1u << shift) - 1);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    const unsigned byte = in[i];
+    out[i] = static_cast<unsigned char>(carry | (byte << shift));
+    carry = byte >> (8 - shift);
+  }
+  if ((bits + shift + 7) / 8 > bytes) out[bytes] = static_cast<unsigned char>(carry);
+}
+
+// Deflates the parts side by side, one per core, and joins their streams into
+// one at out. The joined length, or nothing when a part did not fit.
+std::optional<std::size_t> deflateInParts(std::string_view data, int level, char* out, std::size_t parts) {
+  std::vector<Part> layout(parts);
+  for (std::size_t k = 0; k < parts; ++k) {
+    layout[k].begin = data.size() * k / parts;
+    layout[k].length = data.size() * (k + 1) / parts - layout[k].begin;
+    layout[k].last = k + 1 == parts;
+    layout[k].room = layout[k].length - (layout[k].last ? 1 : 0);  // all told, smaller than the input
+  }
+  std::vector<std::future<void>> others;
+  for (std::size_t k = 1; k < parts; ++k) {
+    // Runs in this thread at get() if no thread can be had.
+    others.push_back(
+        std::async(std::launch::async | std::launch::deferred, [&, k] { deflatePart(data, level, out, layout[k]); }));
+  }
+  deflatePart(data, level, out, layout[0]);
+  for (std::future<void>& other : others) other.get();
+  if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.end; })) return std::nullopt;
+
+  std::uint64_t bits = layout[0].end->endBit;
+  for (std::size_t k = 1; k < parts; ++k) {
+    moveBits(out, bits, out + layout[k].begin, layout[k].end->endBit);
+    bits += layout[k].end->endBit;
+  }
+  if (bits % 8 != 0) out[bits / 8] &= static_cast<char>((1u << bits % 8) - 1);
+  return (bits + 7) / 8;
+}
+
 }  // namespace
 
 std::optional<ByteBuffer> deflateWhole(std::string_view data, int level) {
+  return deflateWhole(data, level, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableCores()));
+}
+
+std::optional<ByteBuffer> deflateWhole(std::string_view data, int level, std::size_t parts) {
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
-  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
-  if (!compressor) throw std::bad_alloc();
   ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
-  out.size = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out.data.get(), data.size() - 1);
+  parts = std::min(parts, data.size() - 1);
+  const std::optional<std::size_t> joined =
+      parts > 1 ? deflateInParts(data, level, out.data.get(), parts) : std::nullopt;
+  out.size = joined ? *joined : deflateInto(data, level, out.data.get(), data.size() - 1);
   if (out.size == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.
   out.shrinkToFit();

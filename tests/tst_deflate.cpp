@@ -1,0 +1,166 @@
+// Deflating in parts side by side and joining the parts into one stream.
+#include <zlib.h>
+
+#include <QtTest>
+#include <random>
+#include <string>
+
+#include "package/Deflate.h"
+#include "package/DeflateStreamEnd.h"
+
+namespace {
+
+// Text lines with numbers in them: deflate shrinks it to a fifth or so.
+std::string text(std::size_t size, unsigned seed) {
+  std::mt19937 dice(seed);
+  std::string out;
+  while (out.size() < size) {
+    out += "textures/base_wall/metal" + std::to_string(dice() % 97) + " " + std::to_string(dice() % 4096) + "\n";
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string noise(std::size_t size, unsigned seed) {
+  std::mt19937 dice(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(dice());
+  return out;
+}
+
+// What zlib, a reader independent of the deflater, makes of raw deflate data:
+// the bytes, when the stream ends exactly where the data does.
+std::optional<std::string> inflateWithZlib(std::string_view compressed, std::size_t size) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+  std::string out(size + 1, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&stream, Z_FINISH);
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  out.resize(stream.total_out);
+  inflateEnd(&stream);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+class DeflateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void partsJoinIntoOneStream_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("level");
+    QTest::newRow("two parts, fastest") << QByteArray::fromStdString(text(3 << 20, 1)) << 2 << 1;
+    QTest::newRow("three parts, normal") << QByteArray::fromStdString(text(3 << 20, 2)) << 3 << 7;
+    QTest::newRow("many small parts, smallest") << QByteArray::fromStdString(text(1 << 20, 3)) << 7 << 12;
+    // Stretches of noise come out as stored blocks, which end on a byte.
+    QTest::newRow("noise between text") << QByteArray::fromStdString(text(1 << 20, 4) + noise(300000, 5) +
+                                                                     text(1 << 20, 6) + noise(1000, 7))
+                                        << 4 << 1;
+    // A part that does not shrink leaves the whole to be deflated at once.
+    QTest::newRow("a part that does not shrink")
+        << QByteArray::fromStdString(noise(1 << 20, 8) + text(3 << 20, 9)) << 4 << 6;
+  }
+  void partsJoinIntoOneStream() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, parts);
+    QFETCH(int, level);
+    const std::string_view data(input.constData(), static_cast<std::size_t>(input.size()));
+    const std::optional<ByteBuffer> deflated = deflateWhole(data, level, static_cast<std::size_t>(parts));
+    QVERIFY(deflated);
+    QCOMPARE_LT(deflated->size, data.size());
+    const std::optional<std::string> inflated = inflateWithZlib(deflated->view(), data.size());
+    QVERIFY2(inflated, "zlib does not read one whole stream");
+    QVERIFY(*inflated == data);
+    // Splitting costs little: within a fiftieth of what one stream takes, for parts this small.
+    const std::optional<ByteBuffer> whole = deflateWhole(data, level, 1);
+    QVERIFY(whole);
+    QCOMPARE_LE(deflated->size, whole->size + whole->size / 50);
+  }
+
+  void inputThatCannotShrinkIsLeftAlone() {
+    const std::string data = noise(3 << 20, 10);
+    QVERIFY(!deflateWhole(data, 1, 3));
+    QVERIFY(!deflateWhole(data, 12, 1));
+  }
+
+  void streamEndIsFoundToTheBit_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("level");
+    QTest::newRow("fixed codes") << QByteArray("ab").repeated(100) << 1;
+    QTest::newRow("dynamic codes") << QByteArray::fromStdString(text(200000, 11)) << 12;
+    QTest::newRow("noise between text") << QByteArray::fromStdString(text(100000, 13) + noise(100000, 14) +
+                                                                     text(1000, 15))
+                                        << 6;
+  }
+  void streamEndIsFoundToTheBit() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, level);
+    // A stream deflated alone, then the same stream with another after it, so
+    // the walk must stop at the end of the first.
+    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), level, 1);
+    QVERIFY(deflated);
+    const std::string stream(deflated->view());
+    const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream + stream);
+    QVERIFY(end);
+    QCOMPARE_GT(end->endBit, 8 * (stream.size() - 1));
+    QCOMPARE_LE(end->endBit, 8 * stream.size());
+    QCOMPARE_LT(end->finalBlockBit, end->endBit);
+    QCOMPARE(static_cast<unsigned char>(stream[end->finalBlockBit / 8]) >> (end->finalBlockBit % 8) & 1, 1);
+  }
+
+  void storedBlocksAreSteppedOver() {
+    // Two stored blocks that are not the last, then a stream of codes.
+    auto stored = [](const std::string& bytes) {
+      const auto length = static_cast<unsigned>(bytes.size());
+      return std::string{'\0', static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+                         static_cast<char>(~length >> 8)} +
+             bytes;
+    };
+    const std::string first = noise(1000, 16);
+    const std::string tail = text(50000, 17);
+    const std::optional<ByteBuffer> coded = deflateWhole(tail, 6, 1);
+    QVERIFY(coded);
+    const std::string stream = stored(first) + stored("abc") + std::string(coded->view());
+    QCOMPARE(inflateWithZlib(stream, 1003 + tail.size()), first + "abc" + tail);
+
+    const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream);
+    const std::optional<DeflateStreamEnd> codedEnd = findDeflateStreamEnd(coded->view());
+    QVERIFY(end && codedEnd);
+    const std::uint64_t storedBits = 8 * (5 + 1000 + 5 + 3);
+    QCOMPARE(end->endBit, storedBits + codedEnd->endBit);
+    QCOMPARE(end->finalBlockBit, storedBits + codedEnd->finalBlockBit);
+  }
+
+  void damagedStreamsHaveNoEnd_data() {
+    const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), 6, 1);
+    QVERIFY(good);
+    const QByteArray stream(good->data.get(), static_cast<qsizetype>(good->size));
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("cut short") << stream.left(stream.size() - 40);
+    QTest::newRow("block type 3") << QByteArray("\x07", 1);
+    QTest::newRow("stored length and its complement disagree") << QByteArray("\x01\x05\x00\x00\x00", 5);
+    QTest::newRow("stored block longer than the data") << QByteArray(
+        "\x01\x05\x00\xfa\xff"
+        "abc",
+        8);
+    // A dynamic block whose code-length code gives each of its 19 symbols one bit.
+    QTest::newRow("code lengths that make no prefix code")
+        << QByteArray("\x05\xe0\x93\x24\x49\x92\x24\x49\x92\x00\x00\x00", 12);
+    QTest::newRow("never a final block") << QByteArray("\x00\x00\x00\xff\xff", 5);
+  }
+  void damagedStreamsHaveNoEnd() {
+    QFETCH(QByteArray, data);
+    QVERIFY(!findDeflateStreamEnd({data.constData(), static_cast<std::size_t>(data.size())}));
+  }
+};
+
+QTEST_APPLESS_MAIN(DeflateTest)
+#include "tst_deflate.moc"
