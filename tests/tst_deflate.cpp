@@ -1,4 +1,5 @@
-// Deflating in parts side by side and joining the parts into one stream.
+// Deflating in parts side by side, joining the parts into one stream, and
+// choosing a stream's blocks anew.
 #include <zlib.h>
 
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "package/Deflate.h"
+#include "package/DeflateReblock.h"
 #include "package/DeflateStreamEnd.h"
 
 namespace {
@@ -21,11 +23,43 @@ std::string text(std::size_t size, unsigned seed) {
   return out;
 }
 
+// Records of eleven 32-bit numbers, mostly on a grid and now and then random:
+// deflate shrinks it to about half, in blocks whose best ends are hard to guess.
+std::string records(std::size_t size, unsigned seed) {
+  std::mt19937 dice(seed);
+  std::string out;
+  while (out.size() < size) {
+    const bool random = dice() % 100 < 6;
+    for (int field = 0; field < 11; ++field) {
+      const std::uint32_t value = random ? dice() : dice() % 1024 * 8;
+      out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+// Letters drawn at random from the first sixteen: mostly literals, a token a byte.
+std::string letters(std::size_t size, unsigned seed) {
+  std::mt19937 dice(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>('a' + dice() % 16);
+  return out;
+}
+
 std::string noise(std::size_t size, unsigned seed) {
   std::mt19937 dice(seed);
   std::string out(size, '\0');
   for (char& c : out) c = static_cast<char>(dice());
   return out;
+}
+
+// A stored block that is not the last, of at most 65535 bytes.
+std::string storedBlock(const std::string& bytes) {
+  const auto length = static_cast<unsigned>(bytes.size());
+  return std::string{'\0', static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+                     static_cast<char>(~length >> 8)} +
+         bytes;
 }
 
 // What zlib, a reader independent of the deflater, makes of raw deflate data:
@@ -56,38 +90,42 @@ class DeflateTest : public QObject {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("parts");
     QTest::addColumn<int>("level");
-    QTest::newRow("two parts, fastest") << QByteArray::fromStdString(text(3 << 20, 1)) << 2 << 1;
-    QTest::newRow("three parts, normal") << QByteArray::fromStdString(text(3 << 20, 2)) << 3 << 7;
-    QTest::newRow("many small parts, smallest") << QByteArray::fromStdString(text(1 << 20, 3)) << 7 << 12;
+    QTest::addColumn<bool>("reblock");
+    QTest::newRow("two parts, fastest") << QByteArray::fromStdString(text(3 << 20, 1)) << 2 << 1 << false;
+    QTest::newRow("three parts, normal") << QByteArray::fromStdString(text(3 << 20, 2)) << 3 << 7 << false;
+    QTest::newRow("many small parts, smallest") << QByteArray::fromStdString(text(1 << 20, 3)) << 7 << 12 << false;
+    QTest::newRow("two parts, re-blocked") << QByteArray::fromStdString(records(2 << 20, 18)) << 2 << 10 << true;
     // Stretches of noise come out as stored blocks, which end on a byte.
     QTest::newRow("noise between text") << QByteArray::fromStdString(text(1 << 20, 4) + noise(300000, 5) +
                                                                      text(1 << 20, 6) + noise(1000, 7))
-                                        << 4 << 1;
+                                        << 4 << 1 << false;
     // A part that does not shrink leaves the whole to be deflated at once.
     QTest::newRow("a part that does not shrink")
-        << QByteArray::fromStdString(noise(1 << 20, 8) + text(3 << 20, 9)) << 4 << 6;
+        << QByteArray::fromStdString(noise(1 << 20, 8) + text(3 << 20, 9)) << 4 << 6 << true;
   }
   void partsJoinIntoOneStream() {
     QFETCH(QByteArray, input);
     QFETCH(int, parts);
     QFETCH(int, level);
+    QFETCH(bool, reblock);
     const std::string_view data(input.constData(), static_cast<std::size_t>(input.size()));
-    const std::optional<ByteBuffer> deflated = deflateWhole(data, level, static_cast<std::size_t>(parts));
+    const DeflateEffort effort{.level = level, .reblock = reblock};
+    const std::optional<ByteBuffer> deflated = deflateWhole(data, effort, static_cast<std::size_t>(parts));
     QVERIFY(deflated);
     QCOMPARE_LT(deflated->size, data.size());
     const std::optional<std::string> inflated = inflateWithZlib(deflated->view(), data.size());
     QVERIFY2(inflated, "zlib does not read one whole stream");
     QVERIFY(*inflated == data);
     // Splitting costs little: within a fiftieth of what one stream takes, for parts this small.
-    const std::optional<ByteBuffer> whole = deflateWhole(data, level, 1);
+    const std::optional<ByteBuffer> whole = deflateWhole(data, effort, 1);
     QVERIFY(whole);
     QCOMPARE_LE(deflated->size, whole->size + whole->size / 50);
   }
 
   void inputThatCannotShrinkIsLeftAlone() {
     const std::string data = noise(3 << 20, 10);
-    QVERIFY(!deflateWhole(data, 1, 3));
-    QVERIFY(!deflateWhole(data, 12, 1));
+    QVERIFY(!deflateWhole(data, {.level = 1}, 3));
+    QVERIFY(!deflateWhole(data, {.level = 12}, 1));
   }
 
   void streamEndIsFoundToTheBit_data() {
@@ -104,7 +142,7 @@ class DeflateTest : public QObject {
     QFETCH(int, level);
     // A stream deflated alone, then the same stream with another after it, so
     // the walk must stop at the end of the first.
-    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), level, 1);
+    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
     QVERIFY(deflated);
     const std::string stream(deflated->view());
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream + stream);
@@ -117,17 +155,11 @@ class DeflateTest : public QObject {
 
   void storedBlocksAreSteppedOver() {
     // Two stored blocks that are not the last, then a stream of codes.
-    auto stored = [](const std::string& bytes) {
-      const auto length = static_cast<unsigned>(bytes.size());
-      return std::string{'\0', static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
-                         static_cast<char>(~length >> 8)} +
-             bytes;
-    };
     const std::string first = noise(1000, 16);
     const std::string tail = text(50000, 17);
-    const std::optional<ByteBuffer> coded = deflateWhole(tail, 6, 1);
+    const std::optional<ByteBuffer> coded = deflateWhole(tail, {.level = 6}, 1);
     QVERIFY(coded);
-    const std::string stream = stored(first) + stored("abc") + std::string(coded->view());
+    const std::string stream = storedBlock(first) + storedBlock("abc") + std::string(coded->view());
     QCOMPARE(inflateWithZlib(stream, 1003 + tail.size()), first + "abc" + tail);
 
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream);
@@ -138,8 +170,42 @@ class DeflateTest : public QObject {
     QCOMPARE(end->finalBlockBit, storedBits + codedEnd->finalBlockBit);
   }
 
+  void reblockingKeepsEveryByteAndSavesSome_data() {
+    QTest::addColumn<QByteArray>("storedFirst");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("level");
+    QTest::newRow("records, smallest") << QByteArray() << QByteArray::fromStdString(records(1 << 20, 19)) << 12;
+    // More tokens than one window holds.
+    QTest::newRow("letters, fastest") << QByteArray() << QByteArray::fromStdString(letters(3 << 20, 20)) << 1;
+    // Noise in stored blocks stays stored, in blocks of 65535 bytes at most.
+    QTest::newRow("stored noise, then records")
+        << QByteArray::fromStdString(noise(80000, 21)) << QByteArray::fromStdString(records(1 << 20, 22)) << 12;
+  }
+  void reblockingKeepsEveryByteAndSavesSome() {
+    QFETCH(QByteArray, storedFirst);
+    QFETCH(QByteArray, input);
+    QFETCH(int, level);
+    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
+    QVERIFY(deflated);
+    std::string stream;
+    for (qsizetype at = 0; at < storedFirst.size(); at += 40000) {
+      stream += storedBlock(storedFirst.mid(at, 40000).toStdString());
+    }
+    stream += deflated->view();
+    const std::string data = (storedFirst + input).toStdString();
+
+    const std::optional<ReblockedStream> reblocked = reblockDeflate(stream);
+    QVERIFY(reblocked);
+    QCOMPARE_LT(reblocked->bytes.size, stream.size());
+    QVERIFY(inflateWithZlib(reblocked->bytes.view(), data.size()) == data);
+    const std::optional<DeflateStreamEnd> walked = findDeflateStreamEnd(reblocked->bytes.view());
+    QVERIFY(walked);
+    QCOMPARE(reblocked->end.endBit, walked->endBit);
+    QCOMPARE(reblocked->end.finalBlockBit, walked->finalBlockBit);
+  }
+
   void damagedStreamsHaveNoEnd_data() {
-    const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), 6, 1);
+    const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
     QVERIFY(good);
     const QByteArray stream(good->data.get(), static_cast<qsizetype>(good->size));
     QTest::addColumn<QByteArray>("data");
@@ -158,7 +224,9 @@ class DeflateTest : public QObject {
   }
   void damagedStreamsHaveNoEnd() {
     QFETCH(QByteArray, data);
-    QVERIFY(!findDeflateStreamEnd({data.constData(), static_cast<std::size_t>(data.size())}));
+    const std::string_view stream(data.constData(), static_cast<std::size_t>(data.size()));
+    QVERIFY(!findDeflateStreamEnd(stream));
+    QVERIFY(!reblockDeflate(stream));
   }
 };
 

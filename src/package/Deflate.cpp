@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "package/DeflateReblock.h"
 #include "package/DeflateStreamEnd.h"
 
 namespace {
@@ -39,6 +40,33 @@ std::size_t deflateInto(std::string_view data, int level, char* out, std::size_t
   return libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out, room);
 }
 
+// What deflating a stretch of the input wrote: the bytes, 0 when they did not
+// fit, and where the stream ends when that was asked for (nothing when the
+// stream could not be walked).
+struct Stretch {
+  std::size_t written = 0;
+  std::optional<DeflateStreamEnd> end;
+};
+
+Stretch deflateStretch(std::string_view data, DeflateEffort effort, char* out, std::size_t room, bool endWanted) {
+  Stretch stretch{.written = deflateInto(data, effort.level, out, room), .end = std::nullopt};
+  if (stretch.written == 0) return stretch;
+  if (effort.reblock) {
+    try {
+      if (const std::optional<ReblockedStream> reblocked = reblockDeflate({out, stretch.written})) {
+        std::memcpy(out, reblocked->bytes.data.get(), reblocked->bytes.size);
+        stretch.written = reblocked->bytes.size;
+        stretch.end = reblocked->end;
+        return stretch;
+      }
+    } catch (const std::bad_alloc&) {
+      // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
+    }
+  }
+  if (endWanted) stretch.end = findDeflateStreamEnd({out, stretch.written});
+  return stretch;
+}
+
 // One stretch of the input, deflated on its own into the same stretch of the output.
 struct Part {
   std::size_t begin = 0;
@@ -48,11 +76,9 @@ struct Part {
   std::optional<DeflateStreamEnd> end;  // nothing when it did not fit or did not walk
 };
 
-void deflatePart(std::string_view data, int level, char* out, Part& part) {
+void deflatePart(std::string_view data, DeflateEffort effort, char* out, Part& part) {
   char* const at = out + part.begin;
-  const std::size_t written = deflateInto(data.substr(part.begin, part.length), level, at, part.room);
-  if (written == 0) return;
-  part.end = findDeflateStreamEnd({at, written});
+  part.end = deflateStretch(data.substr(part.begin, part.length), effort, at, part.room, true).end;
   // The streams are joined into one, so only the last may say it is the last.
   if (part.end && !part.last)
     at[part.end->finalBlockBit / 8] &= static_cast<char>(~(1u << part.end->finalBlockBit % 8));
@@ -80,7 +106,7 @@ void moveBits(char* to, std::uint64_t at, const char* from, std::uint64_t bits) 
 
 // Deflates the parts side by side, one per core, and joins their streams into
 // one at out. The joined length, or nothing when a part did not fit.
-std::optional<std::size_t> deflateInParts(std::string_view data, int level, char* out, std::size_t parts) {
+std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts) {
   std::vector<Part> layout(parts);
   for (std::size_t k = 0; k < parts; ++k) {
     layout[k].begin = data.size() * k / parts;
@@ -92,9 +118,9 @@ std::optional<std::size_t> deflateInParts(std::string_view data, int level, char
   for (std::size_t k = 1; k < parts; ++k) {
     // Runs in this thread at get() if no thread can be had.
     others.push_back(
-        std::async(std::launch::async | std::launch::deferred, [&, k] { deflatePart(data, level, out, layout[k]); }));
+        std::async(std::launch::async | std::launch::deferred, [&, k] { deflatePart(data, effort, out, layout[k]); }));
   }
-  deflatePart(data, level, out, layout[0]);
+  deflatePart(data, effort, out, layout[0]);
   for (std::future<void>& other : others) other.get();
   if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.end; })) return std::nullopt;
 
@@ -109,18 +135,18 @@ std::optional<std::size_t> deflateInParts(std::string_view data, int level, char
 
 }  // namespace
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, int level) {
-  return deflateWhole(data, level, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableCores()));
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort) {
+  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableCores()));
 }
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, int level, std::size_t parts) {
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts) {
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
   ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
   parts = std::min(parts, data.size() - 1);
   const std::optional<std::size_t> joined =
-      parts > 1 ? deflateInParts(data, level, out.data.get(), parts) : std::nullopt;
-  out.size = joined ? *joined : deflateInto(data, level, out.data.get(), data.size() - 1);
+      parts > 1 ? deflateInParts(data, effort, out.data.get(), parts) : std::nullopt;
+  out.size = joined ? *joined : deflateStretch(data, effort, out.data.get(), data.size() - 1, false).written;
   if (out.size == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.
   out.shrinkToFit();

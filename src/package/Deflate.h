@@ -9,12 +9,19 @@
 
 // Whole-buffer deflate and inflate through libdeflate.
 
-// Raw deflate data of the input at libdeflate's level 1-12, or nothing when
-// deflate would not make it smaller. The input is split into `parts`, deflated
-// side by side and joined into one stream; by default one part per core, each
-// of a few MiB at least. Throws std::bad_alloc when memory runs out.
-std::optional<ByteBuffer> deflateWhole(std::string_view data, int level, std::size_t parts);
-std::optional<ByteBuffer> deflateWhole(std::string_view data, int level);
+// How hard deflateWhole tries: libdeflate's level 1-12, and whether the blocks
+// libdeflate made are chosen again by their exact cost.
+struct DeflateEffort {
+  int level = 6;
+  bool reblock = false;
+};
+
+// Raw deflate data of the input, or nothing when deflate would not make it
+// smaller. The input is split into `parts`, deflated side by side and joined
+// into one stream; by default one part per core, each of a few MiB at least.
+// Throws std::bad_alloc when memory runs out.
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts);
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort);
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size. Inflates into
