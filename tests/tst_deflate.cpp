@@ -3,12 +3,14 @@
 #include <zlib.h>
 
 #include <QtTest>
+#include <cmath>
 #include <random>
 #include <string>
 
 #include "package/Deflate.h"
 #include "package/DeflateReblock.h"
 #include "package/DeflateStreamEnd.h"
+#include "package/HuffmanCode.h"
 
 namespace {
 
@@ -202,6 +204,39 @@ class DeflateTest : public QObject {
     QVERIFY(walked);
     QCOMPARE(reblocked->end.endBit, walked->endBit);
     QCOMPARE(reblocked->end.finalBlockBit, walked->finalBlockBit);
+  }
+
+  void huffmanCodesAreCompleteAndShortEnough_data() {
+    QTest::addColumn<QList<quint32>>("frequencies");
+    QTest::addColumn<int>("maxBits");
+    QTest::newRow("lone symbol") << QList<quint32>{0, 7, 0} << 15;
+    QTest::newRow("two symbols") << QList<quint32>{3, 0, 9} << 15;
+    QTest::newRow("even") << QList<quint32>(19, 4) << 7;
+    // Fibonacci frequencies make Huffman's code 24 bits deep.
+    QList<quint32> fibonacci{1, 1};
+    while (fibonacci.size() < 25) fibonacci.append(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
+    QTest::newRow("skewed past 15 bits") << fibonacci << 15;
+    QTest::newRow("skewed past 7 bits") << fibonacci.mid(0, 19) << 7;
+  }
+  void huffmanCodesAreCompleteAndShortEnough() {
+    QFETCH(QList<quint32>, frequencies);
+    QFETCH(int, maxBits);
+    std::vector<int> lengths(static_cast<std::size_t>(frequencies.size()));
+    huffmanLengths(frequencies.constData(), static_cast<int>(frequencies.size()), maxBits, lengths.data());
+    double kraft = 0;
+    for (qsizetype i = 0; i < frequencies.size(); ++i) {
+      const int length = lengths[static_cast<std::size_t>(i)];
+      QCOMPARE(length == 0, frequencies[i] == 0);
+      QCOMPARE_LE(length, maxBits);
+      if (length > 0) kraft += std::ldexp(1.0, -length);
+      // A more frequent symbol never has the longer code.
+      for (qsizetype j = 0; j < frequencies.size(); ++j) {
+        if (frequencies[j] > frequencies[i] && frequencies[i] > 0)
+          QCOMPARE_LE(lengths[static_cast<std::size_t>(j)], length);
+      }
+    }
+    const bool lone = std::count(frequencies.begin(), frequencies.end(), 0u) == frequencies.size() - 1;
+    QCOMPARE(kraft, lone ? 0.5 : 1.0);
   }
 
   void damagedStreamsHaveNoEnd_data() {
