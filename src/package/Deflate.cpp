@@ -18,6 +18,9 @@ namespace {
 
 // Below this, a part is not worth a thread of its own.
 constexpr std::size_t kLeastPart = std::size_t{4} << 20;
+// Each part holds a compressor and, at the smallest levels, its tokens: past
+// this many parts, memory grows faster than the time shrinks.
+constexpr std::size_t kMostParts = 8;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -136,7 +139,8 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
 }  // namespace
 
 std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort) {
-  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableCores()));
+  const std::size_t cores = std::min(usableCores(), kMostParts);
+  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, cores));
 }
 
 std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts) {
