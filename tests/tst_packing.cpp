@@ -77,16 +77,21 @@ class PackingTest : public QObject {
   void everyLevelMakesAPackageEveryReaderAccepts_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("optionBits");  // general-purpose bits 1-2, as zip tools set them
-    QTest::newRow("CMP1") << 1 << 4;
-    QTest::newRow("CMP6") << 6 << 0;
-    QTest::newRow("CMP9") << 9 << 2;
+    QTest::addColumn<int>("mapSize");
+    QTest::newRow("CMP1") << 1 << 4 << 300000;
+    QTest::newRow("CMP6") << 6 << 0 << 300000;
+    QTest::newRow("CMP9") << 9 << 2 << 300000;
+    // Large enough to be deflated in parts, one per core, joined into one stream.
+    QTest::newRow("CMP1, map in parts") << 1 << 4 << (9 << 20);
+    QTest::newRow("CMP9, map in parts") << 9 << 2 << (9 << 20);
   }
   void everyLevelMakesAPackageEveryReaderAccepts() {
     QFETCH(int, level);
     QFETCH(int, optionBits);
+    QFETCH(int, mapSize);
     Inputs inputs;
     const QMap<QString, QByteArray> expected{
-        {"maps/dm1.bsp", mapBytes(300000, 5)}, {"gfx/noise.jpg", randomBytes(20000)}, {"scripts/empty.arena", ""}};
+        {"maps/dm1.bsp", mapBytes(mapSize, 5)}, {"gfx/noise.jpg", randomBytes(20000)}, {"scripts/empty.arena", ""}};
     XZip zip;
     zip.AddToArchive(inputs.add("dm1.bsp", expected["maps/dm1.bsp"]), inputs.package, true, "maps/", level);
     zip.AddToArchive(inputs.add("noise.jpg", expected["gfx/noise.jpg"]), inputs.package, true, "gfx/", level);
