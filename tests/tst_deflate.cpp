@@ -49,6 +49,14 @@ std::string letters(std::size_t size, unsigned seed) {
   return out;
 }
 
+// Bytes from 144 up, whose codes in the fixed code are nine bits long.
+std::string highBytes(std::size_t size, unsigned seed) {
+  std::mt19937 dice(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(144 + dice() % 112);
+  return out;
+}
+
 std::string noise(std::size_t size, unsigned seed) {
   std::mt19937 dice(seed);
   std::string out(size, '\0');
@@ -101,6 +109,10 @@ class DeflateTest : public QObject {
     QTest::newRow("noise between text") << QByteArray::fromStdString(text(1 << 20, 4) + noise(300000, 5) +
                                                                      text(1 << 20, 6) + noise(1000, 7))
                                         << 4 << 1 << false;
+    // The second part opens with stored blocks while the first ends inside a
+    // byte: stored blocks must still start on a byte of the joined stream.
+    QTest::newRow("stored blocks after a part that ends inside a byte")
+        << QByteArray::fromStdString(text(600003, 25) + noise(200000, 26) + text(400000, 27)) << 2 << 11 << false;
     // A part that does not shrink leaves the whole to be deflated at once.
     QTest::newRow("a part that does not shrink")
         << QByteArray::fromStdString(noise(1 << 20, 8) + text(3 << 20, 9)) << 4 << 6 << true;
@@ -179,6 +191,9 @@ class DeflateTest : public QObject {
     QTest::newRow("records, smallest") << QByteArray() << QByteArray::fromStdString(records(1 << 20, 19)) << 12;
     // More tokens than one window holds.
     QTest::newRow("letters, fastest") << QByteArray() << QByteArray::fromStdString(letters(3 << 20, 20)) << 1;
+    // The tail ends up in a block of its own, in the fixed code.
+    QTest::newRow("text, then a few high bytes")
+        << QByteArray() << QByteArray::fromStdString(text(160000, 1) + highBytes(80, 2)) << 12;
     // Noise in stored blocks stays stored, in blocks of 65535 bytes at most.
     QTest::newRow("stored noise, then records")
         << QByteArray::fromStdString(noise(80000, 21)) << QByteArray::fromStdString(records(1 << 20, 22)) << 12;
@@ -246,6 +261,10 @@ class DeflateTest : public QObject {
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("cut short") << stream.left(stream.size() - 40);
+    // Past the end the reader sees zeros, which this code reads as the letter a, forever.
+    const std::optional<ByteBuffer> letterStream = deflateWhole(letters(100000, 24), {.level = 1}, 1);
+    QVERIFY(letterStream);
+    QTest::newRow("cut short where zeros decode") << QByteArray(letterStream->data.get(), 2000);
     QTest::newRow("block type 3") << QByteArray("\x07", 1);
     QTest::newRow("stored length and its complement disagree") << QByteArray("\x01\x05\x00\x00\x00", 5);
     QTest::newRow("stored block longer than the data") << QByteArray(

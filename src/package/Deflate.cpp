@@ -70,6 +70,12 @@ Stretch deflateStretch(std::string_view data, DeflateEffort effort, char* out, s
   return stretch;
 }
 
+// An empty stored block that is not the last: three header bits, then zeros up
+// to the next byte and a length of 0 with its complement. Ending a part with it
+// leaves the next part on a byte boundary, where stored blocks inside it stay
+// aligned as they were written.
+constexpr std::size_t kByteAlignment = 5;  // bytes it may take, header and padding included
+
 // One stretch of the input, deflated on its own into the same stretch of the output.
 struct Part {
   std::size_t begin = 0;
@@ -83,28 +89,20 @@ void deflatePart(std::string_view data, DeflateEffort effort, char* out, Part& p
   char* const at = out + part.begin;
   part.end = deflateStretch(data.substr(part.begin, part.length), effort, at, part.room, true).end;
   // The streams are joined into one, so only the last may say it is the last.
-  if (part.end && !part.last)
+  if (part.end && !part.last) {
     at[part.end->finalBlockBit / 8] &= static_cast<char>(~(1u << part.end->finalBlockBit % 8));
+  }
 }
 
-// Moves `bits` bits from `from` to bit `at` of `to`, keeping the bits before
-// `at`. `from` may lie later in the same buffer.
-void moveBits(char* to, std::uint64_t at, const char* from, std::uint64_t bits) {
-  auto* out = reinterpret_cast<unsigned char*>(to) + at / 8;
-  const auto* in = reinterpret_cast<const unsigned char*>(from);
-  const unsigned shift = at % 8;
-  const std::size_t bytes = (bits + 7) / 8;
-  if (shift == 0) {
-    std::memmove(out, in, bytes);
-    return;
-  }
-  unsigned carry = out[0] & ((1u << shift) - 1);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    const unsigned byte = in[i];
-    out[i] = static_cast<unsigned char>(carry | (byte << shift));
-    carry = byte >> (8 - shift);
-  }
-  if ((bits + shift + 7) / 8 > bytes) out[bytes] = static_cast<unsigned char>(carry);
+// Appends an empty stored block at bit `end` of out; returns the byte after it.
+std::size_t alignWithEmptyStoredBlock(char* out, std::uint64_t end) {
+  // Zero the bits from the end on: the block's header bits are all zero, as is its padding.
+  if (end % 8 != 0) out[end / 8] &= static_cast<char>((1u << end % 8) - 1);
+  std::size_t next = static_cast<std::size_t>((end + 7) / 8);
+  if (end % 8 == 0 || end % 8 > 5) out[next++] = 0;  // no room left in the last byte for the header
+  const char lengths[] = {0, 0, static_cast<char>(0xff), static_cast<char>(0xff)};
+  std::memcpy(out + next, lengths, sizeof lengths);
+  return next + sizeof lengths;
 }
 
 // Deflates the parts side by side, one per core, and joins their streams into
@@ -112,10 +110,13 @@ void moveBits(char* to, std::uint64_t at, const char* from, std::uint64_t bits) 
 std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts) {
   std::vector<Part> layout(parts);
   for (std::size_t k = 0; k < parts; ++k) {
-    layout[k].begin = data.size() * k / parts;
-    layout[k].length = data.size() * (k + 1) / parts - layout[k].begin;
-    layout[k].last = k + 1 == parts;
-    layout[k].room = layout[k].length - (layout[k].last ? 1 : 0);  // all told, smaller than the input
+    Part& part = layout[k];
+    part.begin = data.size() * k / parts;
+    part.length = data.size() * (k + 1) / parts - part.begin;
+    part.last = k + 1 == parts;
+    // Room for the alignment after every part but the last, and all told less than the input.
+    const std::size_t reserved = part.last ? 1 : kByteAlignment;
+    part.room = part.length > reserved ? part.length - reserved : 0;
   }
   std::vector<std::future<void>> others;
   for (std::size_t k = 1; k < parts; ++k) {
@@ -127,13 +128,15 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
   for (std::future<void>& other : others) other.get();
   if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.end; })) return std::nullopt;
 
-  std::uint64_t bits = layout[0].end->endBit;
-  for (std::size_t k = 1; k < parts; ++k) {
-    moveBits(out, bits, out + layout[k].begin, layout[k].end->endBit);
-    bits += layout[k].end->endBit;
+  // Each part moves down to where the one before it ended, which is never
+  // past where it starts itself.
+  std::size_t joined = 0;
+  for (const Part& part : layout) {
+    const std::size_t bytes = static_cast<std::size_t>((part.end->endBit + 7) / 8);
+    std::memmove(out + joined, out + part.begin, bytes);
+    joined = part.last ? joined + bytes : alignWithEmptyStoredBlock(out + joined, part.end->endBit) + joined;
   }
-  if (bits % 8 != 0) out[bits / 8] &= static_cast<char>((1u << bits % 8) - 1);
-  return (bits + 7) / 8;
+  return joined;
 }
 
 }  // namespace

@@ -247,12 +247,14 @@ class BitWriter {
   bool full_ = false;
 };
 
-void writeTokens(BitWriter& out, const Token* tokens, std::size_t count, const int* literalLengths,
-                 const int* distanceLengths) {
+// The codes come from every length of the code: the fixed code's 288 and 32
+// lengths include symbols that never occur, and they shift the codes after them.
+void writeTokens(BitWriter& out, const Token* tokens, std::size_t count, const int* literalLengths, int literalCount,
+                 const int* distanceLengths, int distanceCount) {
   std::array<std::uint16_t, 288> literalCodes{};
   std::array<std::uint16_t, 32> distanceCodes{};
-  canonicalCodes(literalLengths, 286, literalCodes.data());
-  canonicalCodes(distanceLengths, 30, distanceCodes.data());
+  canonicalCodes(literalLengths, literalCount, literalCodes.data());
+  canonicalCodes(distanceLengths, distanceCount, distanceCodes.data());
   for (std::size_t i = 0; i < count; ++i) {
     const Token token = tokens[i];
     out.put(literalCodes[token.symbol()], literalLengths[token.symbol()]);
@@ -280,7 +282,8 @@ void writeDynamicBlock(BitWriter& out, const DynamicCodes& codes, const Token* t
     out.put(runCodes[static_cast<std::size_t>(run.symbol)], codes.runLengths[static_cast<std::size_t>(run.symbol)]);
     out.put(static_cast<std::uint32_t>(run.extra), run.extraBits);
   }
-  writeTokens(out, tokens, count, codes.literalLengths.data(), codes.distanceLengths.data());
+  writeTokens(out, tokens, count, codes.literalLengths.data(), kLiteralLengthSymbols, codes.distanceLengths.data(),
+              kDistanceSymbols);
 }
 
 // Literals only, as stored blocks of at most 65535 bytes; `final` marks the last.
@@ -325,7 +328,8 @@ void writeBlock(BitWriter& out, const Histogram& histogram, const Token* tokens,
   }
   out.put(1, 2);
   const BlockCodeLengths& lengths = fixedCodeLengths();
-  writeTokens(out, tokens, count, lengths.literals.data(), lengths.distances.data());
+  writeTokens(out, tokens, count, lengths.literals.data(), lengths.literalCount, lengths.distances.data(),
+              lengths.distanceCount);
 }
 
 // Writes tokens in blocks chosen by their exact cost.
@@ -392,7 +396,8 @@ class TokenReader {
     makeRoom();
     const unsigned literalBits = build(lengths.literals.data(), lengths.literalCount, literals_);
     const unsigned distanceBits = build(lengths.distances.data(), lengths.distanceCount, distances_);
-    for (;;) {
+    // Past the end the reader yields zeros, which may well decode: stop there.
+    while (!in.overrun()) {
       in.refill();
       const std::uint16_t slot = literals_[in.peek(literalBits)];
       if (slot == 0) return false;
@@ -414,8 +419,8 @@ class TokenReader {
       const std::uint32_t distanceExtra = in.peek(static_cast<unsigned>(distanceExtraBits));
       in.skip(static_cast<unsigned>(distanceExtraBits));
       tokens_.push_back(Token::match(symbol, lengthExtra, distanceSlot >> 4u, distanceExtra));
-      if (in.overrun()) return false;
     }
+    return false;
   }
 
  private:

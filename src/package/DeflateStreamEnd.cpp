@@ -81,13 +81,15 @@ class SkippedBlocks {
     static const BlockCodes fixed(fixedCodeLengths());
     if (!lengths.fixed) dynamic_.build(lengths);
     const BlockCodes& codes = lengths.fixed ? fixed : dynamic_;
-    for (;;) {
+    // Past the end the reader yields zeros, which may well decode: stop there.
+    while (!in.overrun()) {
       in.refill();
       const SymbolKind kind = codes.literals.skip(in);
       if (kind == kLiteral) continue;
       if (kind != kLength) return kind == kEndOfBlockSymbol && !in.overrun();
-      if (codes.distances.skip(in) != kDistance || in.overrun()) return false;
+      if (codes.distances.skip(in) != kDistance) return false;
     }
+    return false;
   }
 
  private:
