@@ -254,6 +254,49 @@ class DeflateTest : public QObject {
     QCOMPARE(kraft, lone ? 0.5 : 1.0);
   }
 
+  // Seeded mixtures of every kind of data above, through every path: parts,
+  // levels, re-blocking, and damaged copies of the streams.
+  void randomMixturesComeBackWhole() {
+    std::mt19937 dice(28);
+    for (int round = 0; round < 150; ++round) {
+      std::string data;
+      for (unsigned piece = 0, pieces = 1 + dice() % 4; piece < pieces; ++piece) {
+        const std::size_t size = dice() % 60000;
+        const unsigned seed = dice();
+        switch (dice() % 5) {
+          case 0:
+            data += text(size, seed);
+            break;
+          case 1:
+            data += records(size, seed);
+            break;
+          case 2:
+            data += letters(size, seed);
+            break;
+          case 3:
+            data += highBytes(size, seed);
+            break;
+          default:
+            data += noise(size, seed);
+            break;
+        }
+      }
+      const DeflateEffort effort{.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1};
+      const std::optional<ByteBuffer> deflated = deflateWhole(data, effort, 1 + dice() % 6);
+      if (!deflated) continue;
+      QVERIFY2(inflateWithZlib(deflated->view(), data.size()) == data, qPrintable(QString::number(round)));
+
+      std::string damaged(deflated->view());
+      damaged[dice() % damaged.size()] ^= static_cast<char>(1u << dice() % 8);
+      damaged.resize(dice() % damaged.size() + 1);
+      // Whatever the damage, the walk ends, and a re-blocked stream reads back as the damaged one does.
+      findDeflateStreamEnd(damaged);
+      const std::optional<ReblockedStream> reblocked = reblockDeflate(damaged);
+      const std::optional<std::string> asDamaged = inflateWithZlib(damaged, 2 * data.size() + 1);
+      if (reblocked && asDamaged) QVERIFY(inflateWithZlib(reblocked->bytes.view(), 2 * data.size() + 1) == asDamaged);
+    }
+  }
+
   void damagedStreamsHaveNoEnd_data() {
     const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
     QVERIFY(good);
