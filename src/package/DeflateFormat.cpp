@@ -1,51 +1,8 @@
 #include "package/DeflateFormat.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace deflate_format {
-
-namespace {
-
-// Decodes a small code bit by bit: the code-length codes, a few hundred
-// symbols a block.
-class CanonicalDecoder {
- public:
-  bool build(const int* lengths, int count) {
-    const auto perLength = codesPerLength(lengths, count);
-    if (!perLength) return false;
-    perLength_ = *perLength;
-    for (int length = 1; length <= kMaxCodeBits; ++length) {
-      for (int symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] == length) symbols_.push_back(symbol);
-      }
-    }
-    return true;
-  }
-
-  // The next symbol, or -1 where no code matches.
-  int decode(BitReader& in) const {
-    in.refill();
-    int code = 0;
-    int first = 0;
-    int index = 0;
-    for (std::size_t length = 1; length <= kMaxCodeBits; ++length) {
-      code |= static_cast<int>(in.take(1));
-      const int count = perLength_[length];
-      if (code - first < count) return symbols_[static_cast<std::size_t>(index + code - first)];
-      index += count;
-      first = (first + count) << 1;
-      code <<= 1;
-    }
-    return -1;
-  }
-
- private:
-  std::array<int, kMaxCodeBits + 1> perLength_{};
-  std::vector<int> symbols_;
-};
-
-}  // namespace
 
 const BlockCodeLengths& fixedCodeLengths() {
   static const BlockCodeLengths fixed = [] {
@@ -86,12 +43,14 @@ std::optional<BlockCodeLengths> readDynamicCodeLengths(BitReader& in) {
     codeLengthLengths[static_cast<std::size_t>(kCodeLengthOrder[static_cast<std::size_t>(i)])] =
         static_cast<int>(in.take(3));
   }
-  CanonicalDecoder codeLengths;
-  if (!codeLengths.build(codeLengthLengths.data(), kCodeLengthSymbols)) return std::nullopt;
+  if (!codesPerLength(codeLengthLengths.data(), kCodeLengthSymbols)) return std::nullopt;
+  SymbolTable codeLengths;
+  codeLengths.build(codeLengthLengths.data(), kCodeLengthSymbols);
 
   std::array<int, 288 + 32> all{};
   const int total = lengths.literalCount + lengths.distanceCount;
   for (int filled = 0; filled < total;) {
+    in.refill();
     const int symbol = codeLengths.decode(in);
     int repeat = 1;
     int value = symbol;

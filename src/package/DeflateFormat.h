@@ -142,6 +142,29 @@ unsigned fillLookupTable(const int* lengths, int count, Slot none, SlotOf slotOf
   return static_cast<unsigned>(longest);
 }
 
+// A code's symbols, looked up by the next bits of the stream. A slot holds
+// symbol << 4 | code length; 0 is no code, as no code is 0 bits long.
+class SymbolTable {
+ public:
+  void build(const int* lengths, int count) {
+    bits_ = fillLookupTable(
+        lengths, count, std::uint16_t{0},
+        [](int symbol, int length) { return static_cast<std::uint16_t>(symbol << 4 | length); }, slots_);
+  }
+  // The next symbol, taken from the stream; -1, taking nothing, where no code
+  // matches. The bits of one code must be there since the last refill.
+  int decode(BitReader& in) const {
+    const std::uint16_t slot = slots_[in.peek(bits_)];
+    if (slot == 0) return -1;
+    in.skip(slot & 15u);
+    return slot >> 4;
+  }
+
+ private:
+  std::vector<std::uint16_t> slots_ = std::vector<std::uint16_t>(1, 0);
+  unsigned bits_ = 0;
+};
+
 // Reads a dynamic block's code lengths, after its 3-bit header.
 std::optional<BlockCodeLengths> readDynamicCodeLengths(BitReader& in);
 // Reads a stored block's length, after its 3-bit header; nothing when its

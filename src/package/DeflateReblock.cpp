@@ -394,43 +394,34 @@ class TokenReader {
   // most 48 bits: one refill serves a whole match.
   bool coded(BitReader& in, const BlockCodeLengths& lengths) {
     makeRoom();
-    const unsigned literalBits = build(lengths.literals.data(), lengths.literalCount, literals_);
-    const unsigned distanceBits = build(lengths.distances.data(), lengths.distanceCount, distances_);
+    literals_.build(lengths.literals.data(), lengths.literalCount);
+    distances_.build(lengths.distances.data(), lengths.distanceCount);
     // Past the end the reader yields zeros, which may well decode: stop there.
     while (!in.overrun()) {
       in.refill();
-      const std::uint16_t slot = literals_[in.peek(literalBits)];
-      if (slot == 0) return false;
-      in.skip(slot & 15u);
-      const unsigned symbol = slot >> 4;
+      const int symbol = literals_.decode(in);
+      if (symbol < 0) return false;
       if (symbol < kEndOfBlock) {
-        tokens_.push_back(Token::literal(symbol));
+        tokens_.push_back(Token::literal(static_cast<unsigned>(symbol)));
         continue;
       }
       if (symbol == kEndOfBlock) return !in.overrun();
-      const int lengthExtraBits = deflate_format::lengthExtraBits(static_cast<int>(symbol));
+      const int lengthExtraBits = deflate_format::lengthExtraBits(symbol);
       if (lengthExtraBits < 0) return false;
       const std::uint32_t lengthExtra = in.peek(static_cast<unsigned>(lengthExtraBits));
       in.skip(static_cast<unsigned>(lengthExtraBits));
-      const std::uint16_t distanceSlot = distances_[in.peek(distanceBits)];
-      const int distanceExtraBits = deflate_format::distanceExtraBits(distanceSlot >> 4);
-      if (distanceSlot == 0 || distanceExtraBits < 0) return false;
-      in.skip(distanceSlot & 15u);
+      const int distance = distances_.decode(in);
+      const int distanceExtraBits = deflate_format::distanceExtraBits(distance);
+      if (distanceExtraBits < 0) return false;
       const std::uint32_t distanceExtra = in.peek(static_cast<unsigned>(distanceExtraBits));
       in.skip(static_cast<unsigned>(distanceExtraBits));
-      tokens_.push_back(Token::match(symbol, lengthExtra, distanceSlot >> 4u, distanceExtra));
+      tokens_.push_back(
+          Token::match(static_cast<unsigned>(symbol), lengthExtra, static_cast<unsigned>(distance), distanceExtra));
     }
     return false;
   }
 
  private:
-  // Slots hold symbol << 4 | code length; 0 is no code, as no code is 0 bits long.
-  static unsigned build(const int* lengths, int count, std::vector<std::uint16_t>& table) {
-    return fillLookupTable(
-        lengths, count, std::uint16_t{0},
-        [](int symbol, int length) { return static_cast<std::uint16_t>(symbol << 4 | length); }, table);
-  }
-
   // Before a block: the blocks read so far go out while another follows, so
   // the final block is always written last.
   void makeRoom() {
@@ -442,8 +433,8 @@ class TokenReader {
   static constexpr std::size_t kWindow = std::size_t{1} << 21;
   BlockWriter& writer_;
   std::vector<Token> tokens_;
-  std::vector<std::uint16_t> literals_;
-  std::vector<std::uint16_t> distances_;
+  SymbolTable literals_;
+  SymbolTable distances_;
 };
 
 }  // namespace
