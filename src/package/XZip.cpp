@@ -95,7 +95,8 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
     if (size <= kWholeBufferLimit && held_ + size <= kHeldBudget) {
       ByteBuffer bytes = readFileBuffer(source, std::move(wholeFile_));
       addition->digest = {bytes.size, crc32Of(bytes.view())};
-      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflateLevel(level).wholeBuffer);
+      const DeflateLevel deflation = deflateLevel(level);
+      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer);
       const bool stored = !deflated;
       if (!stored) {
         addition->packed = std::move(*deflated);
@@ -111,7 +112,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
                             .stored = stored,
                             .size = addition->digest.size,
                             .crc = addition->digest.crc,
-                            .optionBits = deflateLevel(level).optionBits,
+                            .optionBits = deflation.optionBits,
                             .modified = info.st_mtime};
       held_ += addition->packed.size;
     } else {
