@@ -209,7 +209,7 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   const std::string mapFile = lastPathComponent(request.map);
   CompiledMap map;
   try {
-    map = readCompiledMap(DiskFileSystem().readAll(request.map));
+    map = readCompiledMap(request.map);
   } catch (const FileError& failure) {
     result.errors.push_back(failure.what());
     return;

@@ -2,9 +2,8 @@
 
 #include "assets/BadInput.h"
 
-bool BinaryReader::holds(std::int64_t offset, std::int64_t length) const {
-  return offset >= 0 && length >= 0 && offset <= static_cast<std::int64_t>(bytes_.size()) &&
-         length <= static_cast<std::int64_t>(bytes_.size()) - offset;
+bool spanInside(std::int64_t size, std::int64_t offset, std::int64_t length) {
+  return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
 }
 
 std::int32_t BinaryReader::int32(std::int64_t offset, std::string_view what) const {

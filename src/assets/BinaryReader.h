@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+// Whether [offset, offset + length) lies inside `size` bytes; negative values never do.
+bool spanInside(std::int64_t size, std::int64_t offset, std::int64_t length);
 
 // Little-endian fields of a binary file held in memory. Every read is checked
 // against the end of the bytes, so a lying offset cannot read past them.
@@ -12,8 +14,9 @@ class BinaryReader {
   explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
 
   std::size_t size() const { return bytes_.size(); }
-  // Whether [offset, offset + length) lies inside the bytes; negative values never do.
-  bool holds(std::int64_t offset, std::int64_t length) const;
+  bool holds(std::int64_t offset, std::int64_t length) const {
+    return spanInside(static_cast<std::int64_t>(bytes_.size()), offset, length);
+  }
   // Throws BadInput naming `what` when the field lies past the end.
   std::int32_t int32(std::int64_t offset, std::string_view what) const;
   std::string_view bytes(std::int64_t offset, std::int64_t length, std::string_view what) const;

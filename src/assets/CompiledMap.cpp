@@ -1,15 +1,23 @@
 #include "assets/CompiledMap.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "assets/BadInput.h"
 #include "assets/BinaryReader.h"
+#include "package/FileError.h"
+#include "package/RegularFile.h"
 
 namespace {
 
 enum Lump { kEntities = 0, kShaders = 1, kFogs = 12, kSurfaces = 13 };
 
 constexpr std::int64_t kNamedRecordSize = 72;  // shaders and fogs: a name and two ints
+constexpr std::int64_t kLongestHeader = 8 + 8 * 18;
 
 struct FormatInfo {
   MapFormat format;
@@ -66,19 +74,19 @@ const FormatInfo& formatOf(const BinaryReader& map) {
   throw BadInput("not a compiled map: it starts with \"" + printable(ident) + "\", not IBSP, RBSP or FBSP");
 }
 
-std::vector<LumpPlace> lumpPlaces(const BinaryReader& map, const FormatInfo& info) {
+std::vector<LumpPlace> lumpPlaces(const BinaryReader& header, const FormatInfo& info, std::int64_t fileSize) {
   const std::int64_t headerSize = 8 + 8 * static_cast<std::int64_t>(info.lumpCount);
-  if (!map.holds(0, headerSize)) {
+  if (!header.holds(0, headerSize)) {
     throw BadInput("truncated: the " + std::string(info.ident) + " header needs " + std::to_string(headerSize) +
-                   " bytes, the file has " + std::to_string(map.size()));
+                   " bytes, the file has " + std::to_string(fileSize));
   }
   std::vector<LumpPlace> places;
   for (int lump = 0; lump < info.lumpCount; ++lump) {
-    const LumpPlace place{map.int32(8 + 8 * lump, "a lump offset"), map.int32(12 + 8 * lump, "a lump length")};
+    const LumpPlace place{header.int32(8 + 8 * lump, "a lump offset"), header.int32(12 + 8 * lump, "a lump length")};
     // An empty lump has nothing to read, wherever it claims to be.
-    if (place.length != 0 && !map.holds(place.offset, place.length)) {
+    if (place.length != 0 && !spanInside(fileSize, place.offset, place.length)) {
       throw BadInput(lumpName(lump) + " (" + std::to_string(place.length) + " bytes at offset " +
-                     std::to_string(place.offset) + ") lies outside the file of " + std::to_string(map.size()) +
+                     std::to_string(place.offset) + ") lies outside the file of " + std::to_string(fileSize) +
                      " bytes; the map may be truncated");
     }
     places.push_back(place);
@@ -86,16 +94,52 @@ std::vector<LumpPlace> lumpPlaces(const BinaryReader& map, const FormatInfo& inf
   return places;
 }
 
+// The map file, read only where its header and the lumps wanted are: the rest,
+// geometry and lightmaps, is most of it.
+class MapFile {
+ public:
+  explicit MapFile(const std::string& path) : path_(path), file_(openRegularFile(path)) {
+    struct stat info {};
+    if (::fstat(file_.get(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
+    size_ = info.st_size;
+  }
+  std::int64_t size() const { return size_; }
+  // Fewer bytes than asked for where the file has shrunk since.
+  std::string read(std::int64_t offset, std::int64_t length) const {
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t some =
+          ::pread(file_.get(), bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
+      if (some < 0 && errno == EINTR) continue;
+      if (some < 0) throw FileError("could not read", path_, systemReason(errno));
+      if (some == 0) break;
+      got += static_cast<std::size_t>(some);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+  std::string read(const LumpPlace& place) const {
+    return place.length == 0 ? std::string() : read(place.offset, place.length);
+  }
+
+ private:
+  std::string path_;
+  Descriptor file_;
+  std::int64_t size_ = 0;
+};
+
 // The lump's records, each recordSize bytes.
-std::vector<std::string_view> recordsOf(const BinaryReader& map, const LumpPlace& place, int lump,
+std::vector<std::string_view> recordsOf(std::string_view lumpBytes, const LumpPlace& place, int lump,
                                         std::int64_t recordSize) {
   if (place.length % recordSize != 0) {
     throw BadInput(lumpName(lump) + " holds " + std::to_string(place.length) + " bytes, not a whole number of " +
                    std::to_string(recordSize) + "-byte records");
   }
+  const BinaryReader bytes(lumpBytes);
   std::vector<std::string_view> records;
   for (std::int64_t at = 0; at < place.length; at += recordSize) {
-    records.push_back(map.bytes(place.offset + at, recordSize, lumpName(lump)));
+    records.push_back(bytes.bytes(at, recordSize, lumpName(lump)));
   }
   return records;
 }
@@ -106,29 +150,34 @@ std::string recordName(std::string_view record, int lump, std::size_t index) {
 
 }  // namespace
 
-CompiledMap readCompiledMap(std::string_view bytes) {
-  const BinaryReader map(bytes);
-  const FormatInfo& info = formatOf(map);
-  const std::vector<LumpPlace> places = lumpPlaces(map, info);
+CompiledMap readCompiledMap(const std::string& path) {
+  const MapFile file(path);
+  const std::string header = file.read(0, std::min(file.size(), kLongestHeader));
+  const BinaryReader headerFields(header);
+  const FormatInfo& info = formatOf(headerFields);
+  const std::vector<LumpPlace> places = lumpPlaces(headerFields, info, file.size());
 
   CompiledMap result;
   result.format = info.format;
-  const std::string_view entities = map.bytes(places[kEntities].offset, places[kEntities].length, lumpName(kEntities));
-  result.entities = std::string(entities.substr(0, entities.find('\0')));
+  const std::string entities = file.read(places[kEntities]);
+  result.entities = entities.substr(0, entities.find('\0'));
 
-  const auto shaderRecords = recordsOf(map, places[kShaders], kShaders, kNamedRecordSize);
+  const std::string shaderLump = file.read(places[kShaders]);
+  const auto shaderRecords = recordsOf(shaderLump, places[kShaders], kShaders, kNamedRecordSize);
   for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
     const BinaryReader record(shaderRecords[index]);
     result.shaders.push_back(
         {recordName(shaderRecords[index], kShaders, index), record.int32(kNameFieldBytes, "flags")});
   }
-  const auto fogRecords = recordsOf(map, places[kFogs], kFogs, kNamedRecordSize);
+  const std::string fogLump = file.read(places[kFogs]);
+  const auto fogRecords = recordsOf(fogLump, places[kFogs], kFogs, kNamedRecordSize);
   for (std::size_t index = 0; index < fogRecords.size(); ++index) {
     result.fogs.push_back(recordName(fogRecords[index], kFogs, index));
   }
 
   result.shaderUsed.assign(result.shaders.size(), false);
-  const auto surfaces = recordsOf(map, places[kSurfaces], kSurfaces, info.surfaceSize);
+  const std::string surfaceLump = file.read(places[kSurfaces]);
+  const auto surfaces = recordsOf(surfaceLump, places[kSurfaces], kSurfaces, info.surfaceSize);
   for (std::size_t index = 0; index < surfaces.size(); ++index) {
     const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
     if (shader < 0 || static_cast<std::size_t>(shader) >= result.shaders.size()) {

@@ -22,10 +22,11 @@ struct CompiledMap {
   std::vector<bool> shaderUsed;   // per shader: a surface draws with it
 };
 
-// Reads the map from its bytes. Throws BadInput saying what is wrong: not a
-// compiled map, a truncated file, a lump outside the file or not holding whole
-// records, a name that fills its field, a surface naming a shader that is not there.
-CompiledMap readCompiledMap(std::string_view bytes);
+// Reads the map file, only its header and the lumps above. Throws FileError
+// when it cannot be read, and BadInput saying what is wrong: not a compiled
+// map, a truncated file, a lump outside the file or not holding whole records,
+// a name that fills its field, a surface naming a shader that is not there.
+CompiledMap readCompiledMap(const std::string& path);
 
 // Whether the bytes start with the header of a compiled map the game reads:
 // its ident and a version of that ident the game knows.
