@@ -11,7 +11,6 @@
 #include "package/XZip.h"
 #include "project/ArenaScript.h"
 #include "project/InputCheck.h"
-#include "project/WorkName.h"
 #include "resources/ArenaTemplate.h"
 
 namespace {
@@ -52,7 +51,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
       return 1;
     }
   }
-  const std::string workName = options.name.value_or(workNameFromMapPath(options.map));
+  const std::string& workName = *options.name;
   BuildRequest request{.App_Dir = appDir,
                        .Work_Name = workName,
                        .SS_File = options.screenshot,

@@ -119,13 +119,14 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
   }
   options.map = argv[optind];
   options.screenshot = argv[optind + 1];
+  const bool nameGiven = options.name.has_value();
+  if (!nameGiven) options.name = workNameFromMapPath(options.map);
   // The window says "Missing info!" for these; a script gets told which one.
   if (!options.arenaFile) {
-    if (options.name && options.name->empty()) return UsageError{"the map name (--name) is empty"};
+    if (nameGiven && options.name->empty()) return UsageError{"the map name (--name) is empty"};
     if (options.description.empty()) return UsageError{"the description (--description) is empty"};
     if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
-    const ArenaFields fields{options.name.value_or(workNameFromMapPath(options.map)), options.description,
-                             options.types};
+    const ArenaFields fields{*options.name, options.description, options.types};
     if (auto problem = arenaFieldProblem(fields)) return UsageError{std::move(*problem)};
   }
   if (!options.assets && (!options.bases.empty() || options.strict || options.why)) {

@@ -9,8 +9,8 @@
 struct PackOptions {
   std::string map;
   std::string screenshot;
-  std::string directory;                // where output/ and PK3/ go; empty: the working folder
-  std::optional<std::string> name;      // the work name; default: derived from the map
+  std::string directory;            // where output/ and PK3/ go; empty: the working folder
+  std::optional<std::string> name;  // the work name; after parsing, derived from the map when not given
   std::string description = "Description";
   std::string types = "dm tdm ctf elim inf";
   std::optional<std::string> arenaFile;  // pack this script instead of composing one
