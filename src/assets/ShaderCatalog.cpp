@@ -3,9 +3,14 @@
 #include "assets/AssetNames.h"
 #include "package/FileError.h"
 
+namespace {
+
+// The key the game looks a shader up by.
 std::string shaderKey(std::string_view shaderName) {
   return nameKey(withoutExtension(shaderName));
 }
+
+}  // namespace
 
 ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector<std::string>& unreadable) {
   for (const ScriptText& script : scripts) {

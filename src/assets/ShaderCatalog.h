@@ -30,6 +30,3 @@ class ShaderCatalog {
   std::vector<Defined> defined_;
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
 };
-
-// The key the game looks a shader up by.
-std::string shaderKey(std::string_view shaderName);
