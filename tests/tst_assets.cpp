@@ -5,12 +5,12 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
-#include "package/XZip.h"
 #include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"
+#include "zip/XZip.h"
 
 namespace {
 

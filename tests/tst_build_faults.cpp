@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "package/BuildLock.h"
-#include "package/FileError.h"
+#include "io/BuildLock.h"
+#include "io/FileError.h"
 #include "package/PackageMembers.h"
 #include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"

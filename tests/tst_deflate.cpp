@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "package/Deflate.h"
-#include "package/DeflateReblock.h"
-#include "package/DeflateStreamEnd.h"
-#include "package/HuffmanCode.h"
+#include "DeflateReblock.h"
+#include "DeflateStreamEnd.h"
+#include "HuffmanCode.h"
+#include "deflate/Deflate.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "project/ArenaScript.h"
-#include "project/WorkName.h"
+#include "inputs/ArenaScript.h"
+#include "inputs/WorkName.h"
 #include "resources/ArenaTemplate.h"
 #include "shell/Pictures.h"
 #include "support/Files.h"

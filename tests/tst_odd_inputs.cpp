@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "inputs/WorkName.h"
 #include "package/BuildPlan.h"
 #include "package/PackageMembers.h"
-#include "project/ArenaScript.h"
+#include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/ScreenshotPick.h"
-#include "project/WorkName.h"
 #include "resources/ArenaTemplate.h"
 #include "support/BuildWorkspace.h"
 #include "support/OddFiles.h"

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "io/FileError.h"
 #include "package/BuildPlan.h"
-#include "package/FileError.h"
 #include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"
 

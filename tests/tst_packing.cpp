@@ -3,10 +3,10 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "package/FileError.h"
-#include "package/XZip.h"
+#include "io/FileError.h"
 #include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"
+#include "zip/XZip.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "benchmark_inputs.h"
 #include "benchmark_report.h"
 #include "interruption.h"
+#include "io/DiskFileSystem.h"
 #include "measured_run.h"
-#include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
-#include "package/XZip.h"
+#include "zip/XZip.h"
 
 namespace {
 

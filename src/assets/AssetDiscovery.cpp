@@ -5,16 +5,16 @@
 #include <map>
 #include <set>
 
-#include "assets/AssetNames.h"
+#include "AssetNames.h"
+#include "GameData.h"
+#include "MapReferences.h"
+#include "Md3Model.h"
+#include "ShaderCatalog.h"
 #include "assets/CompiledMap.h"
 #include "assets/DiscoveryReport.h"
-#include "assets/GameData.h"
-#include "assets/MapReferences.h"
-#include "assets/Md3Model.h"
-#include "assets/ShaderCatalog.h"
-#include "package/DiskFileSystem.h"
-#include "package/FileError.h"
-#include "package/PathText.h"
+#include "io/DiskFileSystem.h"
+#include "io/FileError.h"
+#include "io/PathText.h"
 
 namespace {
 

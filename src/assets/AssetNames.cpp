@@ -1,9 +1,9 @@
-#include "assets/AssetNames.h"
+#include "AssetNames.h"
 
 #include <algorithm>
 #include <array>
 
-#include "package/EntryName.h"
+#include "zip/EntryName.h"
 
 namespace {
 

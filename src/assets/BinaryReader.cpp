@@ -1,6 +1,6 @@
-#include "assets/BinaryReader.h"
+#include "BinaryReader.h"
 
-#include "assets/BadInput.h"
+#include "BadInput.h"
 
 bool spanInside(std::int64_t size, std::int64_t offset, std::int64_t length) {
   return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;

@@ -7,10 +7,10 @@
 #include <array>
 #include <cerrno>
 
-#include "assets/BadInput.h"
-#include "assets/BinaryReader.h"
-#include "package/FileError.h"
-#include "package/RegularFile.h"
+#include "BadInput.h"
+#include "BinaryReader.h"
+#include "io/FileError.h"
+#include "io/RegularFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "assets/EntityText.h"
+#include "EntityText.h"
 
-#include "assets/AssetNames.h"
-#include "assets/BadInput.h"
-#include "assets/ScriptTokens.h"
+#include "AssetNames.h"
+#include "BadInput.h"
+#include "ScriptTokens.h"
 
 std::string Entity::value(std::string_view key) const {
   for (const Field& field : fields) {

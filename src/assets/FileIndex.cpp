@@ -1,11 +1,11 @@
-#include "assets/FileIndex.h"
+#include "FileIndex.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
-#include "assets/AssetNames.h"
-#include "package/FileError.h"
+#include "AssetNames.h"
+#include "io/FileError.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
-#include "assets/GameData.h"
+#include "GameData.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "assets/AssetNames.h"
-#include "package/DiskFileSystem.h"
-#include "package/ZipListing.h"
+#include "AssetNames.h"
+#include "io/DiskFileSystem.h"
+#include "zip/ZipListing.h"
 
 namespace {
 

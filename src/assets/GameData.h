@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/FileIndex.h"
+#include "FileIndex.h"
 
 // A shader script's text and where it lies.
 struct ScriptText {

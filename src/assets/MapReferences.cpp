@@ -1,9 +1,9 @@
-#include "assets/MapReferences.h"
+#include "MapReferences.h"
 
 #include <sstream>
 
-#include "assets/AssetNames.h"
-#include "assets/EntityText.h"
+#include "AssetNames.h"
+#include "EntityText.h"
 
 namespace {
 

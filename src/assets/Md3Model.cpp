@@ -1,7 +1,7 @@
-#include "assets/Md3Model.h"
+#include "Md3Model.h"
 
-#include "assets/BadInput.h"
-#include "assets/BinaryReader.h"
+#include "BadInput.h"
+#include "BinaryReader.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/SourceFolder.h"
-#include "package/EntryName.h"
-#include "package/FileError.h"
-#include "package/ZipListing.h"
+#include "io/FileError.h"
+#include "zip/EntryName.h"
+#include "zip/ZipListing.h"
 
 namespace {
 

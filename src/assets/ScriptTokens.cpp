@@ -1,6 +1,6 @@
-#include "assets/ScriptTokens.h"
+#include "ScriptTokens.h"
 
-#include "assets/BadInput.h"
+#include "BadInput.h"
 
 namespace {
 

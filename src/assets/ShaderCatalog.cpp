@@ -1,7 +1,7 @@
-#include "assets/ShaderCatalog.h"
+#include "ShaderCatalog.h"
 
-#include "assets/AssetNames.h"
-#include "package/FileError.h"
+#include "AssetNames.h"
+#include "io/FileError.h"
 
 namespace {
 

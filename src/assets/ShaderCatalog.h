@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assets/GameData.h"
-#include "assets/ShaderScript.h"
+#include "GameData.h"
+#include "ShaderScript.h"
 
 // The shaders one side's scripts define, looked up the way the game looks up
 // a shader: by its name less any extension, without regard to case.

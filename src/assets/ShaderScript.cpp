@@ -1,10 +1,10 @@
-#include "assets/ShaderScript.h"
+#include "ShaderScript.h"
 
 #include <array>
 
-#include "assets/AssetNames.h"
-#include "assets/BadInput.h"
-#include "assets/ScriptTokens.h"
+#include "AssetNames.h"
+#include "BadInput.h"
+#include "ScriptTokens.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/AssetsStep.h"
+#include "AssetsStep.h"
 
 #include <algorithm>
 

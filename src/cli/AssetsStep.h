@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-#include "cli/PackOptions.h"
+#include "PackOptions.h"
 #include "package/BuildRequest.h"
 
 // The --assets step: finds the custom files the map uses, prints the missing

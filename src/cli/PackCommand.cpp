@@ -1,17 +1,17 @@
-#include "cli/PackCommand.h"
+#include "PackCommand.h"
 
 #include <filesystem>
 #include <utility>
 #include <variant>
 
-#include "cli/AssetsStep.h"
-#include "cli/ConsoleLog.h"
+#include "AssetsStep.h"
+#include "ConsoleLog.h"
+#include "inputs/ArenaScript.h"
+#include "inputs/InputCheck.h"
 #include "package/BuildPlan.h"
 #include "package/PackageBuild.h"
-#include "package/XZip.h"
-#include "project/ArenaScript.h"
-#include "project/InputCheck.h"
 #include "resources/ArenaTemplate.h"
+#include "zip/XZip.h"
 
 namespace {
 

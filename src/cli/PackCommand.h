@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "cli/PackOptions.h"
-#include "package/FileSystem.h"
+#include "PackOptions.h"
+#include "io/FileSystem.h"
 
 // Runs one build (or dry run) as the options say; returns the exit status:
 // 0 packaged, 1 stopped or failed.

@@ -1,12 +1,12 @@
-#include "cli/PackOptions.h"
+#include "PackOptions.h"
 
 #include <getopt.h>
 
 #include <charconv>
 
 #include "assets/SourceFolder.h"
-#include "project/ArenaScript.h"
-#include "project/WorkName.h"
+#include "inputs/ArenaScript.h"
+#include "inputs/WorkName.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <iostream>
 #include <variant>
 
-#include "Version.h"
-#include "cli/PackCommand.h"
-#include "cli/PackOptions.h"
-#include "package/DiskFileSystem.h"
+#include "PackCommand.h"
+#include "PackOptions.h"
+#include "io/DiskFileSystem.h"
+#include "resources/Version.h"
 
 int main(int argc, char* argv[]) {
   const char* program = "cratewright-pack";

@@ -1,10 +1,10 @@
-#include "package/BuildChecks.h"
+#include "BuildChecks.h"
 
+#include "PackageSizeCheck.h"
+#include "StagingTree.h"
+#include "WorkNameCheck.h"
+#include "io/RegularFile.h"
 #include "package/PackageMembers.h"
-#include "package/PackageSizeCheck.h"
-#include "package/RegularFile.h"
-#include "package/StagingTree.h"
-#include "package/WorkNameCheck.h"
 
 std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, const FileSystem& files) {
   using Ending = BuildOutcome::Ending;

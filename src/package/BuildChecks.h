@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "io/FileSystem.h"
 #include "package/BuildOutcome.h"
 #include "package/BuildRequest.h"
-#include "package/FileSystem.h"
 
 // What ends a build before it writes anything, checked in this order: a work
 // name that cannot be used, a package that may not be replaced, a chosen input

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "package/BuildChecks.h"
+#include "BuildChecks.h"
+#include "StagingTree.h"
 #include "package/PackageMembers.h"
-#include "package/StagingTree.h"
 
 std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, const FileSystem& files) {
   if (auto ending = checkBeforeWriting(request, files)) return std::move(ending->line);

@@ -1,6 +1,6 @@
 #include "package/BuildRequest.h"
 
-#include "package/PathText.h"
+#include "io/PathText.h"
 
 std::string ExtraEntry::entryName() const {
   return archiveFolder + lastPathComponent(source);

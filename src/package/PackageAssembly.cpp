@@ -1,8 +1,8 @@
-#include "package/PackageAssembly.h"
+#include "PackageAssembly.h"
 
 #include "package/PackageMembers.h"
 
-void assemblePackage(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log) {
+void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
   log.Deb("Creating PK3, Compression level " + std::to_string(request.level) + " ...");
   const std::string package = packagePath(request.App_Dir, request.Work_Name);
   files.makeFolders(packageFolder(request.App_Dir));

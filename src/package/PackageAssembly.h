@@ -1,11 +1,11 @@
 #pragma once
 
+#include "io/FileSystem.h"
 #include "log/P1.h"
 #include "package/BuildRequest.h"
-#include "package/FileSystem.h"
-#include "package/ZipArchiver.h"
+#include "zip/PackageWriter.h"
 
 // Adds the three staged files, then the request's extra entries, to the work
 // name's package and logs the component's result.
 // Throws FileError when a step fails.
-void assemblePackage(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log);
+void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log);

@@ -4,14 +4,14 @@
 #include <exception>
 #include <new>
 
+#include "BuildChecks.h"
+#include "PackageAssembly.h"
+#include "StagingTree.h"
+#include "io/BuildLock.h"
+#include "io/PathText.h"
+#include "io/TemporaryFile.h"
 #include "log/LogSeparator.h"
-#include "package/BuildChecks.h"
-#include "package/BuildLock.h"
-#include "package/PackageAssembly.h"
 #include "package/PackageMembers.h"
-#include "package/PathText.h"
-#include "package/StagingTree.h"
-#include "package/TemporaryFile.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void removeLeftovers(const BuildRequest& request) {
 
 }  // namespace
 
-BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, ZipArchiver& zip, P1& log) {
+BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
   using Ending = BuildOutcome::Ending;
   log.Deb(kLogSeparator);
   if (auto ending = checkBeforeWriting(request, files)) return std::move(*ending);

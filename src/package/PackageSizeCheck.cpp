@@ -1,9 +1,9 @@
-#include "package/PackageSizeCheck.h"
+#include "PackageSizeCheck.h"
 
 #include <vector>
 
-#include "package/FileError.h"
-#include "package/PackageLimits.h"
+#include "io/FileError.h"
+#include "zip/ZipLimits.h"
 
 std::optional<std::string> packageSizeRefusal(const BuildRequest& request, const FileSystem& files) {
   std::uint64_t total = request.arenaScript.size();

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "io/FileSystem.h"
 #include "package/BuildRequest.h"
-#include "package/FileSystem.h"
 
 // The line that refuses a build whose inputs would make a package the game
 // cannot read, before anything is staged; nothing when they fit. Inputs that

@@ -1,8 +1,8 @@
-#include "package/StagingTree.h"
+#include "StagingTree.h"
 
 #include <stdexcept>
 
-#include "package/PathText.h"
+#include "io/PathText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "io/FileSystem.h"
 #include "log/P1.h"
 #include "package/BuildRequest.h"
-#include "package/FileSystem.h"
 #include "package/PackageMembers.h"
 
 // The order the build stages the members in.

@@ -1,4 +1,4 @@
-#include "package/WorkNameCheck.h"
+#include "WorkNameCheck.h"
 
 #include <unistd.h>
 
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "io/PathText.h"
+#include "io/TemporaryFile.h"
 #include "package/PackageMembers.h"
-#include "package/PathText.h"
-#include "package/TemporaryFile.h"
-#include "package/Utf8.h"
-#include "package/XZip.h"
+#include "text/Utf8.h"
+#include "zip/XZip.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "project/MapPick.h"
 
-#include "project/InputCheck.h"
-#include "project/WorkName.h"
+#include "inputs/InputCheck.h"
+#include "inputs/WorkName.h"
 
 bool pickMap(FilePicker& fPicker, ProjectState& state, P1& log) {
   const std::string chosen = askForFile(fPicker, "Set your BSP file", state.App_Dir, "*.bsp");

@@ -1,6 +1,6 @@
 #include "project/ScreenshotPick.h"
 
-#include "project/InputCheck.h"
+#include "inputs/InputCheck.h"
 
 bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectState& state, P1& log) {
   const std::string chosen = askForFile(fPicker, "Set your screenshot", state.App_Dir, "*.jpg");

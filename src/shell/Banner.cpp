@@ -1,7 +1,7 @@
-#include "shell/Banner.h"
+#include "Banner.h"
 
-#include "Version.h"
 #include "log/LogSeparator.h"
+#include "resources/Version.h"
 
 std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view packingLibraries) {
   return {

@@ -10,23 +10,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "Banner.h"
+#include "ProgramFolder.h"
+#include "QtFilePicker.h"
+#include "QtScreenshotPreview.h"
+#include "ScreenCentre.h"
 #include "assets/PackageNote.h"
-#include "package/DiskFileSystem.h"
+#include "io/DiskFileSystem.h"
 #include "package/PackageBuild.h"
 #include "package/PackageMembers.h"
-#include "package/XZip.h"
-#include "project/ArenaScript.h"
+#include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/ProjectCaption.h"
 #include "project/ScreenshotPick.h"
 #include "resources/ArenaTemplate.h"
-#include "shell/Banner.h"
 #include "shell/CompressionLevel.h"
 #include "shell/Pictures.h"
-#include "shell/ProgramFolder.h"
-#include "shell/QtFilePicker.h"
-#include "shell/QtScreenshotPreview.h"
-#include "shell/ScreenCentre.h"
+#include "zip/XZip.h"
 
 namespace {
 
@@ -244,7 +244,7 @@ void Form1::Build_OK_Click() {
                              .arenaScript = arenaFileBytes(arenaEditorText()),
                              .deleteDuplicates = OverW_->isChecked(),
                              .level = compressionLevel(ticked)};
-  const std::unique_ptr<ZipArchiver> zip = newZip_();
+  const std::unique_ptr<PackageWriter> zip = newZip_();
   const BuildOutcome outcome = runBuild(request, *files_, *zip, *log_);
   if (outcome.screenshotStaged) preview_->showPlaceholder();
   if (!outcome.packaged()) {

@@ -1,4 +1,4 @@
-#include "shell/ProgramFolder.h"
+#include "ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

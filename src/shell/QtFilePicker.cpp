@@ -1,4 +1,4 @@
-#include "shell/QtFilePicker.h"
+#include "QtFilePicker.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "shell/QtScreenshotPreview.h"
+#include "QtScreenshotPreview.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 
-#include "package/RegularFile.h"
+#include "io/RegularFile.h"
 #include "shell/Pictures.h"
 
 std::optional<std::string> QtScreenshotPreview::showPicture(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "shell/ScreenCentre.h"
+#include "ScreenCentre.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "Version.h"
-#include "shell/Pictures.h"
+#include "resources/Version.h"
 #include "shell/Form1.h"
+#include "shell/Pictures.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

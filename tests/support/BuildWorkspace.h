@@ -4,11 +4,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "io/DiskFileSystem.h"
 #include "log/P1.h"
-#include "package/DiskFileSystem.h"
 #include "package/PackageBuild.h"
-#include "package/XZip.h"
 #include "support/Files.h"
+#include "zip/XZip.h"
 
 // Repetitive lumps with noise between them, after the given start.
 inline QByteArray lumpyBytes(const QByteArray& start, int size, quint32 seed) {
@@ -55,7 +55,7 @@ class BuildWorkspace {
   }
 
   // Runs one build; returns its log, the ending line last (as the window shows it).
-  QStringList build(ZipArchiver* zip = nullptr, FileSystem* files = nullptr) {
+  QStringList build(PackageWriter* zip = nullptr, FileSystem* files = nullptr) {
     XZip realZip;
     DiskFileSystem disk;
     RecordingLog log;

@@ -1,0 +1,52 @@
+#include "inputs/InputCheck.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "FileKind.h"
+#include "assets/CompiledMap.h"
+#include "io/FileError.h"
+#include "io/RegularFile.h"
+
+namespace {
+
+// A file's first bytes, or the reason they cannot be read.
+struct FirstBytes {
+  std::string bytes;
+  std::optional<std::string> unreadable;
+};
+
+FirstBytes firstBytesOf(const std::string& path) {
+  auto opened = tryOpenRegularFile(path);
+  if (auto* problem = std::get_if<std::string>(&opened)) return {{}, *problem};
+  const Descriptor& file = std::get<Descriptor>(opened);
+  std::string bytes(kSniffedBytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = readSome(file.get(), bytes.data() + got, bytes.size() - got);
+    if (read == 0) break;
+    if (read < 0) return {{}, systemReason(errno)};
+    got += static_cast<std::size_t>(read);
+  }
+  bytes.resize(got);
+  return {bytes, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<InputWarning> checkInput(const std::string& path, Member role) {
+  const bool map = role == Member::Map;
+  const std::string named = std::string(map ? "the map \"" : "the screenshot \"") + path + "\"";
+  const auto [bytes, unreadable] = firstBytesOf(path);
+  if (unreadable) return InputWarning{"Warning: " + named + " cannot be read: " + *unreadable + ".", true};
+  if (map && !hasCompiledMapHeader(bytes)) {
+    return InputWarning{"Warning: " + named + " is " + describeContent(bytes) +
+                        ", not a compiled map the game can load."};
+  }
+  if (!map && !startsLikeJpeg(bytes)) {
+    return InputWarning{"Warning: " + named + " is " + describeContent(bytes) +
+                        ", not a JPEG picture; the game shows levelshots only as JPEG."};
+  }
+  return std::nullopt;
+}

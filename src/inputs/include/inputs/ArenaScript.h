@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ArenaFields {
+  std::string mapname;
+  std::string mapdes;
+  std::string gametype;
+};
+
+// Fills the template's placeholders in order ("%map", "%des", "%type") and ends
+// the text at its first NUL, as a text box would.
+std::string composeArenaScript(std::string_view arenaTemplate, const ArenaFields& fields);
+
+// The line refusing a field the game's arena parser would misread (it has no
+// escapes: a double quote ends the value, a line break the line, a NUL the
+// file), naming the field as the window labels it; nothing when all are fine.
+std::optional<std::string> arenaFieldProblem(const ArenaFields& fields);
+
+// The arena file's bytes for an arena script: Windows-1252, without NULs.
+std::string arenaFileBytes(std::string_view script);

@@ -1,0 +1,57 @@
+#include "io/FileBytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "io/Descriptor.h"
+#include "io/FileError.h"
+#include "io/RegularFile.h"
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 20;
+
+}  // namespace
+
+void readInPieces(const std::string& path, const std::function<void(std::string_view)>& take) {
+  const Descriptor file = openRegularFile(path);
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
+  for (;;) {
+    const ssize_t got = readSome(file.get(), piece.get(), kPiece);
+    if (got == 0) return;
+    if (got < 0) throw FileError("could not read", path, systemReason(errno));
+    take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+  }
+}
+
+ByteBuffer readFileBuffer(const std::string& path, ByteBuffer buffer) {
+  try {
+    const Descriptor file = openRegularFile(path);
+    struct stat info {};
+    // One byte more than the size tells a file that grew.
+    buffer.makeRoom((::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1);
+    for (;;) {
+      const ssize_t got = readSome(file.get(), buffer.data.get() + buffer.size, buffer.capacity - buffer.size);
+      if (got == 0) return buffer;
+      if (got < 0) throw FileError("could not read", path, systemReason(errno));
+      buffer.size += static_cast<std::size_t>(got);
+      if (buffer.size == buffer.capacity) {
+        ByteBuffer larger = ByteBuffer::ofCapacity(2 * buffer.capacity + kPiece);
+        std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
+        larger.size = buffer.size;
+        buffer = std::move(larger);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw FileError("could not read", path, "not enough memory to hold the whole file");
+  }
+}
+
+std::string readFileBytes(const std::string& path) {
+  return std::string(readFileBuffer(path).view());
+}

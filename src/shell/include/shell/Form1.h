@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "io/FileSystem.h"
+#include "project/FilePicker.h"
+#include "project/ProjectState.h"
+#include "project/ScreenshotPreview.h"
+#include "shell/DebugOutLog.h"
+#include "zip/PackageWriter.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+
+// The program's one window. Its handlers are thin: they gather what the window
+// shows, call the action, and show what came back.
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The outside world the window works through; an empty member gets the real one.
+  struct Platform {
+    std::unique_ptr<FilePicker> fPicker;
+    std::unique_ptr<FileSystem> files;
+    std::function<std::unique_ptr<PackageWriter>()> newZip;
+    std::function<std::string()> programFolder;
+  };
+
+  explicit Form1(Platform platform = {});
+  ~Form1() override;
+
+  const ProjectState& state() const { return state_; }
+
+ private:
+  void createControls();
+  void setTabOrder();
+  void Form_Load();
+  void BSP_Pick_Click();
+  void SS_Pick_Click();
+  void Make_Script_Click();
+  void Build_OK_Click();
+  void Close_PK3_Click();
+
+  void showProjectCaption();
+  std::string mapnameBytes() const;
+  std::string arenaEditorText() const;
+
+  ProjectState state_;
+  QListWidget* SS_ = nullptr;
+  QListWidget* BSP_ = nullptr;
+  QPlainTextEdit* Ar_Edit_ = nullptr;
+  QLineEdit* mapname_ = nullptr;
+  QLineEdit* mapdes_ = nullptr;
+  QLineEdit* gametype_ = nullptr;
+  QLabel* SS_Ex_ = nullptr;
+  QCheckBox* OverW_ = nullptr;
+  std::array<QRadioButton*, 9> options_{};
+  QListWidget* Debug_Out_ = nullptr;
+
+  std::unique_ptr<DebugOutLog> log_;
+  std::unique_ptr<ScreenshotPreview> preview_;
+  std::unique_ptr<FilePicker> fPicker_;
+  std::unique_ptr<FileSystem> files_;
+  std::function<std::unique_ptr<PackageWriter>()> newZip_;
+  std::function<std::string()> programFolder_;
+};

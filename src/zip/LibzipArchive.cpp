@@ -1,0 +1,243 @@
+#include "LibzipArchive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "deflate/Deflate.h"
+#include "io/FileError.h"
+
+namespace {
+
+std::string describeOpenError(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+zip_t* openArchive(const std::string& path, int flags) {
+  int code = 0;
+  zip_t* archive = zip_open(path.c_str(), flags, &code);
+  if (archive == nullptr) throw FileError("could not read the archive", path, describeOpenError(code));
+  return archive;
+}
+
+// Hands prepared bytes to libzip with their sizes, CRC and method, so it writes
+// them as they are instead of compressing again.
+struct PreparedSource {
+  const PreparedData* data;
+  std::uint64_t offset = 0;
+  zip_error_t error{};
+};
+
+zip_int64_t readPrepared(void* context, void* buffer, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* source = static_cast<PreparedSource*>(context);
+  const PreparedData& data = *source->data;
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      source->offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::uint64_t count = std::min<std::uint64_t>(length, data.bytes.size() - source->offset);
+      if (count > 0) std::memcpy(buffer, data.bytes.data() + source->offset, count);
+      source->offset += count;
+      return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(buffer);
+      zip_stat_init(stat);
+      stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+      stat->size = data.size;
+      stat->comp_size = data.bytes.size();
+      stat->crc = data.crc;
+      stat->comp_method = data.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+      stat->encryption_method = ZIP_EM_NONE;
+      stat->mtime = data.modified;
+      return sizeof(*stat);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+      auto* attributes = static_cast<zip_file_attributes_t*>(buffer);
+      attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+      attributes->general_purpose_bit_flags = data.stored ? 0 : data.optionBits;
+      attributes->general_purpose_bit_mask = 0x0006;
+      return 0;
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->error, buffer, length);
+    case ZIP_SOURCE_FREE:
+      delete source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    default:
+      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+struct CloseFile {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using FileHandle = std::unique_ptr<zip_file_t, CloseFile>;
+
+// Reads exactly `size` bytes of the entry into `bytes`.
+void readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, char* bytes, std::uint64_t size,
+               const std::string& path) {
+  const FileHandle file(zip_fopen_index(archive, entry.index, flags));
+  if (!file) throw FileError("could not read \"" + entry.name + "\" in", path, zip_strerror(archive));
+  const zip_int64_t got = zip_fread(file.get(), bytes, size);
+  if (got < 0 || static_cast<std::uint64_t>(got) != size) {
+    throw FileError("could not read \"" + entry.name + "\" in", path, zip_file_strerror(file.get()));
+  }
+}
+
+}  // namespace
+
+void LibzipArchive::Discard::operator()(zip* archive) const {
+  zip_discard(archive);
+}
+
+LibzipArchive::LibzipArchive(std::unique_ptr<zip, Discard> archive, std::string path)
+    : archive_(std::move(archive)), path_(std::move(path)) {}
+LibzipArchive::LibzipArchive(LibzipArchive&&) noexcept = default;
+LibzipArchive& LibzipArchive::operator=(LibzipArchive&&) noexcept = default;
+LibzipArchive::~LibzipArchive() = default;
+
+LibzipArchive LibzipArchive::openForReading(const std::string& path) {
+  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_RDONLY)), path};
+}
+
+LibzipArchive LibzipArchive::createAt(const std::string& path) {
+  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_CREATE | ZIP_TRUNCATE)), path};
+}
+
+void LibzipArchive::fail(std::string_view action) const {
+  throw FileError(action, path_, zip_strerror(archive_.get()));
+}
+
+std::vector<ZipEntry> LibzipArchive::entries() const {
+  std::vector<ZipEntry> entries;
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW, &stat) != 0) {
+      fail("could not read the archive");
+    }
+    entries.push_back(
+        {static_cast<std::uint64_t>(index), stat.name, stat.size, stat.comp_size, stat.crc, stat.comp_method});
+  }
+  return entries;
+}
+
+void LibzipArchive::copyEntry(const LibzipArchive& from, const ZipEntry& entry) {
+  zip_source_t* source = zip_source_zip(archive_.get(), from.archive_.get(), entry.index, ZIP_FL_COMPRESSED, 0, -1);
+  if (source == nullptr) fail("could not copy \"" + entry.name + "\" into");
+  const zip_int64_t index = zip_file_add(archive_.get(), entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
+  if (index < 0) {
+    zip_source_free(source);
+    fail("could not copy \"" + entry.name + "\" into");
+  }
+  const auto added = static_cast<zip_uint64_t>(index);
+  // A stored entry must be told to stay stored; any other keeps the method of its
+  // raw data by default. (Setting that method too would make libzip forget the
+  // entry's compressed size and write zip64 fields for large entries.)
+  if (entry.method == ZIP_CM_STORE && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
+    fail("could not copy into");
+  }
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(from.archive_.get(), entry.index, 0, &system, &attributes) == 0) {
+    zip_file_set_external_attributes(archive_.get(), added, 0, system, attributes);
+  }
+  zip_uint32_t commentLength = 0;
+  const char* comment = zip_file_get_comment(from.archive_.get(), entry.index, &commentLength, ZIP_FL_ENC_RAW);
+  if (comment != nullptr && commentLength > 0) {
+    zip_file_set_comment(archive_.get(), added, comment, static_cast<zip_uint16_t>(commentLength), 0);
+  }
+}
+
+void LibzipArchive::copyArchiveComment(const LibzipArchive& from) {
+  int length = 0;
+  const char* comment = zip_get_archive_comment(from.archive_.get(), &length, ZIP_FL_ENC_RAW);
+  if (comment != nullptr && length > 0) {
+    zip_set_archive_comment(archive_.get(), comment, static_cast<zip_uint16_t>(length));
+  }
+}
+
+void LibzipArchive::addPrepared(const std::string& name, const PreparedData& data) {
+  auto* context = new PreparedSource{&data};
+  zip_error_init(&context->error);
+  zip_source_t* source = zip_source_function(archive_.get(), readPrepared, context);
+  if (source == nullptr) {
+    delete context;
+    fail("could not add \"" + name + "\" to");
+  }
+  const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
+  if (index < 0) {
+    zip_source_free(source);
+    fail("could not add \"" + name + "\" to");
+  }
+  // Stored data must be written stored; deflated data keeps the source's method.
+  if (data.stored && zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+    fail("could not add \"" + name + "\" to");
+  }
+}
+
+void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel) {
+  zip_source_t* source = zip_source_file(archive_.get(), path.c_str(), 0, 0);
+  if (source == nullptr) fail("could not add \"" + path + "\" to");
+  const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
+  if (index < 0) {
+    zip_source_free(source);
+    fail("could not add \"" + path + "\" to");
+  }
+  if (zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                               static_cast<zip_uint32_t>(zlibLevel)) != 0) {
+    fail("could not add \"" + path + "\" to");
+  }
+}
+
+void LibzipArchive::close() {
+  if (zip_close(archive_.get()) != 0) fail("could not write");
+  archive_.release();  // zip_close freed it
+}
+
+void LibzipArchive::readCompressed(const ZipEntry& entry, ByteBuffer& into) const {
+  into.makeRoom(entry.compressedSize);
+  readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, into.data.get(), entry.compressedSize, path_);
+  into.size = entry.compressedSize;
+}
+
+std::string LibzipArchive::readEntry(const ZipEntry& entry) const {
+  std::string bytes(entry.size, '\0');
+  readWhole(archive_.get(), entry, 0, bytes.data(), bytes.size(), path_);
+  return bytes;
+}
+
+std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& entry) const {
+  const FileHandle file(zip_fopen_index(archive_.get(), entry.index, 0));
+  if (!file) return std::nullopt;
+  std::uint32_t crc = 0;
+  std::uint64_t total = 0;
+  std::vector<char> piece(1 << 20);
+  for (;;) {
+    const zip_int64_t got = zip_fread(file.get(), piece.data(), piece.size());
+    if (got < 0) return std::nullopt;  // libzip checks the CRC as it reads
+    if (got == 0) break;
+    crc = crc32Of({piece.data(), static_cast<std::size_t>(got)}, crc);
+    total += static_cast<std::uint64_t>(got);
+  }
+  if (total != entry.size) return std::nullopt;
+  return crc;
+}
+
+std::string LibzipArchive::libraryVersion() {
+  return zip_libzip_version();
+}

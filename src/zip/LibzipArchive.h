@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bytes/ByteBuffer.h"
+
+struct zip;
+
+// An entry as the archive's central directory describes it.
+struct ZipEntry {
+  std::uint64_t index = 0;
+  std::string name;  // as stored, bytes unchanged
+  std::uint64_t size = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint32_t crc = 0;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
+};
+
+// An entry's data compressed before it reaches the archive, written as it is.
+struct PreparedData {
+  std::string_view bytes;  // raw deflate data, or the plain bytes when stored
+  bool stored = false;
+  std::uint64_t size = 0;  // uncompressed
+  std::uint32_t crc = 0;
+  std::uint16_t optionBits = 0;  // general-purpose bits 1-2
+  std::time_t modified = 0;
+};
+
+// The one place that calls libzip. Every failure throws FileError naming the
+// archive and libzip's reason. An archive not closed is discarded, leaving the
+// file on disk as it was.
+class LibzipArchive {
+ public:
+  static LibzipArchive openForReading(const std::string& path);
+  // A new, empty archive that close() writes at path, whatever is there now.
+  // libzip writes it to kTemporarySuffix appended to path first, then renames it.
+  static LibzipArchive createAt(const std::string& path);
+  static constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+  LibzipArchive(LibzipArchive&&) noexcept;
+  LibzipArchive& operator=(LibzipArchive&&) noexcept;
+  ~LibzipArchive();
+
+  std::vector<ZipEntry> entries() const;
+  // Copies an entry of another archive as it is stored: no inflating, no
+  // deflating; its time, attributes and comment come along.
+  void copyEntry(const LibzipArchive& from, const ZipEntry& entry);
+  void copyArchiveComment(const LibzipArchive& from);
+  // The data must stay alive until close().
+  void addPrepared(const std::string& name, const PreparedData& data);
+  // libzip deflates the file itself as it writes: for entries too large to hold.
+  void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel);
+  void close();
+
+  // The entry's data as stored, into `into`, which is made large enough.
+  void readCompressed(const ZipEntry& entry, ByteBuffer& into) const;
+  // The entry's bytes, inflated and checked against its CRC by libzip.
+  std::string readEntry(const ZipEntry& entry) const;
+  // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
+  // pieces; nothing when they are damaged.
+  std::optional<std::uint32_t> inflatedCrcInPieces(const ZipEntry& entry) const;
+
+  const std::string& path() const { return path_; }
+  static std::string libraryVersion();
+
+ private:
+  struct Discard {
+    void operator()(zip* archive) const;
+  };
+  LibzipArchive(std::unique_ptr<zip, Discard> archive, std::string path);
+  [[noreturn]] void fail(std::string_view action) const;
+
+  std::unique_ptr<zip, Discard> archive_;
+  std::string path_;
+};

@@ -1,0 +1,269 @@
+#include "zip/XZip.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <unordered_set>
+
+#include "DeflateLevel.h"
+#include "FileDigest.h"
+#include "LibzipArchive.h"
+#include "deflate/Deflate.h"
+#include "io/FileBytes.h"
+#include "io/FileError.h"
+#include "io/PathText.h"
+#include "io/TemporaryFile.h"
+#include "zip/EntryName.h"
+#include "zip/ZipLimits.h"
+
+namespace {
+
+// Larger entries are deflated as a stream, so memory does not grow with the input.
+constexpr std::uint64_t kWholeBufferLimit = std::uint64_t{256} << 20;
+// Compressed entries wait in memory for the archive to be written; past this
+// much, the rest are deflated as a stream too, so many large files fit.
+constexpr std::uint64_t kHeldBudget = kWholeBufferLimit;
+// Local and central headers of one entry, less its name and extra fields.
+constexpr std::uint64_t kHeaderBytes = 30 + 46;
+constexpr std::uint64_t kExtraFieldAllowance = 1024;
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+struct Addition {
+  std::string source;
+  std::string name;
+  std::string comparableName;
+  int level = 1;
+  FileDigest digest;
+  ByteBuffer packed;  // deflated or plain bytes; empty when libzip deflates the file as it writes
+  bool streamed = false;
+  PreparedData prepared;
+
+  std::uint64_t sizeBound() const {
+    const std::uint64_t data = streamed ? digest.size + digest.size / 1000 + 1024 : packed.size;
+    return data + kHeaderBytes + 2 * name.size();
+  }
+};
+
+}  // namespace
+
+struct XZip::Pending {
+  std::string package;
+  std::optional<LibzipArchive> old;  // the package as it was
+  std::vector<std::unique_ptr<Addition>> additions;
+  std::uint64_t held = 0;  // compressed bytes the additions hold in memory
+  // Buffers reused from file to file while a package is written: a fresh page
+  // costs the kernel more than filling it does.
+  ByteBuffer wholeFile;  // a whole input, then what an entry inflates to
+  ByteBuffer raw;        // an entry's data as stored
+
+  // Writes the new archive; returns the old entries that were damaged already.
+  std::vector<std::string> write(const std::string& temporary);
+  // Checks every entry of the written archive; returns how many it holds.
+  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged);
+  // Whether the entry's bytes come back as the central directory says.
+  bool intact(const LibzipArchive& archive, const ZipEntry& entry);
+};
+
+XZip::XZip() = default;
+XZip::~XZip() = default;
+
+void XZip::AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
+                        const std::string& folderInArchive, int level) {
+  auto addition = std::make_unique<Addition>();
+  addition->source = source;
+  addition->name = folderInArchive + lastPathComponent(source);
+  addition->comparableName = comparableEntryName(addition->name);
+  addition->level = level;
+  const std::string action = "could not add \"" + source + "\" as \"" + addition->name + "\" to";
+
+  if (!pending_) {
+    auto pending = std::make_unique<Pending>();
+    pending->package = package;
+    try {
+      if (exists(package)) pending->old = LibzipArchive::openForReading(package);
+    } catch (const FileError& error) {
+      throw FileError(action, package, error.reason());
+    }
+    pending_ = std::move(pending);
+  } else if (package != pending_->package) {
+    throw FileError(action, package, "another package is being written");
+  }
+  if (!replaceExisting && pending_->old) {
+    for (const ZipEntry& entry : pending_->old->entries()) {
+      if (comparableEntryName(entry.name) == addition->comparableName)
+        throw FileError(action, package, "File already exists");
+    }
+  }
+
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
+  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
+    throw FileError(action, package, kTooLargeForTheGame);
+  try {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size <= kWholeBufferLimit && pending_->held + size <= kHeldBudget) {
+      ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
+      addition->digest = {bytes.size, crc32Of(bytes.view())};
+      const DeflateLevel deflation = deflateLevel(level);
+      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer);
+      const bool stored = !deflated;
+      if (!stored) {
+        addition->packed = std::move(*deflated);
+        pending_->wholeFile = std::move(bytes);
+      } else if (bytes.size < bytes.capacity / 2) {
+        // A small file read into a large buffer gets its own copy; the buffer serves the files to come.
+        addition->packed = ByteBuffer::copyOf(bytes.view());
+        pending_->wholeFile = std::move(bytes);
+      } else {
+        addition->packed = std::move(bytes);
+      }
+      addition->prepared = {.bytes = addition->packed.view(),
+                            .stored = stored,
+                            .size = addition->digest.size,
+                            .crc = addition->digest.crc,
+                            .optionBits = deflation.optionBits,
+                            .modified = info.st_mtime};
+      pending_->held += addition->packed.size;
+    } else {
+      addition->digest = digestFile(source);
+      addition->streamed = true;
+    }
+  } catch (const std::bad_alloc&) {
+    throw FileError(action, package, "not enough memory to compress it");
+  }
+  // A later addition of the same name wins.
+  std::erase_if(pending_->additions,
+                [&](const auto& earlier) { return earlier->comparableName == addition->comparableName; });
+  pending_->additions.push_back(std::move(addition));
+}
+
+void XZip::Finish() {
+  if (!pending_ || pending_->additions.empty()) return;
+  Pending& pending = *pending_;
+  TemporaryFile temporary(pending.package);
+  temporary.closeFile();
+  const std::vector<std::string> alreadyDamaged = pending.write(temporary.path());
+  // Written: the largest packed buffer can take the raw data read back.
+  for (const auto& addition : pending.additions) {
+    if (addition->packed.capacity > pending.raw.capacity) pending.raw = std::move(addition->packed);
+  }
+  archiveWritten(temporary.path());
+  const std::size_t entries = pending.readBack(temporary.path(), alreadyDamaged);
+  struct stat info {};
+  if (::stat(temporary.path().c_str(), &info) != 0)
+    throw FileError("could not write", pending.package, systemReason(errno));
+  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
+    throw FileError("could not write", pending.package, kTooLargeForTheGame);
+  temporary.commit(true);
+
+  written_ = pending.package;
+  entries_ = entries;
+  alreadyDamaged_ = alreadyDamaged;
+  bytes_ = static_cast<std::uint64_t>(info.st_size);
+  pending_.reset();
+}
+
+std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
+  std::unordered_set<std::string> replaced;
+  for (const auto& addition : additions) replaced.insert(addition->comparableName);
+  std::unordered_set<std::string> keptNames;
+  std::vector<ZipEntry> kept;
+  if (old) {
+    for (ZipEntry& entry : old->entries()) {
+      // Only the first of several entries of one name is kept: it is the one readers take.
+      if (replaced.contains(comparableEntryName(entry.name)) || !keptNames.insert(entry.name).second) continue;
+      kept.push_back(std::move(entry));
+    }
+  }
+  if (kept.size() + additions.size() > kMostEntries) throw FileError("could not write", package, kTooManyForTheGame);
+
+  std::uint64_t bound = 22;
+  for (const ZipEntry& entry : kept)
+    bound += entry.compressedSize + kHeaderBytes + 2 * entry.name.size() + kExtraFieldAllowance;
+  for (const auto& addition : additions) bound += addition->sizeBound();
+  if (bound >= kLargestPackage) throw FileError("could not write", package, kTooLargeForTheGame);
+
+  // Damaged data is copied as it is and named; libzip will not copy a stored entry whose CRC is wrong.
+  std::vector<std::string> alreadyDamaged;
+  for (const ZipEntry& entry : kept) {
+    if (intact(*old, entry)) continue;
+    if (entry.method == 0) {
+      throw FileError("could not write", package, "its entry \"" + entry.name + "\" is damaged and cannot be copied");
+    }
+    alreadyDamaged.push_back(entry.name);
+  }
+
+  try {
+    LibzipArchive archive = LibzipArchive::createAt(temporary);
+    if (old) archive.copyArchiveComment(*old);
+    for (const ZipEntry& entry : kept) archive.copyEntry(*old, entry);
+    for (const auto& addition : additions) {
+      if (addition->streamed) {
+        archive.addDeflatedFile(addition->name, addition->source, deflateLevel(addition->level).stream);
+      } else {
+        archive.addPrepared(addition->name, addition->prepared);
+      }
+    }
+    archive.close();
+  } catch (const FileError& error) {
+    throw FileError("could not write", package, error.reason());
+  }
+  return alreadyDamaged;
+}
+
+std::size_t XZip::Pending::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) {
+  const LibzipArchive archive = LibzipArchive::openForReading(written);
+  const std::vector<ZipEntry> entries = archive.entries();
+  for (const ZipEntry& entry : entries) {
+    const auto ours =
+        std::find_if(additions.begin(), additions.end(), [&](const auto& a) { return a->name == entry.name; });
+    const bool expected =
+        ours == additions.end()
+            ? intact(archive, entry) ||
+                  std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
+            : intact(archive, entry) && entry.size == (*ours)->digest.size && entry.crc == (*ours)->digest.crc;
+    if (!expected) throw FileError("could not write", package, "\"" + entry.name + "\" read back damaged");
+  }
+  return entries.size();
+}
+
+bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry) {
+  if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
+    return archive.inflatedCrcInPieces(entry) == entry.crc;
+  }
+  archive.readCompressed(entry, raw);
+  if (entry.method == 0) return raw.size == entry.size && crc32Of(raw.view()) == entry.crc;
+  return inflatedCrc(raw.view(), entry.size, wholeFile) == entry.crc;
+}
+
+std::string XZip::ResultText() const {
+  if (written_.empty()) return "nothing added yet";
+  std::string text = lastPathComponent(written_) + " holds " + std::to_string(entries_) +
+                     (entries_ == 1 ? " entry, " : " entries, ") + std::to_string(bytes_) +
+                     " bytes, read back and checked";
+  if (!alreadyDamaged_.empty()) {
+    text += ", " + joinNames(alreadyDamaged_) + (alreadyDamaged_.size() == 1 ? " was" : " were") + " already damaged";
+  }
+  return text;
+}
+
+std::vector<std::string> packageTemporaryNames(const std::string& package) {
+  const std::string ours = TemporaryFile::nameFor(package);
+  return {ours, ours + std::string(LibzipArchive::kTemporarySuffix)};
+}
+
+std::string packingLibraries() {
+  return "libzip " + LibzipArchive::libraryVersion() + " and libdeflate " + deflateLibraryVersion();
+}
