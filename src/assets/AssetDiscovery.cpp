@@ -5,13 +5,13 @@
 #include <map>
 #include <set>
 
-#include "AssetNames.h"
 #include "GameData.h"
 #include "MapReferences.h"
-#include "Md3Model.h"
 #include "ShaderCatalog.h"
-#include "assets/CompiledMap.h"
 #include "assets/DiscoveryReport.h"
+#include "formats/AssetNames.h"
+#include "formats/CompiledMap.h"
+#include "formats/Md3Model.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileError.h"
 #include "io/PathText.h"

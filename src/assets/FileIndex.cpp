@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "AssetNames.h"
+#include "formats/AssetNames.h"
 #include "io/FileError.h"
 
 namespace fs = std::filesystem;

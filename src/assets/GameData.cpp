@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "AssetNames.h"
+#include "formats/AssetNames.h"
 #include "io/DiskFileSystem.h"
 #include "zip/ZipListing.h"
 

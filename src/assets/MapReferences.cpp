@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "AssetNames.h"
-#include "EntityText.h"
+#include "formats/AssetNames.h"
+#include "formats/EntityText.h"
 
 namespace {
 

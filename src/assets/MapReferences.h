@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/AssetReference.h"
-#include "assets/CompiledMap.h"
+#include "formats/CompiledMap.h"
 
 // The shaders the map draws with (used by a surface and not "nodraw") and its
 // fogs, in record order. `mapFile` names the map in the reasons.

@@ -1,6 +1,6 @@
 #include "ShaderCatalog.h"
 
-#include "AssetNames.h"
+#include "formats/AssetNames.h"
 #include "io/FileError.h"
 
 namespace {

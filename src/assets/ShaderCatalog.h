@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameData.h"
-#include "ShaderScript.h"
+#include "formats/ShaderScript.h"
 
 // The shaders one side's scripts define, looked up the way the game looks up
 // a shader: by its name less any extension, without regard to case.

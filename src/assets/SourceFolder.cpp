@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "AssetNames.h"
+#include "formats/AssetNames.h"
 
 std::optional<std::string> sourceFolderOfMap(const std::string& mapPath) {
   const std::filesystem::path folder = std::filesystem::path(mapPath).parent_path();

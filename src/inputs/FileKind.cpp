@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "assets/CompiledMap.h"
+#include "formats/CompiledMap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "FileKind.h"
-#include "assets/CompiledMap.h"
+#include "formats/CompiledMap.h"
 #include "io/FileError.h"
 #include "io/RegularFile.h"
 

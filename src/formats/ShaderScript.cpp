@@ -1,10 +1,10 @@
-#include "ShaderScript.h"
+#include "formats/ShaderScript.h"
 
 #include <array>
 
-#include "AssetNames.h"
-#include "BadInput.h"
 #include "ScriptTokens.h"
+#include "formats/AssetNames.h"
+#include "formats/BadInput.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Md3Model.h"
+#include "formats/Md3Model.h"
 
-#include "BadInput.h"
 #include "BinaryReader.h"
+#include "formats/BadInput.h"
 
 namespace {
 

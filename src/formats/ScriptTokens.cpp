@@ -1,6 +1,6 @@
 #include "ScriptTokens.h"
 
-#include "BadInput.h"
+#include "formats/BadInput.h"
 
 namespace {
 

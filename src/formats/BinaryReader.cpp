@@ -1,6 +1,6 @@
 #include "BinaryReader.h"
 
-#include "BadInput.h"
+#include "formats/BadInput.h"
 
 bool spanInside(std::int64_t size, std::int64_t offset, std::int64_t length) {
   return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;

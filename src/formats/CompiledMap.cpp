@@ -1,4 +1,4 @@
-#include "assets/CompiledMap.h"
+#include "formats/CompiledMap.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <array>
 #include <cerrno>
 
-#include "BadInput.h"
 #include "BinaryReader.h"
+#include "formats/BadInput.h"
 #include "io/FileError.h"
 #include "io/RegularFile.h"
 

@@ -1,8 +1,8 @@
-#include "EntityText.h"
+#include "formats/EntityText.h"
 
-#include "AssetNames.h"
-#include "BadInput.h"
 #include "ScriptTokens.h"
+#include "formats/AssetNames.h"
+#include "formats/BadInput.h"
 
 std::string Entity::value(std::string_view key) const {
   for (const Field& field : fields) {

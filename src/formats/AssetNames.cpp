@@ -1,4 +1,4 @@
-#include "AssetNames.h"
+#include "formats/AssetNames.h"
 
 #include <algorithm>
 #include <array>
