@@ -145,6 +145,13 @@ class OddInputsTest : public QObject {
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << "is not valid UTF-8";
     QTest::newRow("surrogate") << QByteArray("a\xed\xa0\x80") << "is not valid UTF-8";
     QTest::newRow("cut short") << QByteArray("a\xe2\x82") << "is not valid UTF-8";
+    // Valid, but the arena's Windows-1252 and the package's UTF-8 would name two maps.
+    QTest::newRow("accented letter") << QByteArray("cwcaf\xc3\xa9")
+                                     << QString::fromUtf8(
+                                            "contains \"\u00e9\"; the game loads only names in printable ASCII");
+    QTest::newRow("emoji") << QByteArray("dm\xf0\x9f\x98\x80x")
+                           << QString::fromUtf8(
+                                  "contains \"\U0001F600\"; the game loads only names in printable ASCII");
   }
   void workNamesAreRefusedBeforeAnythingIsWritten() {
     QFETCH(QByteArray, workName);
@@ -152,20 +159,16 @@ class OddInputsTest : public QObject {
     BuildWorkspace work;
     work.request.Work_Name = workName.toStdString();
     work.build();
-    QCOMPARE(work.outcome.line, refusalFor(workName.toStdString(), qPrintable(reason)));
+    QCOMPARE(work.outcome.line, refusalFor(workName.toStdString(), reason.toUtf8().constData()));
     QVERIFY(nothingWritten(work));
   }
 
   void workNameLengthFollowsTheFileSystemsLimit_data() {
-    QTest::addColumn<QString>("unit");   // the name is made of these, up to the bytes below
     QTest::addColumn<int>("overLimit");  // bytes past the longest name that still packs
-    QTest::newRow("longest ASCII name") << "a" << 0;
-    QTest::newRow("one byte more") << "a" << 1;
-    QTest::newRow("longest name in two-byte characters") << QString::fromUtf8("\u00e9") << 0;
-    QTest::newRow("two-byte characters, one byte more") << QString::fromUtf8("\u00e9") << 1;
+    QTest::newRow("longest name") << 0;
+    QTest::newRow("one byte more") << 1;
   }
   void workNameLengthFollowsTheFileSystemsLimit() {
-    QFETCH(QString, unit);
     QFETCH(int, overLimit);
     BuildWorkspace work;
     const long limit = ::pathconf(work.request.App_Dir.c_str(), _PC_NAME_MAX);
@@ -173,9 +176,7 @@ class OddInputsTest : public QObject {
     // The longest name a build makes is libzip's temporary file for the package's
     // own: ".<work name>.pk3.cratewright-XXXXXX.XXXXXX".
     const std::size_t fits = static_cast<std::size_t>(limit) - std::string("..pk3.cratewright-XXXXXX.XXXXXX").size();
-    std::string workName;
-    while (workName.size() + unit.toUtf8().size() <= fits) workName += unit.toStdString();
-    while (workName.size() < fits + static_cast<std::size_t>(overLimit)) workName += 'a';
+    const std::string workName(fits + static_cast<std::size_t>(overLimit), 'a');
     work.request.Work_Name = workName;
 
     work.build();

@@ -51,6 +51,16 @@ std::size_t nameLimit(const std::filesystem::path& folder) {
   }
 }
 
+// The first character of valid UTF-8 text that lies past ASCII, or nothing.
+std::optional<std::string_view> firstPastAscii(std::string_view text) {
+  const auto pastAscii = [](char byte) { return (static_cast<unsigned char>(byte) & 0x80) != 0; };
+  const std::size_t start = static_cast<std::size_t>(std::find_if(text.begin(), text.end(), pastAscii) - text.begin());
+  if (start == text.size()) return std::nullopt;
+  std::size_t end = start + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return text.substr(start, end - start);
+}
+
 std::optional<std::string> lengthProblem(const std::string& appDir, const std::string& workName) {
   std::size_t longest = 0;
   std::size_t limit = SIZE_MAX;
@@ -73,6 +83,11 @@ std::optional<std::string> workNameProblem(const std::string& appDir, std::strin
   for (const char32_t character : decodeUtf8(workName)) {
     if (character == '/' || character == '\\') return std::string("contains \"") + static_cast<char>(character) + "\"";
     if (isControl(character)) return "contains a control character";
+  }
+  // The arena names the map in Windows-1252 and the package in UTF-8: past
+  // ASCII the two differ, and the game would not find the map.
+  if (const auto character = firstPastAscii(workName)) {
+    return "contains \"" + std::string(*character) + "\"; the game loads only names in printable ASCII";
   }
   // A hidden staged file is one the duplicate rules never find.
   if (workName.starts_with('.')) return "starts with \".\", which hides its files";
