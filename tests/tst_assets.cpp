@@ -394,6 +394,75 @@ class AssetsTest : public QObject {
   }
   void unresolved() { checkDiscovery(); }
 
+  void nothingPrivateOrUnloadableIsPacked_data() {
+    QTest::addColumn<QByteArray>("entities");
+    QTest::addColumn<Files>("source");
+    QTest::addColumn<Files>("outside");                 // files beside the data folder
+    QTest::addColumn<QMap<QString, QString>>("links");  // in the data folder, to a path from the root
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("skipped");
+    const auto modelEntity = [](const QByteArray& model) {
+      return "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"misc_model\"\n\"model\" \"" + model + "\"\n}\n";
+    };
+    const QString outLink = ": it is reached through a symbolic link that leads out of the data folder";
+    const QString hidden = ": it is hidden (a part of its name starts with \".\")";
+    QTest::newRow("a file linked out of the folder")
+        << modelEntity("models/mymap/lamp.md3") << Files() << Files{{"private/id_rsa", "key"}}
+        << QMap<QString, QString>{{"models/mymap/lamp.md3", "private/id_rsa"}} << QStringList()
+        << QStringList{"Left out: models/mymap/lamp.md3" + outLink};
+    QTest::newRow("a folder linked out of the folder")
+        << modelEntity("models/key") << Files() << Files{{"private/key", "key"}}
+        << QMap<QString, QString>{{"models", "private"}} << QStringList()
+        << QStringList{"Left out: models/key" + outLink};
+    QTest::newRow("a link that stays inside")
+        << modelEntity("models/mymap/alias.md3") << Files{{"models/mymap/lamp.md3", md3Model({})}} << Files()
+        << QMap<QString, QString>{{"models/mymap/alias.md3", "baseq3/models/mymap/lamp.md3"}}
+        << QStringList{"models/mymap/alias.md3"} << QStringList();
+    QTest::newRow("a hidden file named by an entity key")
+        << modelEntity(".ssh/id_rsa") << Files{{".ssh/id_rsa", "key"}} << Files() << QMap<QString, QString>()
+        << QStringList() << QStringList{"Left out: .ssh/id_rsa" + hidden};
+    QTest::newRow("a hidden file in a game folder")
+        << modelEntity("models/.env") << Files{{"models/.env", "secret"}} << Files() << QMap<QString, QString>()
+        << QStringList() << QStringList{"Left out: models/.env" + hidden};
+    QTest::newRow("a backslash name")
+        << modelEntity("a\\..\\..\\evil.md3") << Files{{"a\\..\\..\\evil.md3", "evil"}} << Files()
+        << QMap<QString, QString>() << QStringList()
+        << QStringList{
+               "Left out: a\\..\\..\\evil.md3: its name holds \"\\\", which the game reads as a folder separator"};
+    QTest::newRow("a name past ASCII")
+        << modelEntity("models/caf\xc3\xa9.md3") << Files{{QString::fromUtf8("models/caf\u00e9.md3"), "cafe"}}
+        << Files() << QMap<QString, QString>() << QStringList()
+        << QStringList{
+               "Left out: models/caf\\xC3\\xA9.md3: its name is not printable ASCII, which the game cannot "
+               "load by name"};
+  }
+  void nothingPrivateOrUnloadableIsPacked() {
+    QFETCH(QByteArray, entities);
+    QFETCH(Files, source);
+    QFETCH(Files, outside);
+    using Links = QMap<QString, QString>;
+    QFETCH(Links, links);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, skipped);
+    const DataFolder folder(mapUsing({}, entities), source, {}, Base::None);
+    writeTree(folder.root.path(), outside);
+    for (auto link = links.begin(); link != links.end(); ++link) {
+      const QString at = folder.sourceFolder() + "/" + link.key();
+      QDir().mkpath(QFileInfo(at).path());
+      QVERIFY(QFile::link(folder.root.filePath(link.value()), at));
+    }
+    const Discovery found = folder.discover();
+    QCOMPARE(found.errors, std::vector<std::string>());
+    QCOMPARE(entryPaths(found), entries);
+    QStringList skippedLines;
+    for (const SkippedFile& file : found.skipped) {
+      skippedLines << QString::fromStdString(skippedLine(file));
+      QCOMPARE(file.why.size(), std::size_t{1});  // the entity that named it
+    }
+    QCOMPARE(skippedLines, skipped);
+    QCOMPARE(unresolvedNames(found), QStringList());
+  }
+
   void unresolvedLinesNameTheirReason() {
     const UnresolvedName name{"textures/mymap/gone", false, {{"mymap.bsp", 0, "shader 3 \"textures/mymap/gone\""}}};
     QCOMPARE(unresolvedLine(name), "Missing: textures/mymap/gone (mymap.bsp: shader 3 \"textures/mymap/gone\")");
@@ -562,6 +631,32 @@ class AssetsTest : public QObject {
     QCOMPARE(strict.err,
              "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
              "Build failed: 1 file the map uses is missing (--strict).\n");
+    QVERIFY(!QFileInfo::exists(elsewhere));
+  }
+
+  void packCommandTellsWhatItLeavesOut() {
+    const QByteArray entities =
+        "{\n\"classname\" \"worldspawn\"\n}\n"
+        "{\n\"classname\" \"misc_model\"\n\"model\" \".ssh/id_rsa\"\n}\n";
+    const DataFolder folder(mapUsing({}, entities), {{".ssh/id_rsa", "key"}}, {}, Base::None);
+    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    const QString app = folder.root.filePath("app");
+    const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
+    const QString line = "Left out: .ssh/id_rsa: it is hidden (a part of its name starts with \".\")";
+
+    const Run built = pack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
+    QCOMPARE(built.status, 0);
+    QVERIFY2(built.out.split('\n').contains(line), qPrintable(built.out));
+    QCOMPARE(readPackage(app + "/PK3/mymap.pk3").keys(),
+             QStringList({"gfx/menus/levelshots/mymap.jpg", "maps/mymap.bsp", "scripts/mymap.arena"}));
+
+    const QString elsewhere = folder.root.filePath("elsewhere");
+    const Run strict =
+        pack(QStringList{"-C", elsewhere, "--assets", "--strict", "--why"} + operands, folder.root.path());
+    QCOMPARE(strict.status, 1);
+    QCOMPARE(strict.err, line +
+                             "\n    mymap.bsp: entity 1 (misc_model), entity text line 6: \"model\" \".ssh/id_rsa\"\n"
+                             "Build failed: 1 file the map uses is left out (--strict).\n");
     QVERIFY(!QFileInfo::exists(elsewhere));
   }
 

@@ -7,6 +7,7 @@
 
 #include "GameData.h"
 #include "MapReferences.h"
+#include "PublishCheck.h"
 #include "ShaderCatalog.h"
 #include "assets/DiscoveryReport.h"
 #include "formats/AssetNames.h"
@@ -45,6 +46,7 @@ class Discoverer {
       : source_(source),
         base_(base),
         sourceFolder_(sourceFolder),
+        publishable_(sourceFolder),
         result_(result),
         sourceShaders_(source.scripts, result.errors),
         baseShaders_(base.scripts, result.warnings) {}
@@ -58,6 +60,7 @@ class Discoverer {
     }
     result_.entries = valuesOf(entries_);
     result_.unresolved = valuesOf(unresolved_);
+    result_.skipped = valuesOf(skipped_);
   }
 
  private:
@@ -179,6 +182,10 @@ class Discoverer {
                                describeReason(why.back()) + ")");
       return nullptr;
     }
+    if (auto problem = publishable_.problem(files.front().path)) {
+      skipped_.try_emplace(key, SkippedFile{files.front().path, std::move(*problem), why});
+      return nullptr;
+    }
     if (const auto& stock = base_.files.find(name); !stock.empty()) {
       result_.errors.push_back(files.front().path + " would replace the game's own file of that name (" +
                                stock.front().location + ")");
@@ -196,6 +203,7 @@ class Discoverer {
   const GameData& source_;
   const GameData& base_;
   const std::string& sourceFolder_;
+  PublishCheck publishable_;
   Discovery& result_;
   ShaderCatalog sourceShaders_;
   ShaderCatalog baseShaders_;
@@ -203,6 +211,7 @@ class Discoverer {
   std::set<std::string> seen_;
   std::map<std::string, AssetEntry> entries_;
   std::map<std::string, UnresolvedName> unresolved_;
+  std::map<std::string, SkippedFile> skipped_;
 };
 
 void discover(const DiscoveryRequest& request, Discovery& result) {

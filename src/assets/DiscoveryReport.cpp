@@ -1,5 +1,28 @@
 #include "assets/DiscoveryReport.h"
 
+#include <cstdio>
+
+#include "zip/EntryName.h"
+
+namespace {
+
+std::string shownName(const std::string& name) {
+  std::string shown;
+  for (const char byte : name) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (isPrintableAscii(code)) {
+      shown += byte;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+    shown += escaped;
+  }
+  return shown;
+}
+
+}  // namespace
+
 std::string describeReason(const ReasonLink& link) {
   return link.file + (link.line > 0 ? " line " + std::to_string(link.line) : "") + ": " + link.what;
 }
@@ -9,8 +32,18 @@ std::string unresolvedLine(const UnresolvedName& name) {
          describeReason(name.why.back()) + ")";
 }
 
+std::string skippedLine(const SkippedFile& file) {
+  return "Left out: " + shownName(file.path) + ": " + file.reason;
+}
+
 std::vector<std::string> whyLines(const AssetEntry& entry) {
   std::vector<std::string> lines{entry.archivePath};
-  for (const ReasonLink& link : entry.why) lines.push_back("    " + describeReason(link));
+  for (std::string& line : chainLines(entry.why)) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> chainLines(const ReasonChain& why) {
+  std::vector<std::string> lines;
+  for (const ReasonLink& link : why) lines.push_back("    " + describeReason(link));
   return lines;
 }

@@ -5,6 +5,17 @@
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
 
+namespace {
+
+std::string strictFailureLine(std::ptrdiff_t missing, std::size_t skipped) {
+  const auto count = missing + static_cast<std::ptrdiff_t>(skipped);
+  const std::string what = skipped == 0 ? "missing" : missing == 0 ? "left out" : "missing or left out";
+  return "Build failed: " + std::to_string(count) +
+         (count == 1 ? " file the map uses is " : " files the map uses are ") + what + " (--strict).";
+}
+
+}  // namespace
+
 std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& options, std::ostream& out,
                                                         std::ostream& err) {
   const Discovery found =
@@ -13,7 +24,7 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
                       .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases)});
   const auto isMissing = [](const UnresolvedName& name) { return !name.mayBeStock; };
   const auto missing = std::count_if(found.unresolved.begin(), found.unresolved.end(), isMissing);
-  const bool strictFailure = options.strict && missing > 0;
+  const bool strictFailure = options.strict && (missing > 0 || !found.skipped.empty());
 
   if (!options.quiet) {
     if (options.why) {
@@ -26,12 +37,20 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
       out << "Warning: without a base, --strict cannot tell missing files from the game's own\n";
     }
   }
-  // Under --strict a missing file is a failure, and is told where failures go.
+  // Under --strict a missing or left-out file is a failure, and is told where failures go.
   for (const UnresolvedName& name : found.unresolved) {
     if (strictFailure && isMissing(name)) {
       err << unresolvedLine(name) << '\n';
     } else if (!options.quiet) {
       out << unresolvedLine(name) << '\n';
+    }
+  }
+  std::ostream* skippedTo = strictFailure ? &err : options.quiet ? nullptr : &out;
+  for (const SkippedFile& file : found.skipped) {
+    if (skippedTo == nullptr) break;
+    *skippedTo << skippedLine(file) << '\n';
+    if (options.why) {
+      for (const std::string& line : chainLines(file.why)) *skippedTo << line << '\n';
     }
   }
   out.flush();
@@ -41,8 +60,7 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
     return std::nullopt;
   }
   if (strictFailure) {
-    err << "Build failed: " << missing << (missing == 1 ? " file the map uses is" : " files the map uses are")
-        << " missing (--strict).\n";
+    err << strictFailureLine(missing, found.skipped.size()) << '\n';
     return std::nullopt;
   }
 

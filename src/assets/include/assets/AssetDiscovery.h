@@ -20,6 +20,15 @@ struct UnresolvedName {
   ReasonChain why;
 };
 
+// A file the map names that the data folder holds but a package must not
+// carry: one reached through a link out of the folder, a hidden one, or one
+// whose name the game cannot load.
+struct SkippedFile {
+  std::string path;  // its name in the data folder
+  std::string reason;
+  ReasonChain why;
+};
+
 struct DiscoveryRequest {
   std::string map;           // the compiled map
   std::string sourceFolder;  // the mapper's files, laid out like the game's data
@@ -30,6 +39,7 @@ struct DiscoveryRequest {
 struct Discovery {
   std::vector<AssetEntry> entries;         // sorted by archive path, without regard to case
   std::vector<UnresolvedName> unresolved;  // sorted by name, without regard to case
+  std::vector<SkippedFile> skipped;        // sorted by path, without regard to case
   std::vector<std::string> warnings;       // sorted
   std::vector<std::string> errors;         // sorted; each makes the package wrong
 };

@@ -14,5 +14,11 @@ std::string describeReason(const ReasonLink& link);
 // base `Not found (may be stock): …`.
 std::string unresolvedLine(const UnresolvedName& name);
 
+// e.g. `Left out: .ssh/id_rsa: it is hidden (…)`; bytes that are not
+// printable ASCII are shown as \xNN.
+std::string skippedLine(const SkippedFile& file);
+
 // The entry's name, then each step of its reason chain indented.
 std::vector<std::string> whyLines(const AssetEntry& entry);
+// Each step of the chain, indented.
+std::vector<std::string> chainLines(const ReasonChain& why);
