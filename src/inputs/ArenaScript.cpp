@@ -8,9 +8,10 @@
 #include "text/Windows1252.h"
 
 std::string composeArenaScript(std::string_view arenaTemplate, const ArenaFields& fields) {
-  std::string script = replaceAll(arenaTemplate, "%map", fields.mapname);
-  script = replaceAll(script, "%des", fields.mapdes);
-  script = replaceAll(script, "%type", fields.gametype);
+  // One pass, so a value is never read again as a placeholder: the map key is
+  // then always the work name the package is built under.
+  const std::string script =
+      replaceEach(arenaTemplate, {{"%map", fields.mapname}, {"%des", fields.mapdes}, {"%type", fields.gametype}});
   return script.substr(0, script.find('\0'));
 }
 

@@ -10,8 +10,9 @@ struct ArenaFields {
   std::string gametype;
 };
 
-// Fills the template's placeholders in order ("%map", "%des", "%type") and ends
-// the text at its first NUL, as a text box would.
+// Fills the template's placeholders ("%map", "%des", "%type") in one pass, so
+// text from a field is never taken for a placeholder, and ends the text at its
+// first NUL, as a text box would.
 std::string composeArenaScript(std::string_view arenaTemplate, const ArenaFields& fields);
 
 // The line refusing a field the game's arena parser would misread (it has no
