@@ -97,7 +97,7 @@ class InputsTest : public QObject {
     QCOMPARE(QString::fromStdString(workNameFromMapPath(path.toStdString())), workName);
   }
 
-  void composerFillsPlaceholdersInOrder_data() {
+  void composerFillsPlaceholdersInOnePass_data() {
     QTest::addColumn<QString>("mapname");
     QTest::addColumn<QString>("mapdes");
     QTest::addColumn<QString>("gametype");
@@ -108,20 +108,25 @@ class InputsTest : public QObject {
                                     << QByteArray(
                                            "{\r\nmap \"map\"\r\nlongname \"Description\"\r\n"
                                            "type \"dm tdm ctf elim inf\"\r\n}");
-    QTest::newRow("later placeholders reach the map name")
+    // Text from a field is never read again as a placeholder: the map key is always the work name.
+    QTest::newRow("placeholders in the map name")
         << "a%des%type"
         << "D"
-        << "T" << QByteArray("{\r\nmap \"aDT\"\r\nlongname \"D\"\r\ntype \"T\"\r\n}");
-    QTest::newRow("earlier placeholders stay in the description")
+        << "T" << QByteArray("{\r\nmap \"a%des%type\"\r\nlongname \"D\"\r\ntype \"T\"\r\n}");
+    QTest::newRow("placeholders in the description")
         << "m"
-        << "%map"
-        << "t" << QByteArray("{\r\nmap \"m\"\r\nlongname \"%map\"\r\ntype \"t\"\r\n}");
+        << "Sunny 100%types %map"
+        << "t" << QByteArray("{\r\nmap \"m\"\r\nlongname \"Sunny 100%types %map\"\r\ntype \"t\"\r\n}");
+    QTest::newRow("placeholders in the game types")
+        << "m"
+        << "d"
+        << "%map%des%type" << QByteArray("{\r\nmap \"m\"\r\nlongname \"d\"\r\ntype \"%map%des%type\"\r\n}");
     QTest::newRow("quotes are not escaped")
         << "m"
         << "the \"big\" one"
         << "dm" << QByteArray("{\r\nmap \"m\"\r\nlongname \"the \"big\" one\"\r\ntype \"dm\"\r\n}");
   }
-  void composerFillsPlaceholdersInOrder() {
+  void composerFillsPlaceholdersInOnePass() {
     QFETCH(QString, mapname);
     QFETCH(QString, mapdes);
     QFETCH(QString, gametype);
@@ -276,10 +281,16 @@ class InputsTest : public QObject {
              QStringList{"Build refused: the work name \"" + shown + "\" is not valid UTF-8."});
     QVERIFY(!QFileInfo::exists(window.path("output")));
 
-    // A name typed over it is taken as typed.
-    window.get<QLineEdit>("mapname")->setText("cafe");
+    // A name typed over it is taken as typed, and refused at the build when
+    // the game could not load it.
+    window.get<QLineEdit>("mapname")->setText(QString::fromUtf8("cwcaf\u00e9"));
     window.click("Make_Script");
-    QCOMPARE(window.form->state().Work_Name, "cafe");
+    QCOMPARE(window.form->state().Work_Name, "cwcaf\xc3\xa9");
+    window.click("Build_OK");
+    QCOMPARE(window.log().last(),
+             QString::fromUtf8("Build refused: the work name \"cwcaf\u00e9\" contains \"\u00e9\"; the game loads only "
+                               "names in printable ASCII."));
+    QVERIFY(!QFileInfo::exists(window.path("output")));
   }
 
   void composerFillsTheEditorAndTakesTheWorkName() {
