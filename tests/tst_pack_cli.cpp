@@ -1,4 +1,8 @@
 // cratewright-pack as a script runs it: a separate process, its output and its exit status.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
@@ -34,6 +38,42 @@ struct Inputs {
   QString map = folder.filePath("dm1.bsp");
   QString shot = folder.filePath("shot.jpg");
 };
+
+// Runs cratewright-pack with its standard output a pipe nobody reads any more
+// and SIGPIPE as a fresh shell leaves it; returns its exit status (-1 when a
+// signal ended it), its standard error in `err`.
+int packIntoClosedPipe(const QStringList& arguments, const QString& workingFolder, QString& err) {
+  int output[2];
+  if (::pipe(output) != 0) return -2;
+  ::close(output[0]);
+  QTemporaryFile errFile;
+  if (!errFile.open()) return -2;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errFile.handle(), STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  QList<QByteArray> words{QByteArray(PACK_PROGRAM), "-C", workingFolder.toLocal8Bit()};
+  for (const QString& argument : arguments) words << argument.toLocal8Bit();
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, PACK_PROGRAM, &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(output[1]);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(child, &status, 0) != child) return -2;
+  err = QString::fromUtf8(fileBytes(errFile.fileName()));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 const QString kHint = QStringLiteral("Try 'cratewright-pack --help' for more information.\n");
 
@@ -80,6 +120,11 @@ class PackCliTest : public QObject {
                                             << "Found duplicate: /output/dm1.arena\n";
     QTest::newRow("refused work name") << QStringList{"-n", "a/b"} << 1 << QString(114, '-')
                                        << "Build refused: the work name \"a/b\" contains \"/\".\n";
+    QTest::newRow("work name past ASCII")
+        << QStringList{"-n", QString::fromUtf8("cwcaf\u00e9")} << 1 << QString(114, '-')
+        << QString::fromUtf8(
+               "Build refused: the work name \"cwcaf\u00e9\" contains \"\u00e9\"; the game loads only names in "
+               "printable ASCII.\n");
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                     << "cratewright-pack: unrecognized option '--bogus'\n" + kHint;
     QTest::newRow("folder for --assets as a separate word")
@@ -167,6 +212,25 @@ class PackCliTest : public QObject {
              QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus",
                           "output/gfx/menus/levelshots", "output/gfx/menus/levelshots/dm1.jpg", "output/maps",
                           "output/maps/dm1.bsp", "output/scripts", "output/scripts/dm1.arena"}));
+  }
+
+  void closedPipeFailsTheCommandButNotTheBuild() {
+    const Inputs inputs;
+    QTemporaryDir out;
+    QString err;
+    QCOMPARE(packIntoClosedPipe({inputs.map, inputs.shot}, out.path(), err), 1);
+    QCOMPARE(err, QStringLiteral("cratewright-pack: could not write to standard output: Broken pipe\n"));
+    // The build went on to its end: no lock or temporary file is left to block the next one.
+    QCOMPARE(QStringList(treeOf(out.path()).keys()),
+             QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus",
+                          "output/gfx/menus/levelshots", "output/gfx/menus/levelshots/dm1.jpg", "output/maps",
+                          "output/maps/dm1.bsp", "output/scripts", "output/scripts/dm1.arena"}));
+    QCOMPARE(readPackage(out.filePath("PK3/dm1.pk3")).size(), 3);
+    QCOMPARE(pack({"-C", out.path(), "-r", "-q", inputs.map, inputs.shot}, out.path()).status, 0);
+
+    // Help goes the same way.
+    QCOMPARE(packIntoClosedPipe({"--help"}, out.path(), err), 1);
+    QCOMPARE(err, QStringLiteral("cratewright-pack: could not write to standard output: Broken pipe\n"));
   }
 
   void givenArenaFileIsPackedAsItIs() {
