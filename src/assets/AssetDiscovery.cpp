@@ -16,6 +16,7 @@
 #include "io/DiskFileSystem.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
+#include "zip/EntryName.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "formats/AssetNames.h"
 #include "io/FileError.h"
+#include "zip/EntryName.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-// Files found by the names the game gives them (see nameKey).
+// Files found by the names the game gives them (see nameKey in zip/EntryName.h).
 class FileIndex {
  public:
   struct File {

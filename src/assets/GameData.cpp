@@ -5,6 +5,7 @@
 
 #include "formats/AssetNames.h"
 #include "io/DiskFileSystem.h"
+#include "zip/EntryName.h"
 #include "zip/ZipListing.h"
 
 namespace {

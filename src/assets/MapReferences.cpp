@@ -4,6 +4,7 @@
 
 #include "formats/AssetNames.h"
 #include "formats/EntityText.h"
+#include "zip/EntryName.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ std::unordered_set<std::string> entriesOf(const std::string& packagePath) {
   std::unordered_set<std::string> names;
   try {
     for (const std::string& name : listZip(packagePath, [](std::string_view) { return false; }).names) {
-      names.insert(comparableEntryName(name));
+      names.insert(nameKey(name));
     }
   } catch (const FileError&) {
     // No package yet, or one gone or replaced since the build read it back.
@@ -35,7 +35,7 @@ std::optional<std::string> missingFilesNote(const std::string& mapPath, const st
   const std::unordered_set<std::string> packed = entriesOf(packagePath);
   std::vector<std::string> lacking;
   for (const auto& entry : found.entries) {
-    if (!packed.contains(comparableEntryName(entry.archivePath))) lacking.push_back(entry.archivePath);
+    if (!packed.contains(nameKey(entry.archivePath))) lacking.push_back(entry.archivePath);
   }
   const std::size_t count = lacking.size();
   if (count == 0) return std::nullopt;

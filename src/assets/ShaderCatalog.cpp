@@ -2,6 +2,7 @@
 
 #include "formats/AssetNames.h"
 #include "io/FileError.h"
+#include "zip/EntryName.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "formats/AssetNames.h"
+#include "zip/EntryName.h"
 
 std::optional<std::string> sourceFolderOfMap(const std::string& mapPath) {
   const std::filesystem::path folder = std::filesystem::path(mapPath).parent_path();

@@ -148,8 +148,10 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
                             (default: the current directory)
   -n, --name NAME         the work name and the arena's map name
                             (default: the map's file name less ".bsp")
-  -d, --description TEXT  the arena's description (default: "Description")
-  -t, --types TEXT        the arena's game types (default: "dm tdm ctf elim inf")
+  -d, --description TEXT  the arena's description (default: ")" +
+         std::string(kDefaultArenaDescription) + R"(")
+  -t, --types TEXT        the arena's game types (default: ")" +
+         std::string(kDefaultArenaTypes) + R"(")
   -a, --arena FILE        pack FILE as the arena script instead of composing one
   -l, --level N           compression level 1 (fastest) to 9 (smallest);
                             default 1

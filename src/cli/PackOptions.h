@@ -5,14 +5,16 @@
 #include <variant>
 #include <vector>
 
+#include "inputs/ArenaScript.h"
+
 // What the command line asked for.
 struct PackOptions {
   std::string map;
   std::string screenshot;
   std::string directory;            // where output/ and PK3/ go; empty: the working folder
   std::optional<std::string> name;  // the work name; after parsing, derived from the map when not given
-  std::string description = "Description";
-  std::string types = "dm tdm ctf elim inf";
+  std::string description{kDefaultArenaDescription};
+  std::string types{kDefaultArenaTypes};
   std::optional<std::string> arenaFile;  // pack this script instead of composing one
   int level = 1;
   bool replace = false;

@@ -17,10 +17,6 @@ std::string withSlashes(std::string_view name) {
   return result;
 }
 
-std::string nameKey(std::string_view name) {
-  return comparableEntryName(name);
-}
-
 std::string_view extensionOf(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};

@@ -9,6 +9,7 @@
 
 #include "BinaryReader.h"
 #include "formats/BadInput.h"
+#include "io/Descriptor.h"
 #include "io/FileError.h"
 #include "io/RegularFile.h"
 
@@ -107,16 +108,9 @@ class MapFile {
   // Fewer bytes than asked for where the file has shrunk since.
   std::string read(std::int64_t offset, std::int64_t length) const {
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t some =
-          ::pread(file_.get(), bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
-      if (some < 0 && errno == EINTR) continue;
-      if (some < 0) throw FileError("could not read", path_, systemReason(errno));
-      if (some == 0) break;
-      got += static_cast<std::size_t>(some);
-    }
-    bytes.resize(got);
+    const ssize_t got = readFully(file_.get(), bytes, static_cast<off_t>(offset));
+    if (got < 0) throw FileError("could not read", path_, systemReason(errno));
+    bytes.resize(static_cast<std::size_t>(got));
     return bytes;
   }
   std::string read(const LumpPlace& place) const {

@@ -1,8 +1,8 @@
 #include "formats/EntityText.h"
 
 #include "ScriptTokens.h"
-#include "formats/AssetNames.h"
 #include "formats/BadInput.h"
+#include "zip/EntryName.h"
 
 std::string Entity::value(std::string_view key) const {
   for (const Field& field : fields) {

@@ -6,6 +6,7 @@
 
 #include "FileKind.h"
 #include "formats/CompiledMap.h"
+#include "io/Descriptor.h"
 #include "io/FileError.h"
 #include "io/RegularFile.h"
 
@@ -22,14 +23,9 @@ FirstBytes firstBytesOf(const std::string& path) {
   if (auto* problem = std::get_if<std::string>(&opened)) return {{}, *problem};
   const Descriptor& file = std::get<Descriptor>(opened);
   std::string bytes(kSniffedBytes, '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t read = readSome(file.get(), bytes.data() + got, bytes.size() - got);
-    if (read == 0) break;
-    if (read < 0) return {{}, systemReason(errno)};
-    got += static_cast<std::size_t>(read);
-  }
-  bytes.resize(got);
+  const ssize_t got = readFully(file.get(), bytes);
+  if (got < 0) return {{}, systemReason(errno)};
+  bytes.resize(static_cast<std::size_t>(got));
   return {bytes, std::nullopt};
 }
 

@@ -45,10 +45,10 @@ int copyRest(int from, int to) {
   constexpr std::size_t kPiece = 1 << 20;
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   for (;;) {
-    const ssize_t got = readSome(from, piece.get(), kPiece);
-    if (got == 0) return 0;
+    const ssize_t got = readFully(from, {piece.get(), kPiece});
     if (got < 0) return -errno;
     if (const int error = writeFully(to, {piece.get(), static_cast<std::size_t>(got)})) return error;
+    if (static_cast<std::size_t>(got) < kPiece) return 0;
   }
 }
 

@@ -22,10 +22,10 @@ void readInPieces(const std::string& path, const std::function<void(std::string_
   const Descriptor file = openRegularFile(path);
   const std::unique_ptr<char[]> piece(new char[kPiece]);
   for (;;) {
-    const ssize_t got = readSome(file.get(), piece.get(), kPiece);
-    if (got == 0) return;
+    const ssize_t got = readFully(file.get(), {piece.get(), kPiece});
     if (got < 0) throw FileError("could not read", path, systemReason(errno));
-    take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    if (got > 0) take(std::string_view(piece.get(), static_cast<std::size_t>(got)));
+    if (static_cast<std::size_t>(got) < kPiece) return;
   }
 }
 
@@ -36,16 +36,15 @@ ByteBuffer readFileBuffer(const std::string& path, ByteBuffer buffer) {
     // One byte more than the size tells a file that grew.
     buffer.makeRoom((::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1);
     for (;;) {
-      const ssize_t got = readSome(file.get(), buffer.data.get() + buffer.size, buffer.capacity - buffer.size);
-      if (got == 0) return buffer;
+      const std::size_t room = buffer.capacity - buffer.size;
+      const ssize_t got = readFully(file.get(), {buffer.data.get() + buffer.size, room});
       if (got < 0) throw FileError("could not read", path, systemReason(errno));
       buffer.size += static_cast<std::size_t>(got);
-      if (buffer.size == buffer.capacity) {
-        ByteBuffer larger = ByteBuffer::ofCapacity(2 * buffer.capacity + kPiece);
-        std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
-        larger.size = buffer.size;
-        buffer = std::move(larger);
-      }
+      if (static_cast<std::size_t>(got) < room) return buffer;
+      ByteBuffer larger = ByteBuffer::ofCapacity(2 * buffer.capacity + kPiece);
+      std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
+      larger.size = buffer.size;
+      buffer = std::move(larger);
     }
   } catch (const std::bad_alloc&) {
     throw FileError("could not read", path, "not enough memory to hold the whole file");

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char kMarker[] = ".cratewright-";
+constexpr std::size_t kUniqueLength = 6;  // mkstemp's "XXXXXX"
 
 std::string prefixFor(const std::string& target) {
   return "." + lastPathComponent(target) + kMarker;
@@ -30,18 +31,22 @@ mode_t modeFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// mkstemp's six characters, once or twice: libzip writes an archive through a
-// temporary of its own named after ours.
-bool isUniqueSuffix(std::string_view text) {
-  return text.size() == 6 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+bool startsWithUniquePart(std::string_view text) {
+  return text.size() >= kUniqueLength && std::all_of(text.begin(), text.begin() + kUniqueLength, [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c));
+         });
 }
 
+// Ours: the prefix and mkstemp's random part, then for each temporary written
+// through a temporary of its own (libzip writes an archive that way) a "." and
+// another random part.
 bool isTemporaryOf(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return false;
-  const std::string_view rest = name.substr(prefix.size());
-  return isUniqueSuffix(rest) ||
-         (rest.size() == 13 && rest[6] == '.' && isUniqueSuffix(rest.substr(0, 6)) && isUniqueSuffix(rest.substr(7)));
+  std::string_view rest = name.substr(prefix.size());
+  if (!startsWithUniquePart(rest)) return false;
+  rest.remove_prefix(kUniqueLength);
+  while (rest.starts_with('.') && startsWithUniquePart(rest.substr(1))) rest.remove_prefix(1 + kUniqueLength);
+  return rest.empty();
 }
 
 struct CloseFolder {
@@ -101,5 +106,5 @@ void TemporaryFile::removeLeftovers(const std::string& target) {
 }
 
 std::string TemporaryFile::nameFor(const std::string& target) {
-  return prefixFor(target) + "XXXXXX";
+  return prefixFor(target) + std::string(kUniqueLength, 'X');
 }

@@ -14,7 +14,7 @@
 #include "io/TemporaryFile.h"
 #include "package/PackageMembers.h"
 #include "text/Utf8.h"
-#include "zip/XZip.h"
+#include "zip/PackageTemporaryNames.h"
 
 namespace {
 

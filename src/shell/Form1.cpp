@@ -16,6 +16,7 @@
 #include "QtScreenshotPreview.h"
 #include "ScreenCentre.h"
 #include "assets/PackageNote.h"
+#include "inputs/ArenaScript.h"
 #include "io/DiskFileSystem.h"
 #include "package/PackageBuild.h"
 #include "package/PackageMembers.h"
@@ -146,9 +147,9 @@ void Form1::createControls() {
   heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
   mapname_ = place<QLineEdit>(this, "mapname", twips(3960, 2160, 2055, 285), "map");
   heading("Label5", twips(3960, 2520, 1455, 255), "Map Description:");
-  mapdes_ = place<QLineEdit>(this, "mapdes", twips(3960, 2760, 2055, 285), "Description");
+  mapdes_ = place<QLineEdit>(this, "mapdes", twips(3960, 2760, 2055, 285), QString::fromUtf8(kDefaultArenaDescription));
   heading("Label6", twips(3960, 3120, 1335, 255), "Map type:");
-  gametype_ = place<QLineEdit>(this, "gametype", twips(3960, 3360, 2055, 285), "dm tdm ctf elim inf");
+  gametype_ = place<QLineEdit>(this, "gametype", twips(3960, 3360, 2055, 285), QString::fromUtf8(kDefaultArenaTypes));
   auto* makeScript = place<QPushButton>(this, "Make_Script", twips(3960, 3720, 2055, 255), "Write arena file");
 
   SS_Ex_ = place<QLabel>(this, "SS_Ex", twips(6240, 1560, 2535, 2415));

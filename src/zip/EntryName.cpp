@@ -1,10 +1,10 @@
 #include "zip/EntryName.h"
 
-std::string comparableEntryName(std::string_view name) {
-  std::string comparable(name);
-  for (char& character : comparable) {
+std::string nameKey(std::string_view name) {
+  std::string key(name);
+  for (char& character : key) {
     if (character == '\\') character = '/';
     if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
   }
-  return comparable;
+  return key;
 }

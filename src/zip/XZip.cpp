@@ -43,7 +43,7 @@ std::string joinNames(const std::vector<std::string>& names) {
 struct Addition {
   std::string source;
   std::string name;
-  std::string comparableName;
+  std::string key;  // the name's nameKey
   int level = 1;
   FileDigest digest;
   ByteBuffer packed;  // deflated or plain bytes; empty when libzip deflates the file as it writes
@@ -84,7 +84,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   auto addition = std::make_unique<Addition>();
   addition->source = source;
   addition->name = folderInArchive + lastPathComponent(source);
-  addition->comparableName = comparableEntryName(addition->name);
+  addition->key = nameKey(addition->name);
   addition->level = level;
   const std::string action = "could not add \"" + source + "\" as \"" + addition->name + "\" to";
 
@@ -102,8 +102,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   }
   if (!replaceExisting && pending_->old) {
     for (const ZipEntry& entry : pending_->old->entries()) {
-      if (comparableEntryName(entry.name) == addition->comparableName)
-        throw FileError(action, package, "File already exists");
+      if (nameKey(entry.name) == addition->key) throw FileError(action, package, "File already exists");
     }
   }
 
@@ -144,8 +143,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
     throw FileError(action, package, "not enough memory to compress it");
   }
   // A later addition of the same name wins.
-  std::erase_if(pending_->additions,
-                [&](const auto& earlier) { return earlier->comparableName == addition->comparableName; });
+  std::erase_if(pending_->additions, [&](const auto& earlier) { return earlier->key == addition->key; });
   pending_->additions.push_back(std::move(addition));
 }
 
@@ -177,13 +175,13 @@ void XZip::Finish() {
 
 std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
   std::unordered_set<std::string> replaced;
-  for (const auto& addition : additions) replaced.insert(addition->comparableName);
+  for (const auto& addition : additions) replaced.insert(addition->key);
   std::unordered_set<std::string> keptNames;
   std::vector<ZipEntry> kept;
   if (old) {
     for (ZipEntry& entry : old->entries()) {
       // Only the first of several entries of one name is kept: it is the one readers take.
-      if (replaced.contains(comparableEntryName(entry.name)) || !keptNames.insert(entry.name).second) continue;
+      if (replaced.contains(nameKey(entry.name)) || !keptNames.insert(entry.name).second) continue;
       kept.push_back(std::move(entry));
     }
   }
@@ -257,11 +255,6 @@ std::string XZip::ResultText() const {
     text += ", " + joinNames(alreadyDamaged_) + (alreadyDamaged_.size() == 1 ? " was" : " were") + " already damaged";
   }
   return text;
-}
-
-std::vector<std::string> packageTemporaryNames(const std::string& package) {
-  const std::string ours = TemporaryFile::nameFor(package);
-  return {ours, ours + std::string(LibzipArchive::kTemporarySuffix)};
 }
 
 std::string packingLibraries() {

@@ -4,10 +4,6 @@
 #include <string_view>
 #include <vector>
 
-// How the game matches names inside its data: without regard to case, with "\"
-// read as "/". Two names are the same file when their keys are equal.
-std::string nameKey(std::string_view name);
-
 // The name with every "\" turned into "/".
 std::string withSlashes(std::string_view name);
 

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// What the description and game-type fields hold until the user changes them.
+inline constexpr std::string_view kDefaultArenaDescription = "Description";
+inline constexpr std::string_view kDefaultArenaTypes = "dm tdm ctf elim inf";
+
 struct ArenaFields {
   std::string mapname;
   std::string mapdes;

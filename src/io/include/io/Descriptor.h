@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstddef>
+#include <optional>
+#include <span>
 #include <utility>
 
 // An open file descriptor, closed on every way out of a scope.
@@ -24,11 +24,8 @@ class Descriptor {
   int fd_;
 };
 
-// read(2) that carries on when a signal interrupts it: -1 with errno set only
-// for a real failure.
-inline ssize_t readSome(int fd, void* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
+// Reads until `into` is full or the file ends, carrying on after short reads
+// and signals: at `offset` when given, else from the file's position. Returns
+// the bytes read (fewer than asked only at the end of the file), or -1 with
+// errno set.
+ssize_t readFully(int fd, std::span<char> into, std::optional<off_t> offset = std::nullopt);

@@ -3,8 +3,10 @@
 #include <string>
 #include <string_view>
 
-// An entry name as the game compares it: letter case aside, "\" read as "/".
-std::string comparableEntryName(std::string_view name);
+// How the game matches names inside its data and its packages: without regard
+// to case, with "\" read as "/". Two names are the same file when their keys
+// are equal.
+std::string nameKey(std::string_view name);
 
 // The game compares entry names as plain bytes, so only names in printable
 // ASCII load the same on every system and in every code page.

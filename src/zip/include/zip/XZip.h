@@ -39,9 +39,5 @@ class XZip : public PackageWriter {
   std::vector<std::string> alreadyDamaged_;
 };
 
-// The names (no folder) of the files that writing the package at path makes
-// beside it: the temporary file renamed over it, and libzip's for that one.
-std::vector<std::string> packageTemporaryNames(const std::string& package);
-
 // The libraries that write packages, with their versions, for the start-up banner.
 std::string packingLibraries();
