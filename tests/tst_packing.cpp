@@ -54,21 +54,36 @@ bool unzipAccepts(const QString& path) {
   return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
 }
 
-// The real component, with one byte of the written archive flipped before it is read back.
+using Damage = std::function<void(QFile&)>;
+
+void flipByteAt(QFile& file, qint64 offset) {
+  file.seek(offset);
+  char byte = 0;
+  file.getChar(&byte);
+  file.seek(offset);
+  file.putChar(static_cast<char>(byte ^ 0x55));
+}
+
+const Damage kFlipDataByte = [](QFile& file) { flipByteAt(file, 100); };  // inside the first entry's data
+
+// The real component, with the written archive damaged before it is read back.
 class DamagingZip : public XZip {
+ public:
+  explicit DamagingZip(Damage damage = kFlipDataByte) : damage_(std::move(damage)) {}
+
  protected:
   void archiveWritten(const std::string& path) override {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadWrite)) return;
-    file.seek(100);  // inside the first entry's data
-    char byte = 0;
-    file.getChar(&byte);
-    file.seek(100);
-    file.putChar(static_cast<char>(byte ^ 0x55));
+    if (file.open(QIODevice::ReadWrite)) damage_(file);
   }
+
+ private:
+  Damage damage_;
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class PackingTest : public QObject {
   Q_OBJECT
@@ -166,6 +181,30 @@ class PackingTest : public QObject {
     QCOMPARE(fileBytes(inputs.packagePath()), before);
     QCOMPARE(QDir(inputs.folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"dm1.bsp", "dm1.pk3", "e1.bsp"}));
+  }
+
+  // Data that reads back wrong is damaged; an archive libzip cannot read says why.
+  void readBackTellsDamageFromWhatCannotBeRead_data() {
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a flipped data byte") << kFlipDataByte << "\"maps/e1.bsp\" read back damaged";
+    // A name length in the local header that puts the data past the archive's end.
+    QTest::newRow("a broken local header") << Damage([](QFile& file) {
+      file.seek(26);
+      file.write("\xff\xff", 2);
+    }) << "\"maps/e1.bsp\" could not be read back: Invalid argument";
+    QTest::newRow("cut short") << Damage([](QFile& file) { file.resize(100); })
+                               << "it could not be read back: Not a zip archive";
+  }
+
+  void readBackTellsDamageFromWhatCannotBeRead() {
+    QFETCH(Damage, damage);
+    QFETCH(QString, reason);
+    Inputs inputs;
+    DamagingZip damaging(damage);
+    damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
+    QCOMPARE(failureOf([&] { damaging.Finish(); }), "could not write \"" + inputs.packagePath() + "\": " + reason);
+    QVERIFY(!QFileInfo::exists(inputs.packagePath()));
   }
 
   void replacingRemovesEveryTwinOfTheName() {

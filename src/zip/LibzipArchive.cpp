@@ -18,10 +18,10 @@ std::string describeOpenError(int code) {
   return text;
 }
 
-zip_t* openArchive(const std::string& path, int flags) {
+zip_t* openArchive(const std::string& path, int flags, std::string_view action) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), flags, &code);
-  if (archive == nullptr) throw FileError("could not read the archive", path, describeOpenError(code));
+  if (archive == nullptr) throw FileError(action, path, describeOpenError(code));
   return archive;
 }
 
@@ -87,14 +87,32 @@ struct CloseFile {
 };
 using FileHandle = std::unique_ptr<zip_file_t, CloseFile>;
 
+std::string readAction(const ZipEntry& entry) {
+  return "could not read \"" + entry.name + "\" in";
+}
+
+// Whether the system failed libzip as it read, as opposed to libzip finding the
+// data damaged or in a form it cannot check.
+bool isReadFailure(const zip_error_t* error) {
+  return zip_error_system_type(error) == ZIP_ET_SYS || zip_error_code_zip(error) == ZIP_ER_MEMORY;
+}
+
+// Why reading the entry failed, as libzip says; some failures it does not explain.
+std::string readFailure(zip_file_t* file) {
+  if (zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_OK) return "libzip failed to read it and gave no reason";
+  return zip_file_strerror(file);
+}
+
 // Reads exactly `size` bytes of the entry into `bytes`.
 void readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, char* bytes, std::uint64_t size,
                const std::string& path) {
   const FileHandle file(zip_fopen_index(archive, entry.index, flags));
-  if (!file) throw FileError("could not read \"" + entry.name + "\" in", path, zip_strerror(archive));
+  if (!file) throw FileError(readAction(entry), path, zip_strerror(archive));
   const zip_int64_t got = zip_fread(file.get(), bytes, size);
-  if (got < 0 || static_cast<std::uint64_t>(got) != size) {
-    throw FileError("could not read \"" + entry.name + "\" in", path, zip_file_strerror(file.get()));
+  if (got < 0) throw FileError(readAction(entry), path, readFailure(file.get()));
+  if (static_cast<std::uint64_t>(got) != size) {
+    throw FileError(readAction(entry), path,
+                    "the archive ends after " + std::to_string(got) + " of its " + std::to_string(size) + " bytes");
   }
 }
 
@@ -111,11 +129,11 @@ LibzipArchive& LibzipArchive::operator=(LibzipArchive&&) noexcept = default;
 LibzipArchive::~LibzipArchive() = default;
 
 LibzipArchive LibzipArchive::openForReading(const std::string& path) {
-  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_RDONLY)), path};
+  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_RDONLY, "could not read the archive")), path};
 }
 
 LibzipArchive LibzipArchive::createAt(const std::string& path) {
-  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_CREATE | ZIP_TRUNCATE)), path};
+  return {std::unique_ptr<zip, Discard>(openArchive(path, ZIP_CREATE | ZIP_TRUNCATE, "could not write")), path};
 }
 
 void LibzipArchive::fail(std::string_view action) const {
@@ -137,37 +155,41 @@ std::vector<ZipEntry> LibzipArchive::entries() const {
 }
 
 void LibzipArchive::copyEntry(const LibzipArchive& from, const ZipEntry& entry) {
+  const std::string action = "could not copy \"" + entry.name + "\" into";
   zip_source_t* source = zip_source_zip(archive_.get(), from.archive_.get(), entry.index, ZIP_FL_COMPRESSED, 0, -1);
-  if (source == nullptr) fail("could not copy \"" + entry.name + "\" into");
+  if (source == nullptr) fail(action);
   const zip_int64_t index = zip_file_add(archive_.get(), entry.name.c_str(), source, ZIP_FL_ENC_GUESS);
   if (index < 0) {
     zip_source_free(source);
-    fail("could not copy \"" + entry.name + "\" into");
+    fail(action);
   }
   const auto added = static_cast<zip_uint64_t>(index);
   // A stored entry must be told to stay stored; any other keeps the method of its
   // raw data by default. (Setting that method too would make libzip forget the
   // entry's compressed size and write zip64 fields for large entries.)
   if (entry.method == ZIP_CM_STORE && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
-    fail("could not copy into");
+    fail(action);
   }
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(from.archive_.get(), entry.index, 0, &system, &attributes) == 0) {
-    zip_file_set_external_attributes(archive_.get(), added, 0, system, attributes);
+  if (zip_file_get_external_attributes(from.archive_.get(), entry.index, 0, &system, &attributes) != 0) {
+    from.fail(readAction(entry));
   }
+  if (zip_file_set_external_attributes(archive_.get(), added, 0, system, attributes) != 0) fail(action);
   zip_uint32_t commentLength = 0;
   const char* comment = zip_file_get_comment(from.archive_.get(), entry.index, &commentLength, ZIP_FL_ENC_RAW);
-  if (comment != nullptr && commentLength > 0) {
-    zip_file_set_comment(archive_.get(), added, comment, static_cast<zip_uint16_t>(commentLength), 0);
+  if (comment != nullptr && commentLength > 0 &&
+      zip_file_set_comment(archive_.get(), added, comment, static_cast<zip_uint16_t>(commentLength), 0) != 0) {
+    fail(action);
   }
 }
 
 void LibzipArchive::copyArchiveComment(const LibzipArchive& from) {
   int length = 0;
   const char* comment = zip_get_archive_comment(from.archive_.get(), &length, ZIP_FL_ENC_RAW);
-  if (comment != nullptr && length > 0) {
-    zip_set_archive_comment(archive_.get(), comment, static_cast<zip_uint16_t>(length));
+  if (comment != nullptr && length > 0 &&
+      zip_set_archive_comment(archive_.get(), comment, static_cast<zip_uint16_t>(length)) != 0) {
+    fail("could not copy the archive comment into");
   }
 }
 
@@ -191,16 +213,17 @@ void LibzipArchive::addPrepared(const std::string& name, const PreparedData& dat
 }
 
 void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel) {
+  const std::string action = "could not add \"" + path + "\" as \"" + name + "\" to";
   zip_source_t* source = zip_source_file(archive_.get(), path.c_str(), 0, 0);
-  if (source == nullptr) fail("could not add \"" + path + "\" to");
+  if (source == nullptr) fail(action);
   const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
   if (index < 0) {
     zip_source_free(source);
-    fail("could not add \"" + path + "\" to");
+    fail(action);
   }
   if (zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
                                static_cast<zip_uint32_t>(zlibLevel)) != 0) {
-    fail("could not add \"" + path + "\" to");
+    fail(action);
   }
 }
 
@@ -223,13 +246,21 @@ std::string LibzipArchive::readEntry(const ZipEntry& entry) const {
 
 std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& entry) const {
   const FileHandle file(zip_fopen_index(archive_.get(), entry.index, 0));
-  if (!file) return std::nullopt;
+  if (!file) {
+    if (isReadFailure(zip_get_error(archive_.get()))) fail(readAction(entry));
+    return std::nullopt;
+  }
   std::uint32_t crc = 0;
   std::uint64_t total = 0;
   std::vector<char> piece(1 << 20);
   for (;;) {
     const zip_int64_t got = zip_fread(file.get(), piece.data(), piece.size());
-    if (got < 0) return std::nullopt;  // libzip checks the CRC as it reads
+    if (got < 0) {
+      if (isReadFailure(zip_file_get_error(file.get()))) {
+        throw FileError(readAction(entry), path_, readFailure(file.get()));
+      }
+      return std::nullopt;  // libzip checks the CRC as it reads
+    }
     if (got == 0) break;
     crc = crc32Of({piece.data(), static_cast<std::size_t>(got)}, crc);
     total += static_cast<std::uint64_t>(got);

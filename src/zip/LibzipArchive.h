@@ -59,11 +59,13 @@ class LibzipArchive {
   void close();
 
   // The entry's data as stored, into `into`, which is made large enough.
+  // Throws FileError naming the entry and libzip's reason when it cannot be read.
   void readCompressed(const ZipEntry& entry, ByteBuffer& into) const;
   // The entry's bytes, inflated and checked against its CRC by libzip.
   std::string readEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
-  // pieces; nothing when they are damaged.
+  // pieces; nothing when they are damaged or in a form libzip cannot check.
+  // Throws FileError when the system fails the read.
   std::optional<std::uint32_t> inflatedCrcInPieces(const ZipEntry& entry) const;
 
   const std::string& path() const { return path_; }

@@ -216,22 +216,34 @@ std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
     }
     archive.close();
   } catch (const FileError& error) {
-    throw FileError("could not write", package, error.reason());
+    // The step and the entry as they were, on the package the user knows.
+    throw FileError(error.action(), package, error.reason());
   }
   return alreadyDamaged;
 }
 
 std::size_t XZip::Pending::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) {
-  const LibzipArchive archive = LibzipArchive::openForReading(written);
-  const std::vector<ZipEntry> entries = archive.entries();
+  std::optional<LibzipArchive> archive;
+  std::vector<ZipEntry> entries;
+  try {
+    archive = LibzipArchive::openForReading(written);
+    entries = archive->entries();
+  } catch (const FileError& error) {
+    throw FileError("could not write", package, "it could not be read back: " + error.reason());
+  }
   for (const ZipEntry& entry : entries) {
     const auto ours =
         std::find_if(additions.begin(), additions.end(), [&](const auto& a) { return a->name == entry.name; });
-    const bool expected =
-        ours == additions.end()
-            ? intact(archive, entry) ||
-                  std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
-            : intact(archive, entry) && entry.size == (*ours)->digest.size && entry.crc == (*ours)->digest.crc;
+    bool expected = false;
+    try {
+      expected =
+          ours == additions.end()
+              ? intact(*archive, entry) ||
+                    std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
+              : intact(*archive, entry) && entry.size == (*ours)->digest.size && entry.crc == (*ours)->digest.crc;
+    } catch (const FileError& error) {
+      throw FileError("could not write", package, "\"" + entry.name + "\" could not be read back: " + error.reason());
+    }
     if (!expected) throw FileError("could not write", package, "\"" + entry.name + "\" read back damaged");
   }
   return entries.size();

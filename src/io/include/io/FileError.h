@@ -10,10 +10,13 @@ class FileError : public std::runtime_error {
  public:
   FileError(std::string_view action, const std::string& path, std::string_view reason);
 
+  // What failed, e.g. `could not read`.
+  const std::string& action() const { return action_; }
   // Why it failed, as the system or library said it.
   const std::string& reason() const { return reason_; }
 
  private:
+  std::string action_;
   std::string reason_;
 };
 
