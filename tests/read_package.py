@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Reads a package with Python's own zip reader, independent of libzip, and
 prints what a loader would see, as JSON: each entry's name, content hash
-(null when its data is damaged), sizes, method, flags and the extra-field ids
-of its local and central headers."""
+(null when its data is damaged), sizes, method, flags, time as stored
+("YYYY-MM-DD hh:mm:ss"), external attributes and the extra-field ids of its
+local and central headers."""
 import hashlib
 import json
 import struct
@@ -46,6 +47,8 @@ def main(path):
                 "compress_size": info.compress_size,
                 "compress_type": info.compress_type,
                 "flag_bits": info.flag_bits,
+                "date_time": "%04d-%02d-%02d %02d:%02d:%02d" % info.date_time,
+                "external_attr": info.external_attr,
                 "central_extra_ids": extra_ids(info.extra),
                 "local": local_header(raw, info.header_offset),
             })

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
@@ -100,9 +101,48 @@ class PackCliTest : public QObject {
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, windowLog.join('\n') + '\n');
-    const QMap<QString, QByteArray> entries = readPackage(out.filePath("PK3/dm1.pk3"));
-    QCOMPARE(entries.size(), 3);
-    QCOMPARE(entries, readPackage(window.path("PK3/dm1.pk3")));
+    QCOMPARE(readPackage(out.filePath("PK3/dm1.pk3")).size(), 3);
+    QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), fileBytes(window.path("PK3/dm1.pk3")));
+  }
+
+  // Rebuilt later, from either front end and in another time zone, unchanged
+  // inputs give the same bytes; SOURCE_DATE_EPOCH gives other bytes, the same
+  // each time.
+  void sameInputsGiveTheSameBytesEveryTime() {
+    const Inputs inputs;
+    TestWindow window;
+    // Each returns the package, or what went wrong in its place.
+    const auto buildInWindow = [&]() -> QByteArray {
+      window.picker->answer(inputs.map.toStdString());
+      window.picker->answer(inputs.shot.toStdString());
+      window.click("BSP_Pick");
+      window.click("SS_Pick");
+      window.click("Make_Script");
+      window.get<QCheckBox>("OverW")->setChecked(true);
+      window.click("Build_OK");
+      if (window.log().last() != "dm1.pk3 Done.") return window.log().last().toUtf8();
+      return fileBytes(window.path("PK3/dm1.pk3"));
+    };
+    QTemporaryDir out;
+    const auto buildOnCommandLine = [&](const QProcessEnvironment& environment) -> QByteArray {
+      const Run run = pack({"-q", "-r", inputs.map, inputs.shot}, out.path(), environment);
+      if (run.status != 0) return run.err.toUtf8();
+      return fileBytes(out.filePath("PK3/dm1.pk3"));
+    };
+    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+    elsewhere.insert("TZ", "Pacific/Kiritimati");  // 14 hours from UTC
+    QProcessEnvironment fixedDate = QProcessEnvironment::systemEnvironment();
+    fixedDate.insert("SOURCE_DATE_EPOCH", "1700000000");
+
+    const QByteArray first = buildInWindow();
+    QCOMPARE(buildOnCommandLine(QProcessEnvironment::systemEnvironment()), first);
+    QTest::qSleep(2100);  // the format's clock counts in steps of two seconds
+    QCOMPARE(buildInWindow(), first);
+    QCOMPARE(buildOnCommandLine(QProcessEnvironment::systemEnvironment()), first);
+    QCOMPARE(buildOnCommandLine(elsewhere), first);
+    const QByteArray dated = buildOnCommandLine(fixedDate);
+    QVERIFY(dated != first);
+    QCOMPARE(buildOnCommandLine(fixedDate), dated);
   }
 
   void exitStatusTellsEachOutcome_data() {

@@ -288,6 +288,63 @@ class PackageBuildTest : public QObject {
     QCOMPARE(QString::fromStdString(std::get<std::string>(plan)), refusal);
   }
 
+  // Entries carry their input's time (the arena script takes the map's), or
+  // SOURCE_DATE_EPOCH when it is set; never the time of the build or of the
+  // staged copies. Clamped to what the zip format holds.
+  void entryTimesComeFromTheInputs_data() {
+    QTest::addColumn<QByteArray>("sourceDateEpoch");
+    QTest::addColumn<QString>("mapTime");
+    QTest::addColumn<QString>("shotTime");
+    QTest::newRow("file times") << QByteArray() << "2021-03-04 05:06:08"
+                                << "2019-11-30 23:59:58";
+    QTest::newRow("SOURCE_DATE_EPOCH") << QByteArray("1700000000") << "2023-11-14 22:13:20"
+                                       << "2023-11-14 22:13:20";
+    QTest::newRow("before 1980") << QByteArray("0") << "1980-01-01 00:00:00"
+                                 << "1980-01-01 00:00:00";
+  }
+  void entryTimesComeFromTheInputs() {
+    QFETCH(QByteArray, sourceDateEpoch);
+    QFETCH(QString, mapTime);
+    QFETCH(QString, shotTime);
+    BuildWorkspace work;
+    const auto setTime = [](const QString& path, const char* utc) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.setFileTime(QDateTime::fromString(utc, Qt::ISODate), QFileDevice::FileModificationTime));
+    };
+    setTime(work.mapPath, "2021-03-04T05:06:08Z");
+    setTime(work.shotPath, "2019-11-30T23:59:59Z");  // the format counts in steps of two seconds
+    if (!sourceDateEpoch.isEmpty()) qputenv("SOURCE_DATE_EPOCH", sourceDateEpoch);
+    work.build();
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QVERIFY(work.outcome.packaged());
+
+    const QMap<QString, QString> expected{
+        {"maps/dm1.bsp", mapTime}, {"gfx/menus/levelshots/dm1.jpg", shotTime}, {"scripts/dm1.arena", mapTime}};
+    const QJsonArray entries = inspectPackage(work.package())["entries"].toArray();
+    QCOMPARE(entries.size(), 3);
+    for (const QJsonValue& entry : entries) {
+      const QString name = entry["name"].toString();
+      QCOMPARE(entry["date_time"].toString(), expected.value(name));
+      // Nothing else that could differ between machines or runs: a plain file's
+      // mode whatever the input's, no extra fields (no second time stamp).
+      QCOMPARE(entry["external_attr"].toInteger(), qint64(0100644) << 16);
+      QCOMPARE(entry["central_extra_ids"].toArray(), QJsonArray());
+      QCOMPARE(entry["local"]["extra_ids"].toArray(), QJsonArray());
+    }
+  }
+
+  void malformedSourceDateEpochFailsTheBuild() {
+    BuildWorkspace work;
+    qputenv("SOURCE_DATE_EPOCH", "yesterday");
+    const QStringList log = work.build();
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QCOMPARE(log.last(),
+             "Build failed: SOURCE_DATE_EPOCH is \"yesterday\", not a count of seconds since "
+             "1970-01-01 00:00 UTC.");
+    QVERIFY(!QFile::exists(work.package()));
+  }
+
   void dryRunListsWhatTheBuildWritesAndWritesNothing() {
     BuildWorkspace work;
     const auto plan = std::get<BuildPlan>(planBuild(work.request, DiskFileSystem()));

@@ -52,6 +52,17 @@ int copyRest(int from, int to) {
   }
 }
 
+// The file's modification time as futimens and utimensat take it, the access time left alone.
+struct NewTimes {
+  timespec times[2];
+};
+
+NewTimes modificationTimeOf(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw FileError("could not read", path, systemReason(errno));
+  return {{{0, UTIME_OMIT}, info.st_mtim}};
+}
+
 }  // namespace
 
 std::string DiskFileSystem::lookup(const std::string& path) const {
@@ -80,11 +91,20 @@ void DiskFileSystem::writeAll(const std::string& path, std::string_view bytes) {
 
 void DiskFileSystem::copyFile(const std::string& source, const std::string& target) {
   const Descriptor input = openRegularFile(source);
+  const NewTimes times = modificationTimeOf(input.get(), source);
   TemporaryFile file(target);
   const int result = copyRest(input.get(), file.fd());
   if (result < 0) throw FileError("could not read", source, systemReason(-result));
   if (result > 0) throw FileError("could not write", target, systemReason(result));
+  if (::futimens(file.fd(), times.times) != 0) throw FileError("could not write", target, systemReason(errno));
   file.commit(false);
+}
+
+void DiskFileSystem::copyModifiedTime(const std::string& model, const std::string& path) {
+  const NewTimes times = modificationTimeOf(openRegularFile(model).get(), model);
+  if (::utimensat(AT_FDCWD, path.c_str(), times.times, AT_SYMLINK_NOFOLLOW) != 0) {
+    throw FileError("could not set the time of", path, systemReason(errno));
+  }
 }
 
 void DiskFileSystem::makeFolders(const std::string& path) {

@@ -15,6 +15,9 @@ std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& f
   log.Deb("Building arena file...");
   files.makeFolders(parentFolder(target));
   files.writeAll(target, request.arenaScript);
+  // Composed text has no file time of its own: it takes the map's, so that the
+  // same inputs give the same package.
+  files.copyModifiedTime(stagingSource(request, Member::Map), target);
   return std::nullopt;
 }
 

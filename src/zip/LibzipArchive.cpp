@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "EntryTime.h"
 #include "deflate/Deflate.h"
 #include "io/FileError.h"
 
@@ -51,14 +52,13 @@ zip_int64_t readPrepared(void* context, void* buffer, zip_uint64_t length, zip_s
     case ZIP_SOURCE_STAT: {
       auto* stat = static_cast<zip_stat_t*>(buffer);
       zip_stat_init(stat);
-      stat->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME |
-                    ZIP_STAT_ENCRYPTION_METHOD;
+      stat->valid =
+          ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
       stat->size = data.size;
       stat->comp_size = data.bytes.size();
       stat->crc = data.crc;
       stat->comp_method = data.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
       stat->encryption_method = ZIP_EM_NONE;
-      stat->mtime = data.modified;
       return sizeof(*stat);
     }
     case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
@@ -193,7 +193,17 @@ void LibzipArchive::copyArchiveComment(const LibzipArchive& from) {
   }
 }
 
-void LibzipArchive::addPrepared(const std::string& name, const PreparedData& data) {
+void LibzipArchive::stamp(std::uint64_t index, std::time_t modified, std::string_view action) {
+  // A plain file, readable by all: not whatever mode the input had on this machine.
+  constexpr zip_uint32_t kRegularFile = 0100644;
+  const DosTime time = dosTimeOf(modified);
+  if (zip_file_set_dostime(archive_.get(), index, time.time, time.date, 0) != 0 ||
+      zip_file_set_external_attributes(archive_.get(), index, 0, ZIP_OPSYS_UNIX, kRegularFile << 16) != 0) {
+    fail(action);
+  }
+}
+
+void LibzipArchive::addPrepared(const std::string& name, const PreparedData& data, std::time_t modified) {
   auto* context = new PreparedSource{&data};
   zip_error_init(&context->error);
   zip_source_t* source = zip_source_function(archive_.get(), readPrepared, context);
@@ -206,13 +216,16 @@ void LibzipArchive::addPrepared(const std::string& name, const PreparedData& dat
     zip_source_free(source);
     fail("could not add \"" + name + "\" to");
   }
+  const auto added = static_cast<zip_uint64_t>(index);
   // Stored data must be written stored; deflated data keeps the source's method.
-  if (data.stored && zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+  if (data.stored && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
     fail("could not add \"" + name + "\" to");
   }
+  stamp(added, modified, "could not add \"" + name + "\" to");
 }
 
-void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel) {
+void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel,
+                                    std::time_t modified) {
   const std::string action = "could not add \"" + path + "\" as \"" + name + "\" to";
   zip_source_t* source = zip_source_file(archive_.get(), path.c_str(), 0, 0);
   if (source == nullptr) fail(action);
@@ -221,10 +234,11 @@ void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& 
     zip_source_free(source);
     fail(action);
   }
-  if (zip_set_file_compression(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                               static_cast<zip_uint32_t>(zlibLevel)) != 0) {
+  const auto added = static_cast<zip_uint64_t>(index);
+  if (zip_set_file_compression(archive_.get(), added, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(zlibLevel)) != 0) {
     fail(action);
   }
+  stamp(added, modified, action);
 }
 
 void LibzipArchive::close() {

@@ -29,7 +29,6 @@ struct PreparedData {
   std::uint64_t size = 0;  // uncompressed
   std::uint32_t crc = 0;
   std::uint16_t optionBits = 0;  // general-purpose bits 1-2
-  std::time_t modified = 0;
 };
 
 // The one place that calls libzip. Every failure throws FileError naming the
@@ -52,10 +51,12 @@ class LibzipArchive {
   // deflating; its time, attributes and comment come along.
   void copyEntry(const LibzipArchive& from, const ZipEntry& entry);
   void copyArchiveComment(const LibzipArchive& from);
+  // Entries we add carry the given time and the same attributes whatever the
+  // file's own, and no extra fields: the same inputs give the same bytes.
   // The data must stay alive until close().
-  void addPrepared(const std::string& name, const PreparedData& data);
+  void addPrepared(const std::string& name, const PreparedData& data, std::time_t modified);
   // libzip deflates the file itself as it writes: for entries too large to hold.
-  void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel);
+  void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel, std::time_t modified);
   void close();
 
   // The entry's data as stored, into `into`, which is made large enough.
@@ -77,6 +78,8 @@ class LibzipArchive {
   };
   LibzipArchive(std::unique_ptr<zip, Discard> archive, std::string path);
   [[noreturn]] void fail(std::string_view action) const;
+  // Gives an entry we added its time and attributes.
+  void stamp(std::uint64_t index, std::time_t modified, std::string_view action);
 
   std::unique_ptr<zip, Discard> archive_;
   std::string path_;

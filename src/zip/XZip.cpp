@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "DeflateLevel.h"
+#include "EntryTime.h"
 #include "FileDigest.h"
 #include "LibzipArchive.h"
 #include "deflate/Deflate.h"
@@ -45,6 +46,7 @@ struct Addition {
   std::string name;
   std::string key;  // the name's nameKey
   int level = 1;
+  std::time_t modified = 0;
   FileDigest digest;
   ByteBuffer packed;  // deflated or plain bytes; empty when libzip deflates the file as it writes
   bool streamed = false;
@@ -110,6 +112,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
   if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
   if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
     throw FileError(action, package, kTooLargeForTheGame);
+  addition->modified = entryTime(info.st_mtime);
   try {
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= kWholeBufferLimit && pending_->held + size <= kHeldBudget) {
@@ -132,8 +135,7 @@ void XZip::AddToArchive(const std::string& source, const std::string& package, b
                             .stored = stored,
                             .size = addition->digest.size,
                             .crc = addition->digest.crc,
-                            .optionBits = deflation.optionBits,
-                            .modified = info.st_mtime};
+                            .optionBits = deflation.optionBits};
       pending_->held += addition->packed.size;
     } else {
       addition->digest = digestFile(source);
@@ -209,9 +211,10 @@ std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
     for (const ZipEntry& entry : kept) archive.copyEntry(*old, entry);
     for (const auto& addition : additions) {
       if (addition->streamed) {
-        archive.addDeflatedFile(addition->name, addition->source, deflateLevel(addition->level).stream);
+        archive.addDeflatedFile(addition->name, addition->source, deflateLevel(addition->level).stream,
+                                addition->modified);
       } else {
-        archive.addPrepared(addition->name, addition->prepared);
+        archive.addPrepared(addition->name, addition->prepared, addition->modified);
       }
     }
     archive.close();

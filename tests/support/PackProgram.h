@@ -12,9 +12,11 @@ struct Run {
   QString err;
 };
 
-inline Run pack(const QStringList& arguments, const QString& workingFolder) {
+inline Run pack(const QStringList& arguments, const QString& workingFolder,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess process;
   process.setWorkingDirectory(workingFolder);
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(PACK_PROGRAM), arguments);
   process.waitForFinished(60000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -10,5 +10,6 @@ class DiskFileSystem : public FileSystem {
   std::string readAll(const std::string& path) const override;
   void writeAll(const std::string& path, std::string_view bytes) override;
   void copyFile(const std::string& source, const std::string& target) override;
+  void copyModifiedTime(const std::string& model, const std::string& path) override;
   void makeFolders(const std::string& path) override;
 };
