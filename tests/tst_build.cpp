@@ -22,7 +22,7 @@ const QByteArray kDefaultArena = "{\r\nmap \"dm1\"\r\nlongname \"Description\"\r
 // A window with a map, a screenshot and a composed arena script, ready to build.
 class Project {
  public:
-  explicit Project(bool chooseScreenshot = true) {
+  explicit Project(bool chooseScreenshot = true, Form1::Platform platform = {}) : window(std::move(platform)) {
     mapPath = inputs.filePath("dm1.bsp");
     shotPath = inputs.filePath("level shot.jpg");
     writeFile(mapPath, mapBytes(200000, 1));
@@ -56,6 +56,21 @@ class Project {
   QString shotPath;
 };
 
+// Sets an environment variable (unsets it for a null value) for one scope.
+class EnvironmentOverride {
+ public:
+  EnvironmentOverride(const char* name, const QString& value) : name_(name), old_(qEnvironmentVariable(name)) {
+    had_ = qEnvironmentVariableIsSet(name);
+    value.isNull() ? qunsetenv(name) : qputenv(name, value.toUtf8());
+  }
+  ~EnvironmentOverride() { had_ ? qputenv(name_, old_.toUtf8()) : qunsetenv(name_); }
+
+ private:
+  const char* name_;
+  QString old_;
+  bool had_ = false;
+};
+
 }  // namespace
 
 class BuildTest : public QObject {
@@ -78,6 +93,41 @@ class BuildTest : public QObject {
     // The preview goes back to the placeholder; the list keeps the screenshot for the next build.
     QVERIFY(project.previewShowsPlaceholder());
     QCOMPARE(project.window.get<QListWidget>("SS")->item(0)->text(), project.shotPath);
+  }
+
+  // An installed window may not write beside itself: it works in the per-user
+  // folder instead, says so once after the banner, and its dialogs open there.
+  void readOnlyProgramFolderGivesWayToThePerUserFolder_data() {
+    QTest::addColumn<QString>("xdgDataHome");  // below the home folder; null: unset
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_DATA_HOME") << "data"
+                                   << "data/cratewright";
+    QTest::newRow("default") << QString() << ".local/share/cratewright";
+  }
+  void readOnlyProgramFolderGivesWayToThePerUserFolder() {
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    const EnvironmentOverride homeVariable("HOME", home.path());
+    const EnvironmentOverride dataVariable("XDG_DATA_HOME",
+                                           xdgDataHome.isNull() ? QString() : home.filePath(xdgDataHome));
+    QTemporaryDir installed;
+    const QFileDevice::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(installed.path(), readOnly));
+    const std::string programFolder = installed.path().toStdString();
+
+    Form1::Platform platform;
+    platform.programFolder = [programFolder] { return programFolder; };
+    Project project(true, std::move(platform));
+    const QString work = home.filePath(expected);
+    QCOMPARE(project.window.log().at(7),
+             "Working in \"" + work + "\": the program's folder \"" + installed.path() + "\" is not writable.");
+    QCOMPARE(project.window.log().at(8), "BSP file set.");
+    QCOMPARE(QString::fromStdString(project.window.picker->shown.at(0).initDir), work);
+    QCOMPARE(project.build().last(), "dm1.pk3 Done.");
+    QCOMPARE(readPackage(work + "/PK3/dm1.pk3").size(), 3);
+    QVERIFY(QDir(installed.path()).isEmpty());
+    QFile::setPermissions(installed.path(), readOnly | QFile::WriteOwner);
   }
 
   void arenaFileIsTheEditorTextInWindows1252() {

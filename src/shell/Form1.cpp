@@ -212,7 +212,9 @@ void Form1::setTabOrder() {
 void Form1::Form_Load() {
   for (const std::string& line : startupBanner(qVersion(), packingLibraries())) log_->Deb(line);
   preview_->showPlaceholder();
-  state_.App_Dir = programFolder_();
+  const WorkFolder folder = workFolderFor(programFolder_());
+  state_.App_Dir = folder.path;
+  if (folder.note) log_->Deb(*folder.note);
 }
 
 void Form1::BSP_Pick_Click() {

@@ -10,7 +10,7 @@
 #include "support/ScriptedPicker.h"
 
 // The real window, started with a scripted file dialog and a fresh, empty
-// program folder, plus the few lookups every window test needs.
+// program folder (unless the platform names another), plus the few lookups every window test needs.
 class TestWindow {
  public:
   explicit TestWindow(Form1::Platform platform = {}) {
@@ -18,7 +18,7 @@ class TestWindow {
     this->picker = picker.get();
     platform.fPicker = std::move(picker);
     const std::string folder = appDir.path().toStdString();
-    platform.programFolder = [folder] { return folder; };
+    if (!platform.programFolder) platform.programFolder = [folder] { return folder; };
     form = std::make_unique<Form1>(std::move(platform));
   }
 
