@@ -204,24 +204,25 @@ void LibzipArchive::stamp(std::uint64_t index, std::time_t modified, std::string
 }
 
 void LibzipArchive::addPrepared(const std::string& name, const PreparedData& data, std::time_t modified) {
+  const std::string action = "could not add \"" + name + "\" to";
   auto* context = new PreparedSource{&data};
   zip_error_init(&context->error);
   zip_source_t* source = zip_source_function(archive_.get(), readPrepared, context);
   if (source == nullptr) {
     delete context;
-    fail("could not add \"" + name + "\" to");
+    fail(action);
   }
   const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
   if (index < 0) {
     zip_source_free(source);
-    fail("could not add \"" + name + "\" to");
+    fail(action);
   }
   const auto added = static_cast<zip_uint64_t>(index);
   // Stored data must be written stored; deflated data keeps the source's method.
   if (data.stored && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
-    fail("could not add \"" + name + "\" to");
+    fail(action);
   }
-  stamp(added, modified, "could not add \"" + name + "\" to");
+  stamp(added, modified, action);
 }
 
 void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel,
