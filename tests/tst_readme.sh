@@ -1,9 +1,45 @@
 #!/usr/bin/env bash
-# The README's command-line section shows cratewright-pack's --help word for word.
+# The README as a new user tries it: its command-line section shows
+# cratewright-pack's --help word for word, and its examples, run one after the
+# other in the same folder as they stand, each build a package.
+# Arguments: cratewright-pack, the README.
 set -euo pipefail
-help=$("$1" --help)
-readme=$(<"$2")
-[[ "$readme" == *"$help"* ]] && exit 0
-echo "$2 does not hold the output of '$1 --help' as it is; paste it again:"
-echo "$help"
-exit 1
+program=$(realpath "$1") readme_path=$2
+failures=0
+
+help=$("$program" --help)
+readme=$(<"$readme_path")
+if [[ "$readme" != *"$help"* ]]; then
+  echo "$readme_path does not hold the output of '$program --help' as it is; paste it again:"
+  echo "$help"
+  failures=$((failures + 1))
+fi
+
+# ~/mapping as the examples expect it: a compiled map with no lumps but its
+# entities, and a screenshot.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/mapping/maps"
+python3 - "$home/mapping/maps/crate_yard.bsp" <<'PY'
+import struct, sys
+entities = b'{\n"classname" "worldspawn"\n}\n\0'
+header = b"IBSP" + struct.pack("<i", 46) + struct.pack("<ii", 8 + 17 * 8, len(entities)) + bytes(16 * 8)
+open(sys.argv[1], "wb").write(header + entities)
+PY
+printf '\xff\xd8\xff\xe0 a level shot' >"$home/mapping/crate_yard.jpg"
+
+examples=0
+while IFS= read -r example; do
+  examples=$((examples + 1))
+  command=${example/#build\/cratewright-pack/\"\$program\"}
+  if ! (HOME=$home && cd "$home" && eval "$command") >"$home/out" 2>&1; then
+    echo "FAIL: example $examples stopped:"
+    echo "  $example"
+    sed 's/^/  /' "$home/out"
+    failures=$((failures + 1))
+  fi
+done < <(grep -E '^build/cratewright-pack ' "$readme_path")
+((examples >= 2)) || { echo "FAIL: found $examples command-line examples, expected two or more"; failures=$((failures + 1)); }
+[[ -f $home/mapping/PK3/crate_yard.pk3 ]] || { echo "FAIL: the examples left no mapping/PK3/crate_yard.pk3"; failures=$((failures + 1)); }
+
+exit $((failures > 0))
