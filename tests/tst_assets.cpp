@@ -660,6 +660,27 @@ class AssetsTest : public QObject {
     QVERIFY(!QFileInfo::exists(elsewhere));
   }
 
+  // With no base nothing shows a file found nowhere to be the game's own:
+  // --strict fails on it and says to give --base; without --strict it is listed.
+  void strictWithoutBaseFailsOnFilesFoundNowhere() {
+    const DataFolder folder(mapUsing({"textures/mymap/gone"}), {}, {}, Base::None);
+    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    const QString app = folder.root.filePath("app");
+    const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
+    const QString line = "Not found (may be stock): textures/mymap/gone (mymap.bsp: shader 0 \"textures/mymap/gone\")";
+
+    const Run strict = pack(QStringList{"-C", app, "--assets", "--strict"} + operands, folder.root.path());
+    QCOMPARE(strict.status, 1);
+    QCOMPARE(strict.err, line +
+                             "\nBuild failed: 1 file the map uses is found nowhere (--strict); give the game's files "
+                             "with --base PATH to tell its own from the missing.\n");
+    QVERIFY(!QFileInfo::exists(app));
+
+    const Run lenient = pack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
+    QCOMPARE(lenient.status, 0);
+    QVERIFY2(lenient.out.split('\n').contains(line), qPrintable(lenient.out));
+  }
+
   void packCommandRefusesAssetOptionsThatCannotWork_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");

@@ -7,11 +7,19 @@
 
 namespace {
 
-std::string strictFailureLine(std::ptrdiff_t missing, std::size_t skipped) {
-  const auto count = missing + static_cast<std::ptrdiff_t>(skipped);
-  const std::string what = skipped == 0 ? "missing" : missing == 0 ? "left out" : "missing or left out";
-  return "Build failed: " + std::to_string(count) +
-         (count == 1 ? " file the map uses is " : " files the map uses are ") + what + " (--strict).";
+// Without a base nothing shows a file found nowhere to be the game's own, so
+// --strict cannot let it pass: the line says how to show it.
+std::string strictFailureLine(std::ptrdiff_t missing, std::ptrdiff_t unproven, std::size_t skipped) {
+  const auto count = missing + unproven + static_cast<std::ptrdiff_t>(skipped);
+  std::string what;
+  for (const auto& [number, kind] : {std::pair{missing, "missing"}, std::pair{unproven, "found nowhere"},
+                                     std::pair{static_cast<std::ptrdiff_t>(skipped), "left out"}}) {
+    if (number > 0) what += (what.empty() ? "" : " or ") + std::string(kind);
+  }
+  std::string line = "Build failed: " + std::to_string(count) +
+                     (count == 1 ? " file the map uses is " : " files the map uses are ") + what + " (--strict)";
+  if (unproven > 0) line += "; give the game's files with --base PATH to tell its own from the missing";
+  return line + ".";
 }
 
 }  // namespace
@@ -24,7 +32,8 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
                       .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases)});
   const auto isMissing = [](const UnresolvedName& name) { return !name.mayBeStock; };
   const auto missing = std::count_if(found.unresolved.begin(), found.unresolved.end(), isMissing);
-  const bool strictFailure = options.strict && (missing > 0 || !found.skipped.empty());
+  const auto unproven = static_cast<std::ptrdiff_t>(found.unresolved.size()) - missing;
+  const bool strictFailure = options.strict && (!found.unresolved.empty() || !found.skipped.empty());
 
   if (!options.quiet) {
     if (options.why) {
@@ -33,13 +42,10 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
       }
     }
     for (const std::string& warning : found.warnings) out << "Warning: " << warning << '\n';
-    if (options.strict && missing < static_cast<std::ptrdiff_t>(found.unresolved.size())) {
-      out << "Warning: without a base, --strict cannot tell missing files from the game's own\n";
-    }
   }
-  // Under --strict a missing or left-out file is a failure, and is told where failures go.
+  // Under --strict a file found nowhere or left out is a failure, and is told where failures go.
   for (const UnresolvedName& name : found.unresolved) {
-    if (strictFailure && isMissing(name)) {
+    if (strictFailure) {
       err << unresolvedLine(name) << '\n';
     } else if (!options.quiet) {
       out << unresolvedLine(name) << '\n';
@@ -60,7 +66,7 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
     return std::nullopt;
   }
   if (strictFailure) {
-    err << strictFailureLine(missing, found.skipped.size()) << '\n';
+    err << strictFailureLine(missing, unproven, found.skipped.size()) << '\n';
     return std::nullopt;
   }
 

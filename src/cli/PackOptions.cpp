@@ -168,8 +168,8 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
       --base PATH         the game's own files, never packed: an archive, or a
                             folder with its loose files and its .pk3 archives;
                             repeatable (default: every .pk3 directly in DIR)
-      --strict            with --assets, a missing or left-out file fails the
-                            build
+      --strict            with --assets, a file that is missing, left out, or
+                            (with no base) found nowhere fails the build
       --why               with --assets, show why each custom file is packed
   -q, --quiet             print nothing but failures
   -h, --help              show this help and exit
@@ -183,8 +183,9 @@ Exit status:
   0  the package was written (or, with --dry-run, would be)
   1  the build stopped: a refused work name, a staged arena script of the same
      name without --replace, a failed step, custom files that cannot be packed
-     as they are, or with --strict a missing or left-out file; or standard
-     output could not be written (a closed pipe), after the build ran to its end
+     as they are, or with --strict a file missing, left out or found nowhere;
+     or standard output could not be written (a closed pipe), after the build
+     ran to its end
   2  the command line was wrong
 )";
 }
