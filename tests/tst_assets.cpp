@@ -325,6 +325,21 @@ class AssetsTest : public QObject {
                        "textures/mymap/alt.jpg", "textures/mymap/new.tga"}
         << QStringList() << QStringList() << QStringList();
 
+    // Real maps write paths with a leading separator; the game drops it.
+    QTest::newRow("paths with a leading separator")
+        << mapUsing({"textures/mymap/glass"},
+                    "{\n\"classname\" \"worldspawn\"\n}\n"
+                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"/sound/world/wind1.wav\"\n}\n"
+                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"\\sound\\mymap\\hum.wav\"\n}\n"
+                    "{\n\"classname\" \"misc_model\"\n\"model\" \"//models/mymap/gone.md3\"\n}\n")
+        << Files{{"scripts/glass.shader",
+                  shaderBlock("textures/mymap/glass", stageMapping("/textures/mymap/glass_d.tga"))},
+                 {"textures/mymap/glass_d.tga", "glass"},
+                 {"sound/mymap/hum.wav", "hum"}}
+        << Files{{"sound/world/wind1.wav", "stock"}} << Base::Archive
+        << QStringList{"scripts/glass.shader", "sound/mymap/hum.wav", "textures/mymap/glass_d.tga"}
+        << QStringList{"models/mymap/gone.md3"} << QStringList() << QStringList();
+
     QByteArray broken = md3Model({{"bulb", {"models/mymap/bulb.tga"}}});
     setInt32(broken, 108 + 92, 1 << 20);  // the surface's shaders lie far past the end
     QTest::newRow("a model that lies about its offsets")

@@ -55,8 +55,9 @@ class Discoverer {
   void run(std::vector<AssetReference> roots) {
     pending_.assign(std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
     while (!pending_.empty()) {
-      const AssetReference reference = std::move(pending_.front());
+      AssetReference reference = std::move(pending_.front());
       pending_.pop_front();
+      reference.name = gamePath(reference.name);
       resolve(reference);
     }
     result_.entries = valuesOf(entries_);

@@ -17,6 +17,12 @@ std::string withSlashes(std::string_view name) {
   return result;
 }
 
+std::string gamePath(std::string_view name) {
+  std::string path = withSlashes(name);
+  path.erase(0, path.find_first_not_of('/'));
+  return path;
+}
+
 std::string_view extensionOf(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};

@@ -7,6 +7,10 @@
 // The name with every "\" turned into "/".
 std::string withSlashes(std::string_view name);
 
+// A path a map or script names as the game looks it up: with "/" for "\" and
+// without leading separators, which real maps write ("/sound/world/wind1.wav").
+std::string gamePath(std::string_view name);
+
 // The extension of the name's last component with its dot (".tga"), or empty.
 std::string_view extensionOf(std::string_view name);
 std::string_view withoutExtension(std::string_view name);
