@@ -291,10 +291,22 @@ class AssetsTest : public QObject {
         << QStringList{"scripts/mymap.shader line 12 redefines the game's shader \"textures/base/metal\""}
         << QStringList();
 
+    const QByteArray stockFlame = shaderBlock("textures/sfx/flame", stageMapping("textures/sfx/flame1.tga"));
     QTest::newRow("stock shaders without an image of their name")
         << mapUsing({"textures/sfx/flame"}) << none
-        << Files{{"scripts/sfx.shader", shaderBlock("textures/sfx/flame", stageMapping("textures/sfx/flame1.tga"))}}
-        << Base::Archive << QStringList() << QStringList() << QStringList() << QStringList();
+        << Files{{"scripts/sfx.shader", stockFlame}, {"textures/sfx/flame1.tga", "stock"}} << Base::Archive
+        << QStringList() << QStringList() << QStringList() << QStringList();
+    // Maps made with textures loose in the data folder.
+    const Files flameSky{
+        {"scripts/sfx.shader", stockFlame + shaderBlock("textures/skies/night", "  skyParms env/night 512 -")}};
+    Files looseImages{{"textures/sfx/flame1.tga", "loose"}};
+    for (const char* side : {"rt", "bk", "lf", "ft", "up"})
+      looseImages.insert(QString("env/night_") + side + ".jpg", side);
+    QTest::newRow("a stock shader whose images only the data folder holds")
+        << mapUsing({"textures/sfx/flame", "textures/skies/night"}) << looseImages << flameSky << Base::Archive
+        << QStringList{"env/night_bk.jpg", "env/night_ft.jpg", "env/night_lf.jpg",
+                       "env/night_rt.jpg", "env/night_up.jpg", "textures/sfx/flame1.tga"}
+        << QStringList{"env/night_dn"} << QStringList() << QStringList();
   }
   void shaderRules() { checkDiscovery(); }
 
@@ -598,6 +610,7 @@ class AssetsTest : public QObject {
                        {"models/mymap/bulb.tga", "bulb"}};
     const Files stock{
         {"textures/base/concrete.jpg", "stock"},
+        {"textures/base/f1.tga", "stock"},
         {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
     const QByteArray map = mapUsing({"textures/mymap/wall", "textures/mymap/floor", "textures/mymap/sky",
                                      "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},

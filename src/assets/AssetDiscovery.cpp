@@ -89,7 +89,9 @@ class Discoverer {
   }
 
   void resolveShader(const AssetReference& reference) {
-    if (!baseShaders_.find(reference.name).empty()) return;  // stock
+    // The game's own shader still needs its images, which a data folder may
+    // hold where the base does not.
+    if (const auto stock = baseShaders_.find(reference.name); !stock.empty()) return follow(stock, reference, false);
     const auto definitions = sourceShaders_.find(reference.name);
     if (definitions.empty()) return resolveImage(reference);
     if (definitions.size() > 1) {
@@ -101,12 +103,22 @@ class Discoverer {
       result_.warnings.push_back("shader \"" + reference.name + "\" is defined more than once (" + places +
                                  "); the game uses one of them, so each is packed");
     }
+    follow(definitions, reference, true);
+  }
+
+  // Queues what each definition names; a custom one's script is packed too.
+  void follow(const std::vector<const ShaderCatalog::Defined*>& definitions, const AssetReference& reference,
+              bool custom) {
     for (const auto* defined : definitions) {
       const ShaderDefinition& shader = defined->definition;
-      const std::string& script = defined->script->path;
+      // A stock script is named with its archive or folder, e.g. "pak0.pk3/scripts/base.shader".
+      const std::string script =
+          custom ? defined->script->path : lastPathComponent(defined->script->location) + "/" + defined->script->path;
       const ReasonChain chain = extended(reference.why, {script, shader.line, "shader \"" + shader.name + "\""});
-      packScript(*defined->script, chain);
-      for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
+      if (custom) {
+        packScript(*defined->script, chain);
+        for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
+      }
       for (const ShaderReference& named : shader.references) {
         const Kind kind = named.kind == ShaderReference::Kind::Image ? Kind::Image : Kind::File;
         pending_.push_back({kind, named.name, extended(chain, {script, named.line, named.what})});
