@@ -57,7 +57,7 @@ class DataFolder {
 
   Discovery discover() const {
     return discoverAssets(
-        {.map = mapPath().toStdString(), .sourceFolder = sourceFolder().toStdString(), .bases = bases});
+        {.map = mapPath().toStdString(), .sourceFolder = sourceFolder().toStdString(), .bases = bases, .workName = {}});
   }
 
   QString sourceFolder() const { return root.filePath("baseq3"); }
@@ -709,6 +709,23 @@ class AssetsTest : public QObject {
     QVERIFY2(lenient.out.split('\n').contains(line), qPrintable(lenient.out));
   }
 
+  void renamedBuildPacksTheBotFileUnderTheWorkName() {
+    const DataFolder folder(mapUsing({}), {{"maps/mymap.aas", "bots"}}, {}, Base::None);
+    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    const QString app = folder.root.filePath("app");
+    const Run built =
+        pack({"-C", app, "-n", "other", "--assets", "--why", folder.mapPath(), folder.root.filePath("shot.jpg")},
+             folder.root.path());
+    QVERIFY2(built.status == 0, qPrintable(built.err));
+    const QMap<QString, QByteArray> entries = readPackage(app + "/PK3/other.pk3");
+    QCOMPARE(entries.keys(), QStringList({"gfx/menus/levelshots/other.jpg", "maps/other.aas", "maps/other.bsp",
+                                          "scripts/other.arena"}));
+    QCOMPARE(entries["maps/other.aas"], QByteArray("bots"));
+    QVERIFY2(
+        built.out.contains("maps/other.aas\n    mymap.bsp: the map's bot navigation file, packed as maps/other.aas\n"),
+        qPrintable(built.out));
+  }
+
   void packCommandRefusesAssetOptionsThatCannotWork_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
@@ -739,7 +756,7 @@ class AssetsTest : public QObject {
     QFile huge(texture);
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30));  // sparse: costs no disk
     QFile(work.mapPath).resize(qint64(2) << 30);
-    work.request.extras = {{texture.toStdString(), "textures/mymap/"}};
+    work.request.extras = {{texture.toStdString(), "textures/mymap/huge.tga"}};
     const QStringList log = work.build();
     QVERIFY2(log.last().startsWith("Build refused: the inputs come to "), qPrintable(log.last()));
     QVERIFY(QDir(work.appDir.path()).isEmpty());

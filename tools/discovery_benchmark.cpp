@@ -117,8 +117,10 @@ int main() {
     fs::remove_all(folder);
     return 1;
   }
-  const DiscoveryRequest request{
-      .map = (source / "maps/bench.bsp").string(), .sourceFolder = source.string(), .bases = std::nullopt};
+  const DiscoveryRequest request{.map = (source / "maps/bench.bsp").string(),
+                                 .sourceFolder = source.string(),
+                                 .bases = std::nullopt,
+                                 .workName = {}};
   std::vector<double> milliseconds;
   Discovery found;
   for (int run = 0; run < 3; ++run) {

@@ -228,6 +228,16 @@ class Discoverer {
   std::map<std::string, SkippedFile> skipped_;
 };
 
+// A file that belongs to the map by name goes under the work name, so the game
+// finds it for the renamed map and it never replaces another map's.
+void renameEntry(std::vector<AssetEntry>& entries, const std::string& from, const std::string& to) {
+  for (AssetEntry& entry : entries) {
+    if (nameKey(entry.archivePath) == nameKey(from)) entry.archivePath = to;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const AssetEntry& a, const AssetEntry& b) { return nameKey(a.archivePath) < nameKey(b.archivePath); });
+}
+
 void discover(const DiscoveryRequest& request, Discovery& result) {
   const std::string mapFile = lastPathComponent(request.map);
   CompiledMap map;
@@ -253,11 +263,18 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   } catch (const std::exception& failure) {
     result.errors.push_back(FileError("could not read the entities of the map", request.map, failure.what()).what());
   }
-  const std::string navigation = "maps/" + std::string(withoutExtension(mapFile)) + ".aas";
-  roots.push_back({Kind::OptionalFile, navigation, {{mapFile, 0, "the map's bot navigation file"}}});
+  const std::string mapName(withoutExtension(mapFile));
+  const std::string workName = request.workName.empty() ? mapName : request.workName;
+  const std::string navigation = "maps/" + mapName + ".aas";
+  const std::string renamed = "maps/" + workName + ".aas";
+  const bool rename = nameKey(renamed) != nameKey(navigation);
+  roots.push_back({Kind::OptionalFile,
+                   navigation,
+                   {{mapFile, 0, "the map's bot navigation file" + (rename ? ", packed as " + renamed : "")}}});
 
   Discoverer discoverer(source, base, request.sourceFolder, result);
   discoverer.run(std::move(roots));
+  if (rename) renameEntry(result.entries, navigation, renamed);
 }
 
 }  // namespace

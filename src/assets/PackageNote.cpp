@@ -5,6 +5,7 @@
 #include "assets/AssetDiscovery.h"
 #include "assets/SourceFolder.h"
 #include "io/FileError.h"
+#include "io/PathText.h"
 #include "zip/EntryName.h"
 #include "zip/ZipListing.h"
 
@@ -31,7 +32,11 @@ std::unordered_set<std::string> entriesOf(const std::string& packagePath) {
 std::optional<std::string> missingFilesNote(const std::string& mapPath, const std::string& packagePath) {
   const auto source = sourceFolderOfMap(mapPath);
   if (!source) return std::nullopt;
-  const Discovery found = discoverAssets({.map = mapPath, .sourceFolder = *source, .bases = std::nullopt});
+  const std::string package = lastPathComponent(packagePath);
+  const Discovery found = discoverAssets({.map = mapPath,
+                                          .sourceFolder = *source,
+                                          .bases = std::nullopt,
+                                          .workName = package.substr(0, package.rfind(".pk3"))});
   const std::unordered_set<std::string> packed = entriesOf(packagePath);
   std::vector<std::string> lacking;
   for (const auto& entry : found.entries) {

@@ -26,10 +26,10 @@ std::string strictFailureLine(std::ptrdiff_t missing, std::ptrdiff_t unproven, s
 
 std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& options, std::ostream& out,
                                                         std::ostream& err) {
-  const Discovery found =
-      discoverAssets({.map = options.map,
-                      .sourceFolder = *options.assets,
-                      .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases)});
+  const Discovery found = discoverAssets({.map = options.map,
+                                          .sourceFolder = *options.assets,
+                                          .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases),
+                                          .workName = *options.name});
   const auto isMissing = [](const UnresolvedName& name) { return !name.mayBeStock; };
   const auto missing = std::count_if(found.unresolved.begin(), found.unresolved.end(), isMissing);
   const auto unproven = static_cast<std::ptrdiff_t>(found.unresolved.size()) - missing;
@@ -71,10 +71,6 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
   }
 
   std::vector<ExtraEntry> extras;
-  for (const AssetEntry& entry : found.entries) {
-    const auto folderEnd = entry.archivePath.rfind('/');
-    extras.push_back({entry.sourcePath,
-                      folderEnd == std::string::npos ? std::string() : entry.archivePath.substr(0, folderEnd + 1)});
-  }
+  for (const AssetEntry& entry : found.entries) extras.push_back({entry.sourcePath, entry.archivePath});
   return extras;
 }

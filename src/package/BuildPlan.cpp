@@ -29,7 +29,7 @@ std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, cons
       plan.entries.push_back({entryName(request.Work_Name, layout.member), sizeOf(layout.member)});
     }
     for (const ExtraEntry& extra : request.extras) {
-      plan.entries.push_back({extra.entryName(), files.length(extra.source)});
+      plan.entries.push_back({extra.entryName, files.length(extra.source)});
     }
     return plan;
   } catch (const std::exception& failure) {

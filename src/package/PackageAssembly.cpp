@@ -12,8 +12,8 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
                      std::string(layout.archiveFolder), request.level);
   }
   for (const ExtraEntry& extra : request.extras) {
-    log.Deb("Packing /" + extra.entryName());
-    zip.AddToArchive(extra.source, package, true, extra.archiveFolder, request.level);
+    log.Deb("Packing /" + extra.entryName);
+    zip.AddToArchiveAs(extra.source, package, true, extra.entryName, request.level);
   }
   zip.Finish();
   log.Deb("Result: " + zip.ResultText());

@@ -83,9 +83,14 @@ XZip::~XZip() = default;
 
 void XZip::AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                         const std::string& folderInArchive, int level) {
+  AddToArchiveAs(source, package, replaceExisting, folderInArchive + lastPathComponent(source), level);
+}
+
+void XZip::AddToArchiveAs(const std::string& source, const std::string& package, bool replaceExisting,
+                          const std::string& entryName, int level) {
   auto addition = std::make_unique<Addition>();
   addition->source = source;
-  addition->name = folderInArchive + lastPathComponent(source);
+  addition->name = entryName;
   addition->key = nameKey(addition->name);
   addition->level = level;
   const std::string action = "could not add \"" + source + "\" as \"" + addition->name + "\" to";

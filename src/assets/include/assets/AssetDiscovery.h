@@ -34,6 +34,9 @@ struct DiscoveryRequest {
   std::string sourceFolder;  // the mapper's files, laid out like the game's data
   // The game's own archives and folders; nothing: every *.pk3 directly in the source folder.
   std::optional<std::vector<std::string>> bases;
+  // The name the package gives the map, under which the files named after the
+  // map are packed too; empty: the map's own name.
+  std::string workName;
 };
 
 struct Discovery {

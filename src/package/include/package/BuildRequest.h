@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
-// A file packed beside the three members, e.g. a custom texture: its entry is
-// archiveFolder + the source's file name.
+// A file packed beside the three members, e.g. a custom texture.
 struct ExtraEntry {
   std::string source;
-  std::string archiveFolder;  // ends with "/", or empty for the package's top
-
-  std::string entryName() const;
+  std::string entryName;  // its whole name in the package, e.g. "textures/mymap/wall.tga"
 };
 
 // Everything one build reads. Build it with designated initializers

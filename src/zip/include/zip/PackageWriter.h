@@ -14,6 +14,10 @@ class PackageWriter {
   // additions of one package take effect together, at Finish. Throws FileError.
   virtual void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                             const std::string& folderInArchive, int level) = 0;
+  // The same, with the entry's whole name given: for a file packed under
+  // another name than its own.
+  virtual void AddToArchiveAs(const std::string& source, const std::string& package, bool replaceExisting,
+                              const std::string& entryName, int level) = 0;
   // Writes the package with every addition in one go and reads it back: the
   // package is either the old one, untouched, or the new one, checked. Throws
   // FileError.

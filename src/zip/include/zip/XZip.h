@@ -19,6 +19,8 @@ class XZip : public PackageWriter {
 
   void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                     const std::string& folderInArchive, int level) override;
+  void AddToArchiveAs(const std::string& source, const std::string& package, bool replaceExisting,
+                      const std::string& entryName, int level) override;
   void Finish() override;
   std::string ResultText() const override;
 

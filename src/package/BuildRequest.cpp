@@ -1,7 +1,0 @@
-#include "package/BuildRequest.h"
-
-#include "io/PathText.h"
-
-std::string ExtraEntry::entryName() const {
-  return archiveFolder + lastPathComponent(source);
-}
