@@ -490,6 +490,29 @@ class AssetsTest : public QObject {
     QCOMPARE(unresolvedNames(found), QStringList());
   }
 
+  void hugeInputsCostWhatTheyHold() {
+    // One entity value of 100,000 words, and another of a megabyte: the game
+    // plays two music tracks, and reason lines quote values briefly.
+    QByteArray music;
+    for (int word = 0; word < 100000; ++word) music += "music/mymap/t" + QByteArray::number(word) + " ";
+    const QByteArray entities = "{\n\"classname\" \"worldspawn\"\n\"music\" \"" + music + "\"\n}\n" +
+                                "{\n\"classname\" \"" + QByteArray(1 << 20, 'c') + "\"\n\"noise\" \"sound/a\"\n}\n";
+    // A base script that expands to far more than any real one is not read.
+    const QByteArray hugeScript =
+        shaderBlock("textures/base/x", stageMapping("textures/base/x.tga")) + QByteArray(17 << 20, ' ');
+    const DataFolder folder(mapUsing({}, entities), {}, {{"scripts/huge.shader", hugeScript}}, Base::Archive);
+    const Discovery found = folder.discover();
+    QCOMPARE(found.errors, std::vector<std::string>());
+    QCOMPARE(unresolvedNames(found), QStringList({"music/mymap/t0.wav", "music/mymap/t1.wav", "sound/a.wav"}));
+    for (const UnresolvedName& name : found.unresolved) {
+      QVERIFY2(unresolvedLine(name).size() < 200, unresolvedLine(name).c_str());
+    }
+    QCOMPARE(found.warnings, std::vector<std::string>({(folder.archivePath() + "/scripts/huge.shader is " +
+                                                        QString::number(hugeScript.size()) +
+                                                        " bytes, far more than any shader script, so it is not read")
+                                                           .toStdString()}));
+  }
+
   void unresolvedLinesNameTheirReason() {
     const UnresolvedName name{"textures/mymap/gone", false, {{"mymap.bsp", 0, "shader 3 \"textures/mymap/gone\""}}};
     QCOMPARE(unresolvedLine(name), "Missing: textures/mymap/gone (mymap.bsp: shader 3 \"textures/mymap/gone\")");

@@ -71,7 +71,7 @@ class Discoverer {
     const std::string key = std::to_string(static_cast<int>(reference.kind)) + nameKey(reference.name);
     if (!seen_.insert(key).second) return;
     if (reference.name.size() > kMaxNameLength) {
-      result_.errors.push_back("\"" + reference.name + "\" has " + std::to_string(kMaxNameLength + 1) +
+      result_.errors.push_back("\"" + brief(reference.name) + "\" has " + std::to_string(kMaxNameLength + 1) +
                                " characters or more, too long for the game to load (" +
                                describeReason(reference.why.back()) + ")");
       return;

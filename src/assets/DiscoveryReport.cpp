@@ -23,6 +23,15 @@ std::string shownName(const std::string& name) {
 
 }  // namespace
 
+std::string brief(std::string_view text) {
+  constexpr std::size_t kLongest = 80;
+  constexpr std::size_t kKept = 72;
+  if (text.size() <= kLongest) return std::string(text);
+  std::size_t cut = kKept;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return std::string(text.substr(0, cut)) + "…";
+}
+
 std::string describeReason(const ReasonLink& link) {
   return link.file + (link.line > 0 ? " line " + std::to_string(link.line) : "") + ": " + link.what;
 }

@@ -10,12 +10,24 @@
 
 namespace {
 
+// Far more than any real shader script, whose largest run to some hundred KB;
+// a small archive can expand to gigabytes, so a larger one is not read.
+constexpr std::uint64_t kLargestShaderScript = std::uint64_t{16} << 20;
+
+std::string tooLarge(const std::string& path, std::uint64_t size) {
+  return path + " is " + std::to_string(size) + " bytes, far more than any shader script, so it is not read";
+}
+
 void addScriptsFromFolder(GameData& data, const FileIndex& files, std::string_view shaderFolder) {
   const DiskFileSystem disk;
   for (const FileIndex::File& file : files.filesIn(shaderFolder)) {
-    if (isShaderScript(file.path, shaderFolder)) {
-      data.scripts.push_back({file.path, file.location, disk.readAll(file.location + "/" + file.path)});
+    if (!isShaderScript(file.path, shaderFolder)) continue;
+    const std::string path = file.location + "/" + file.path;
+    if (const std::uint64_t size = disk.length(path); size > kLargestShaderScript) {
+      data.warnings.push_back(tooLarge(path, size));
+      continue;
     }
+    data.scripts.push_back({file.path, file.location, disk.readAll(path)});
   }
 }
 
@@ -25,7 +37,8 @@ std::string notStock(const std::string& location, std::string_view ownMap, std::
 }
 
 void addArchive(GameData& data, const std::string& archive, std::string_view shaderFolder, std::string_view ownMap) {
-  ZipListing listing = listZip(archive, [&](std::string_view name) { return isShaderScript(name, shaderFolder); });
+  ZipListing listing = listZip(
+      archive, [&](std::string_view name) { return isShaderScript(name, shaderFolder); }, kLargestShaderScript);
   const std::string ownKey = nameKey(ownMap);
   if (std::any_of(listing.names.begin(), listing.names.end(),
                   [&](const std::string& name) { return nameKey(name) == ownKey; })) {
@@ -33,6 +46,7 @@ void addArchive(GameData& data, const std::string& archive, std::string_view sha
     return;
   }
   for (std::string& name : listing.names) data.files.add(withSlashes(name), archive);
+  for (const auto& [name, size] : listing.tooLarge) data.warnings.push_back(tooLarge(archive + "/" + name, size));
   for (ZipListing::Entry& script : listing.read) {
     data.scripts.push_back({withSlashes(script.name), archive, std::move(script.bytes)});
   }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "assets/DiscoveryReport.h"
 #include "formats/AssetNames.h"
 #include "formats/EntityText.h"
 #include "zip/EntryName.h"
@@ -11,13 +12,16 @@ namespace {
 using Kind = AssetReference::Kind;
 
 std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return "\"" + brief(text) + "\"";
 }
 
-std::vector<std::string> words(const std::string& text) {
+// The game plays the first word of "music" as the intro and the second as the
+// loop, and reads no further.
+std::vector<std::string> musicTracks(const std::string& text) {
+  constexpr std::size_t kTracks = 2;
   std::istringstream in(text);
   std::vector<std::string> found;
-  for (std::string word; in >> word;) found.push_back(word);
+  for (std::string word; found.size() < kTracks && in >> word;) found.push_back(word);
   return found;
 }
 
@@ -32,7 +36,7 @@ void addFieldReferences(const Entity::Field& field, bool worldspawn, const Reaso
   if (key == "noise" && !value.starts_with('*')) {
     add(Kind::File, soundFileName(value));
   } else if (key == "music" && worldspawn) {
-    for (const std::string& track : words(value)) add(Kind::File, soundFileName(track));
+    for (const std::string& track : musicTracks(value)) add(Kind::File, soundFileName(track));
   } else if ((key == "model" || key == "model2") && !value.starts_with('*')) {
     add(Kind::Model, value);
   } else if (key == "targetshadernewname") {
@@ -70,7 +74,7 @@ std::vector<AssetReference> entityReferences(const CompiledMap& map, const std::
     const bool worldspawn = nameKey(classname) == "worldspawn";
     for (const Entity::Field& field : entity.fields) {
       const ReasonLink link{mapFile, 0,
-                            "entity " + std::to_string(index) + " (" + classname + "), entity text line " +
+                            "entity " + std::to_string(index) + " (" + brief(classname) + "), entity text line " +
                                 std::to_string(field.line) + ": " + quoted(field.key) + " " + quoted(field.value)};
       addFieldReferences(field, worldspawn, link, references);
     }

@@ -18,6 +18,7 @@ ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector
     try {
       for (ShaderDefinition& definition : parseShaderScript(script.text)) {
         byName_[shaderKey(definition.name)].push_back(defined_.size());
+        byScript_[&script].push_back(defined_.size());
         defined_.push_back({&script, std::move(definition)});
       }
     } catch (const std::exception& failure) {
@@ -37,8 +38,8 @@ std::vector<const ShaderCatalog::Defined*> ShaderCatalog::find(std::string_view 
 
 std::vector<const ShaderCatalog::Defined*> ShaderCatalog::definedIn(const ScriptText& script) const {
   std::vector<const Defined*> found;
-  for (const Defined& defined : defined_) {
-    if (defined.script == &script) found.push_back(&defined);
+  if (const auto indices = byScript_.find(&script); indices != byScript_.end()) {
+    for (const std::size_t index : indices->second) found.push_back(&defined_[index]);
   }
   return found;
 }

@@ -29,4 +29,5 @@ class ShaderCatalog {
  private:
   std::vector<Defined> defined_;
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
+  std::unordered_map<const ScriptText*, std::vector<std::size_t>> byScript_;
 };

@@ -7,6 +7,10 @@
 
 // The texts both front ends show for a discovery.
 
+// A text from the map or a script as a reason line shows it: whole when short,
+// else its start and "…", so that lines never grow with what they quote.
+std::string brief(std::string_view text);
+
 // e.g. `scripts/mymap.shader line 12: map textures/mymap/wall.tga`
 std::string describeReason(const ReasonLink& link);
 
