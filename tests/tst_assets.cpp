@@ -513,6 +513,31 @@ class AssetsTest : public QObject {
                                                            .toStdString()}));
   }
 
+  void runningOutOfMemorySaysWhereAndHowMuch() {
+    // A map whose entity lump claims a gigabyte, read with half of that to spare.
+    constexpr qint64 kLump = qint64(1) << 30;
+    QByteArray header = "IBSP";
+    appendInt32(header, 46);
+    for (int lump = 0; lump < 17; ++lump) {
+      appendInt32(header, 144);
+      appendInt32(header, lump == 0 ? static_cast<qint32>(kLump) : 0);
+    }
+    const DataFolder folder(header, {}, {}, Base::None);
+    QFile map(folder.mapPath());
+    QVERIFY(map.resize(144 + kLump));  // sparse: costs no disk
+    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    QProcess process;
+    process.start("sh",
+                  {"-c", "ulimit -v 524288 && exec \"$0\" \"$@\"", PACK_PROGRAM, "-C", folder.root.filePath("app"),
+                   "--assets", "--dry-run", folder.mapPath(), folder.root.filePath("shot.jpg")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             "Error: could not read \"" + folder.mapPath() +
+                 "\": not enough memory to hold 1073741824 bytes\n"
+                 "Build failed: the map's custom files cannot be packed as they are.\n");
+  }
+
   void unresolvedLinesNameTheirReason() {
     const UnresolvedName name{"textures/mymap/gone", false, {{"mymap.bsp", 0, "shader 3 \"textures/mymap/gone\""}}};
     QCOMPARE(unresolvedLine(name), "Missing: textures/mymap/gone (mymap.bsp: shader 3 \"textures/mymap/gone\")");

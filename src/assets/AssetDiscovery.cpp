@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -171,8 +172,10 @@ class Discoverer {
 
   void followModel(const FileIndex::File& model, const ReasonChain& why) {
     const std::string path = sourceFolder_ + "/" + model.path;
+    std::string bytes;
     try {
-      for (const ModelShader& shader : readMd3Shaders(DiskFileSystem().readAll(path))) {
+      bytes = DiskFileSystem().readAll(path);
+      for (const ModelShader& shader : readMd3Shaders(bytes)) {
         pending_.push_back(
             {Kind::Shader, shader.shader,
              extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
@@ -180,7 +183,8 @@ class Discoverer {
     } catch (const FileError& failure) {
       result_.errors.push_back(failure.what());
     } catch (const std::exception& failure) {
-      result_.errors.push_back(FileError("could not read the model", path, failure.what()).what());
+      result_.errors.push_back(
+          FileError("could not read the model", path, failureReason(failure, bytes.size())).what());
     }
   }
 
@@ -247,7 +251,10 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
     result.errors.push_back(failure.what());
     return;
   } catch (const std::exception& failure) {
-    result.errors.push_back(FileError("could not read the map", request.map, failure.what()).what());
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(request.map, unknown);
+    result.errors.push_back(
+        FileError("could not read the map", request.map, failureReason(failure, unknown ? 0 : size)).what());
     return;
   }
   const std::string_view scripts = shaderFolder(map.format);
@@ -261,7 +268,9 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
     std::vector<AssetReference> named = entityReferences(map, mapFile);
     roots.insert(roots.end(), named.begin(), named.end());
   } catch (const std::exception& failure) {
-    result.errors.push_back(FileError("could not read the entities of the map", request.map, failure.what()).what());
+    result.errors.push_back(
+        FileError("could not read the entities of the map", request.map, failureReason(failure, map.entities.size()))
+            .what());
   }
   const std::string mapName(withoutExtension(mapFile));
   const std::string workName = request.workName.empty() ? mapName : request.workName;
@@ -283,6 +292,8 @@ Discovery discoverAssets(const DiscoveryRequest& request) {
   Discovery result;
   try {
     discover(request, result);
+  } catch (const std::bad_alloc&) {
+    result.errors.push_back("there is not enough memory to find the map's custom files");
   } catch (const std::exception& failure) {
     result.errors.push_back(failure.what());  // a folder or archive that cannot be read: FileError says which
   }

@@ -22,8 +22,9 @@ ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector
         defined_.push_back({&script, std::move(definition)});
       }
     } catch (const std::exception& failure) {
-      unreadable.push_back(
-          FileError("could not read the shader script", script.location + "/" + script.path, failure.what()).what());
+      unreadable.push_back(FileError("could not read the shader script", script.location + "/" + script.path,
+                                     failureReason(failure, script.text.size()))
+                               .what());
     }
   }
 }

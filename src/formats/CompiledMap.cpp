@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <new>
 
 #include "BinaryReader.h"
 #include "formats/BadInput.h"
@@ -107,7 +108,12 @@ class MapFile {
   std::int64_t size() const { return size_; }
   // Fewer bytes than asked for where the file has shrunk since.
   std::string read(std::int64_t offset, std::int64_t length) const {
-    std::string bytes(static_cast<std::size_t>(length), '\0');
+    std::string bytes;
+    try {
+      bytes.resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc& failure) {
+      throw FileError("could not read", path_, failureReason(failure, static_cast<std::uint64_t>(length)));
+    }
     const ssize_t got = readFully(file_.get(), bytes, static_cast<off_t>(offset));
     if (got < 0) throw FileError("could not read", path_, systemReason(errno));
     bytes.resize(static_cast<std::size_t>(got));

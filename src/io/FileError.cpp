@@ -1,6 +1,7 @@
 #include "io/FileError.h"
 
 #include <cstring>
+#include <new>
 
 FileError::FileError(std::string_view action, const std::string& path, std::string_view reason)
     : std::runtime_error(std::string(action) + " \"" + path + "\": " + std::string(reason)),
@@ -9,4 +10,9 @@ FileError::FileError(std::string_view action, const std::string& path, std::stri
 
 std::string systemReason(int errorNumber) {
   return std::strerror(errorNumber);
+}
+
+std::string failureReason(const std::exception& failure, std::uint64_t bytesNeeded) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure) == nullptr) return failure.what();
+  return "not enough memory to hold " + std::to_string(bytesNeeded) + " bytes";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,3 +24,7 @@ class FileError : public std::runtime_error {
 
 // The operating system's description of an errno value.
 std::string systemReason(int errorNumber);
+
+// Why a step failed, in words: the failure's own text, or when memory ran out,
+// how much the step needed (never only "std::bad_alloc").
+std::string failureReason(const std::exception& failure, std::uint64_t bytesNeeded);
