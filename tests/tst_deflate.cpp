@@ -1,7 +1,5 @@
 // Deflating in parts side by side, joining the parts into one stream, and
 // choosing a stream's blocks anew.
-#include <zlib.h>
-
 #include <QtTest>
 #include <cmath>
 #include <random>
@@ -11,6 +9,7 @@
 #include "DeflateStreamEnd.h"
 #include "HuffmanCode.h"
 #include "deflate/Deflate.h"
+#include "support/ZlibInflate.h"
 
 namespace {
 
@@ -70,24 +69,6 @@ std::string storedBlock(const std::string& bytes) {
   return std::string{'\0', static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
                      static_cast<char>(~length >> 8)} +
          bytes;
-}
-
-// What zlib, a reader independent of the deflater, makes of raw deflate data:
-// the bytes, when the stream ends exactly where the data does.
-std::optional<std::string> inflateWithZlib(std::string_view compressed, std::size_t size) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
-  std::string out(size + 1, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&stream, Z_FINISH);
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  out.resize(stream.total_out);
-  inflateEnd(&stream);
-  if (!whole) return std::nullopt;
-  return out;
 }
 
 }  // namespace

@@ -119,15 +119,30 @@ class MapFile {
     bytes.resize(static_cast<std::size_t>(got));
     return bytes;
   }
-  std::string read(const LumpPlace& place) const {
-    return place.length == 0 ? std::string() : read(place.offset, place.length);
-  }
 
  private:
   std::string path_;
   Descriptor file_;
   std::int64_t size_ = 0;
 };
+
+// A map already in memory, read the way MapFile reads one on disk.
+class MapInMemory {
+ public:
+  explicit MapInMemory(std::string_view bytes) : bytes_(bytes) {}
+  std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
+  std::string read(std::int64_t offset, std::int64_t length) const {
+    return std::string(bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+template <class Map>
+std::string readLump(const Map& map, const LumpPlace& place) {
+  return place.length == 0 ? std::string() : map.read(place.offset, place.length);
+}
 
 // The lump's records, each recordSize bytes.
 std::vector<std::string_view> recordsOf(std::string_view lumpBytes, const LumpPlace& place, int lump,
@@ -148,10 +163,8 @@ std::string recordName(std::string_view record, int lump, std::size_t index) {
   return nameField(record.substr(0, kNameFieldBytes), "record " + std::to_string(index) + " of " + lumpName(lump));
 }
 
-}  // namespace
-
-CompiledMap readCompiledMap(const std::string& path) {
-  const MapFile file(path);
+template <class Map>
+CompiledMap readMap(const Map& file) {
   const std::string header = file.read(0, std::min(file.size(), kLongestHeader));
   const BinaryReader headerFields(header);
   const FormatInfo& info = formatOf(headerFields);
@@ -159,24 +172,24 @@ CompiledMap readCompiledMap(const std::string& path) {
 
   CompiledMap result;
   result.format = info.format;
-  const std::string entities = file.read(places[kEntities]);
+  const std::string entities = readLump(file, places[kEntities]);
   result.entities = entities.substr(0, entities.find('\0'));
 
-  const std::string shaderLump = file.read(places[kShaders]);
+  const std::string shaderLump = readLump(file, places[kShaders]);
   const auto shaderRecords = recordsOf(shaderLump, places[kShaders], kShaders, kNamedRecordSize);
   for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
     const BinaryReader record(shaderRecords[index]);
     result.shaders.push_back(
         {recordName(shaderRecords[index], kShaders, index), record.int32(kNameFieldBytes, "flags")});
   }
-  const std::string fogLump = file.read(places[kFogs]);
+  const std::string fogLump = readLump(file, places[kFogs]);
   const auto fogRecords = recordsOf(fogLump, places[kFogs], kFogs, kNamedRecordSize);
   for (std::size_t index = 0; index < fogRecords.size(); ++index) {
     result.fogs.push_back(recordName(fogRecords[index], kFogs, index));
   }
 
   result.shaderUsed.assign(result.shaders.size(), false);
-  const std::string surfaceLump = file.read(places[kSurfaces]);
+  const std::string surfaceLump = readLump(file, places[kSurfaces]);
   const auto surfaces = recordsOf(surfaceLump, places[kSurfaces], kSurfaces, info.surfaceSize);
   for (std::size_t index = 0; index < surfaces.size(); ++index) {
     const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
@@ -188,6 +201,16 @@ CompiledMap readCompiledMap(const std::string& path) {
     result.shaderUsed[static_cast<std::size_t>(shader)] = true;
   }
   return result;
+}
+
+}  // namespace
+
+CompiledMap readCompiledMap(const std::string& path) {
+  return readMap(MapFile(path));
+}
+
+CompiledMap parseCompiledMap(std::string_view bytes) {
+  return readMap(MapInMemory(bytes));
 }
 
 bool hasCompiledMapHeader(std::string_view firstBytes) {

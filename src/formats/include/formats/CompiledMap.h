@@ -28,6 +28,9 @@ struct CompiledMap {
 // a name that fills its field, a surface naming a shader that is not there.
 CompiledMap readCompiledMap(const std::string& path);
 
+// The same for a map already in memory; throws only BadInput.
+CompiledMap parseCompiledMap(std::string_view bytes);
+
 // Whether the bytes start with the header of a compiled map the game reads:
 // its ident and a version of that ident the game knows.
 bool hasCompiledMapHeader(std::string_view firstBytes);

@@ -1,0 +1,22 @@
+// Deflates the input as the packer does, at any level, in parts joined into
+// one stream and re-blocked or not, and has zlib read it back.
+#include <cstdint>
+
+#include "FuzzCheck.h"
+#include "deflate/Deflate.h"
+#include "support/ZlibInflate.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  // The first two bytes choose the effort and the parts; the rest is deflated.
+  const DeflateEffort effort{.level = 1 + data[0] % 12, .reblock = data[0] / 12 % 2 == 1};
+  const std::size_t parts = 1 + data[1] % 8;
+  const std::string_view input = fuzzBytes(data + 2, size - 2);
+
+  const std::optional<ByteBuffer> deflated = deflateWhole(input, effort, parts);
+  if (!deflated) return 0;
+  fuzzCheck(deflated->size < input.size(), "the deflated data is not smaller than the input");
+  fuzzCheck(inflateWithZlib(deflated->view(), input.size()) == input,
+            "zlib does not read the input back from the deflated stream");
+  return 0;
+}

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpus into corpus/<target>/.
+
+Small inputs of each kind the readers meet, and of the kinds that found faults
+before: cut streams, stored and fixed blocks, streams with no final block,
+hostile lump tables, huge counts, quotes and braces never closed.
+Run it again after changing it, and commit what it writes.
+"""
+import pathlib
+import random
+import shutil
+import struct
+import zlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def write(target, files):
+    folder = HERE / "corpus" / target
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    for name, data in files.items():
+        (folder / name).write_bytes(data)
+
+
+def text(size, seed):
+    dice = random.Random(seed)
+    out = b""
+    while len(out) < size:
+        out += b"textures/base_wall/metal%d %d\n" % (dice.randrange(97), dice.randrange(4096))
+    return out[:size]
+
+
+def records(size, seed):
+    dice = random.Random(seed)
+    out = b""
+    while len(out) < size:
+        grid = dice.randrange(100) >= 6
+        out += b"".join(struct.pack("<I", dice.randrange(1024) * 8 if grid else dice.getrandbits(32)) for _ in range(11))
+    return out[:size]
+
+
+def noise(size, seed):
+    return random.Random(seed).randbytes(size)
+
+
+def raw_deflate(data, level=6, strategy=zlib.Z_DEFAULT_STRATEGY, zdict=None, flush_every=None):
+    kwargs = {"zdict": zdict} if zdict else {}
+    compressor = zlib.compressobj(level, zlib.DEFLATED, -15, 9, strategy, **kwargs)
+    out = b""
+    step = flush_every or len(data) or 1
+    for at in range(0, len(data), step):
+        out += compressor.compress(data[at:at + step])
+        if flush_every:
+            out += compressor.flush(zlib.Z_FULL_FLUSH)
+    return out + compressor.flush()
+
+
+def deflate_parts():
+    # The first byte picks the level (1 + b % 12) and re-blocking (b // 12 % 2),
+    # the second the number of parts (1 + b % 8).
+    def seed(level, reblock, parts, data):
+        return bytes([level - 1 + 12 * reblock, parts - 1]) + data
+
+    mixed = text(6000, 4) + noise(3000, 5) + text(6000, 6)
+    return {
+        "text_level1_two_parts": seed(1, 0, 2, text(16000, 1)),
+        "text_level12_seven_parts": seed(12, 0, 7, text(16000, 3)),
+        "records_reblocked_two_parts": seed(10, 1, 2, records(20000, 18)),
+        "records_reblocked_one_part": seed(1, 1, 1, records(20000, 19)),
+        "noise_between_text_four_parts": seed(6, 0, 4, mixed),
+        "noise_between_text_reblocked": seed(11, 1, 3, mixed),
+        "noise_first_part_does_not_shrink": seed(6, 1, 4, noise(4000, 8) + text(12000, 9)),
+        "noise_only": seed(9, 1, 3, noise(5000, 10)),
+        "high_bytes_fixed_codes": seed(12, 1, 2, bytes(144 + b % 112 for b in noise(8000, 2))),
+        "repeats": seed(1, 1, 8, b"ab" * 5000),
+        "two_bytes": seed(1, 0, 8, b"aa"),
+    }
+
+
+def deflate_stream():
+    body = text(20000, 11)
+    dynamic = raw_deflate(body, 9)
+    letters = bytes(ord("a") + b % 16 for b in noise(30000, 24))
+    letter_stream = raw_deflate(letters, 1)
+    return {
+        "dynamic": dynamic,
+        "dynamic_then_another_stream": dynamic + raw_deflate(text(3000, 12), 9),
+        "fixed": raw_deflate(text(3000, 13), 6, zlib.Z_FIXED),
+        "stored": raw_deflate(noise(3000, 14), 0),
+        "stored_then_fixed_then_dynamic": raw_deflate(noise(1000, 16), 0, flush_every=500)[:-5]
+        + raw_deflate(b"abc" * 100, 6, zlib.Z_FIXED),
+        "many_blocks": raw_deflate(records(30000, 22), 6, flush_every=3000),
+        "cut_short": dynamic[:-40],
+        "cut_where_zeros_decode": letter_stream[:2000],
+        "no_final_block": b"\x00\x00\x00\xff\xff",
+        "no_final_block_after_codes": raw_deflate(body, 6, flush_every=10000)[:-2],
+        "block_type_3": b"\x07",
+        "stored_length_complement_disagrees": b"\x01\x05\x00\x00\x00",
+        "stored_longer_than_data": b"\x01\x05\x00\xfa\xffabc",
+        # A dynamic block whose code-length code gives each of its 19 symbols one bit.
+        "code_lengths_no_prefix_code": b"\x05\xe0\x93\x24\x49\x92\x24\x49\x92\x00\x00\x00",
+        "distance_before_start": raw_deflate(body[:2000], 9, zdict=body[:2000]),
+        "empty": b"",
+        "empty_final_fixed_block": b"\x03\x00",
+    }
+
+
+IBSP = (b"IBSP", 46, 17, 104)
+RBSP = (b"RBSP", 1, 18, 148)
+
+
+def name_record(name, flags=0):
+    return name.ljust(64, b"\0")[:64] + struct.pack("<ii", flags, 0)
+
+
+def surface(flavour, shader):
+    return struct.pack("<i", shader).ljust(flavour[3], b"\0")
+
+
+def compiled_map(flavour=IBSP, entities=b'{\n"classname" "worldspawn"\n}\n\0', shaders=None, fogs=None,
+                 surfaces=None, places=None):
+    ident, version, lump_count, _ = flavour
+    shaders = shaders if shaders is not None else [name_record(b"textures/base/wall", 0), name_record(b"noshader", 0x80)]
+    fogs = fogs if fogs is not None else [name_record(b"textures/fog/mist")]
+    surfaces = surfaces if surfaces is not None else [surface(flavour, 0), surface(flavour, 1)]
+    lumps = {0: entities, 1: b"".join(shaders), 12: b"".join(fogs), 13: b"".join(surfaces)}
+    at = 8 + 8 * lump_count
+    table, body = [], b""
+    for lump in range(lump_count):
+        data = lumps.get(lump, b"")
+        table.append((at + len(body), len(data)))
+        body += data
+    for lump, place in (places or {}).items():
+        table[lump] = place
+    header = ident + struct.pack("<i", version) + b"".join(struct.pack("<ii", *place) for place in table)
+    return header + body
+
+
+def compiled_maps():
+    good = compiled_map()
+    return {
+        "ibsp": good,
+        "ibsp_version_47": b"IBSP" + struct.pack("<i", 47) + good[8:],
+        "rbsp": compiled_map(RBSP),
+        "fbsp": compiled_map((b"FBSP", 1, 18, 148)),
+        "empty": b"",
+        "ident_only": b"IBSP",
+        "header_cut_short": good[:100],
+        "lumps_cut_short": good[:-30],
+        "unknown_ident": b"PK\x03\x04" + good[4:],
+        "unknown_version": b"IBSP" + struct.pack("<i", 45) + good[8:],
+        "lump_past_the_end": compiled_map(places={1: (len(good) - 10, 144)}),
+        "lump_at_negative_offset": compiled_map(places={13: (-104, 208)}),
+        "lump_of_negative_length": compiled_map(places={0: (144, -1)}),
+        "huge_lump_counts": compiled_map(places={1: (0x7FFFFFF0, 0x7FFFFFF0), 13: (8, 0x7FFFFFFF)}),
+        "empty_lump_anywhere": compiled_map(places={12: (-1000, 0)}),
+        "lumps_overlapping_the_header": compiled_map(places={1: (0, 144), 13: (0, 104)}),
+        "shader_lump_not_whole_records": compiled_map(shaders=[name_record(b"a")[:-1]]),
+        "name_filling_its_field": compiled_map(shaders=[b"x" * 64 + b"\0" * 8]),
+        "surface_shader_negative": compiled_map(surfaces=[surface(IBSP, -1)]),
+        "surface_shader_past_the_end": compiled_map(surfaces=[surface(IBSP, 2)]),
+        "no_shaders_no_surfaces": compiled_map(shaders=[], fogs=[], surfaces=[]),
+        "entities_without_nul": compiled_map(entities=b'{ "classname" "worldspawn" }'),
+        "entities_nul_inside": compiled_map(entities=b'{ "message" "a\0b" }\0'),
+    }
+
+
+def shader_scripts():
+    good = (b"// walls\n"
+            b"textures/base/wall\n{\n\tqer_editorimage textures/base/wall.tga\n"
+            b"\t{\n\t\tmap $lightmap\n\t}\n\t{\n\t\tmap textures/base/wall.tga\n\t\tblendFunc filter\n\t}\n}\n"
+            b"textures/sky/space\n{\n\tskyParms env/space 512 -\n\t{\n\t\tclampMap *white\n\t}\n}\n")
+    frames = b" ".join(b"textures/anim/f%d.tga" % k for k in range(10))
+    return {
+        "walls_and_sky": good,
+        "crlf": good.replace(b"\n", b"\r\n"),
+        "anim_map_with_ten_frames": b"textures/anim/fire\n{\n{\nanimMap 10 " + frames + b"\n}\n}\n",
+        "video_map": b"textures/video/screen\n{\n{\nvideoMap intro.roq\n}\n{\nvideomap video/other.roq\n}\n}\n",
+        "sky_inner_box": b"textures/sky/box\n{\nskyparms - 512 env/inner\n}\n",
+        "quoted_names": b'"textures/a b"\n{\n{\nmap "textures/a b.tga"\n}\n}\n',
+        "unterminated_quote": b'textures/q\n{\n{\nmap "textures/q.tga\n}\n}\n',
+        "unterminated_brace": b"textures/open\n{\n{\nmap textures/open.tga\n}\n",
+        "unterminated_comment": b"textures/c\n{\n/* never closed\n}\n",
+        "closing_brace_first": b"}\ntextures/x\n{\n}\n",
+        "opening_brace_without_name": b"{\nmap textures/x.tga\n}\n",
+        "name_without_body": b"textures/a\n{\n}\ntextures/b\n",
+        "name_then_word": b"textures/a\nmap\n",
+        "deep_nesting": b"textures/deep\n" + b"{\n" * 200 + b"}\n" * 200,
+        "directives_without_arguments": b"textures/bare\n{\nskyParms\n{\nmap\nclampMap\nanimMap\nvideoMap\n}\n}\n",
+        "nul_and_high_bytes": b"textures/\xe9t\xe9\0\n{\n{\nmap textures/\xff\0.tga\n}\n}\n",
+        "comments_everywhere": b"textures/x // name\n{ /* body\n */ { map textures/x.tga // image\n } }\n",
+        "empty": b"",
+    }
+
+
+write("fuzz_deflate_parts", deflate_parts())
+write("fuzz_deflate_stream", deflate_stream())
+write("fuzz_compiled_map", compiled_maps())
+write("fuzz_shader_script", shader_scripts())

@@ -1,0 +1,43 @@
+#pragma once
+
+// zlib as a reader of raw deflate data independent of the deflater under test.
+#include <zlib.h>
+
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ZlibInflated {
+  std::string bytes;         // what the data inflated to, up to where zlib stopped
+  std::size_t consumed = 0;  // the compressed bytes read, up to the stream's end when it ended
+  bool ended = false;        // the first stream ended within the data and the limit
+  std::string error;         // zlib's reason when it found the data damaged
+};
+
+// Inflates the first raw deflate stream in the data, up to `limit` bytes of output.
+inline ZlibInflated inflateFirstStream(std::string_view compressed, std::size_t limit) {
+  ZlibInflated out;
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+  out.bytes.resize(limit + 1);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data());
+  stream.avail_out = static_cast<uInt>(out.bytes.size());
+  const int result = inflate(&stream, Z_FINISH);
+  out.bytes.resize(stream.total_out);
+  out.consumed = stream.total_in;
+  out.ended = result == Z_STREAM_END && out.bytes.size() <= limit;
+  if (result == Z_DATA_ERROR) out.error = stream.msg != nullptr ? stream.msg : "damaged";
+  inflateEnd(&stream);
+  return out;
+}
+
+// The bytes raw deflate data inflates to, when it is one stream that ends
+// exactly where the data does and inflates to at most `limit` bytes.
+inline std::optional<std::string> inflateWithZlib(std::string_view compressed, std::size_t limit) {
+  ZlibInflated inflated = inflateFirstStream(compressed, limit);
+  if (!inflated.ended || inflated.consumed != compressed.size()) return std::nullopt;
+  return std::move(inflated.bytes);
+}
