@@ -17,9 +17,9 @@ struct Pairing {
 };
 
 constexpr Pairing kPairings[] = {
-    {"CMP1", kZipFast, 1.5, 1.0},
-    {"CMP6", kZipBest, 8.0, 1.0},
-    {"CMP9", kSevenZipUltra, 2.5, 1.002},
+    {"CMP1", kZipFast, 2.0, 1.0},
+    {"CMP6", kZipBest, 12.0, 1.0},
+    {"CMP9", kSevenZipUltra, 4.0, 1.0},
     {"CMP9", kZipBest, 1.0, std::nullopt},
 };
 
@@ -32,7 +32,7 @@ const Result& find(const std::vector<Result>& results, std::string_view name) {
 }
 
 double speedup(const Result& ours, const Result& theirs) {
-  return theirs.seconds / ours.seconds;
+  return theirs.medianSeconds() / ours.medianSeconds();
 }
 
 double sizeRatio(const Result& ours, const Result& theirs) {
@@ -52,24 +52,27 @@ void printInputs(const ReportFacts& facts) {
               static_cast<double>(std::filesystem::file_size(facts.inputs.map)) / kMiB, facts.gzipShare * 100,
               static_cast<double>(std::filesystem::file_size(facts.inputs.screenshot)) / 1024,
               std::filesystem::file_size(facts.inputs.arena));
-  std::printf("Each time is the fastest of %d run%s, each peak memory the largest.\n\n", facts.runs,
-              facts.runs == 1 ? "" : "s");
+  std::printf(
+      "Each time is the median of %d run%s taken in turns, with the fastest and the slowest;"
+      " each peak memory the largest.\n\n",
+      facts.runs, facts.runs == 1 ? "" : "s");
 }
 
 void printResults(const std::vector<Result>& results) {
-  std::printf("%-16s %10s %16s %14s\n", "", "time", "package bytes", "peak memory");
+  std::printf("%-20s %10s %18s %16s %14s\n", "", "median", "fastest-slowest", "package bytes", "peak memory");
   for (const Result& result : results) {
-    std::printf("%-16.*s %8.2f s %16ju %10.1f MiB\n", static_cast<int>(result.name.size()), result.name.data(),
-                result.seconds, result.packageBytes, static_cast<double>(result.peakKiB) / 1024);
+    std::printf("%-20.*s %8.2f s %7.2f-%-7.2f s %16ju %10.1f MiB\n", static_cast<int>(result.name.size()),
+                result.name.data(), result.medianSeconds(), result.fastestSeconds(), result.slowestSeconds(),
+                result.packageBytes, static_cast<double>(result.peakKiB) / 1024);
   }
 }
 
 void printRatios(const std::vector<Result>& results) {
-  std::printf("\n%-26s %18s %18s\n", "", "their time / ours", "our size / theirs");
+  std::printf("\n%-30s %18s %18s\n", "", "their time / ours", "our size / theirs");
   for (const Pairing& pairing : kPairings) {
     const Result& ours = find(results, pairing.ours);
     const Result& theirs = find(results, pairing.theirs);
-    std::printf("%-26s %18.2f %18.4f\n", pairingName(pairing).c_str(), speedup(ours, theirs), sizeRatio(ours, theirs));
+    std::printf("%-30s %18.2f %18.4f\n", pairingName(pairing).c_str(), speedup(ours, theirs), sizeRatio(ours, theirs));
   }
 }
 
@@ -113,6 +116,22 @@ void printMemoryGoals(const std::vector<Result>& results, const ReportFacts& fac
 }
 
 }  // namespace
+
+double Result::medianSeconds() const {
+  if (seconds.empty()) throw std::logic_error("no runs of " + std::string(name));
+  std::vector<double> sorted = seconds;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t middle = sorted.size() / 2;
+  return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+double Result::fastestSeconds() const {
+  return *std::min_element(seconds.begin(), seconds.end());
+}
+
+double Result::slowestSeconds() const {
+  return *std::max_element(seconds.begin(), seconds.end());
+}
 
 void printReport(const std::vector<Result>& results, const ReportFacts& facts) {
   printInputs(facts);

@@ -43,14 +43,15 @@ const char* usage() {
   return R"(Usage: build-benchmark [OPTION]...
 Builds the same generated inputs (a map that deflates like a compiled one, a
 JPEG-like screenshot, an arena script) with "Make PK3" at CMP1, CMP6 and CMP9,
-and with cp into the folder tree followed by zip -1, zip -9 and 7z -mx=9; prints
-times, package sizes, peak memory, the ratios of the packing goals and whether
-each goal is met. Needs gzip, zip and 7z on PATH (Debian: zip, p7zip-full).
-Inputs and packages go to a temporary folder under $TMPDIR (or /tmp), removed
-on the way out.
+and with cp into the folder tree followed by zip -1, zip -9 and 7z -tzip -mx=9;
+prints median times, package sizes, peak memory, the ratios of the packing
+goals and whether each goal is met. Needs gzip, zip and 7z on PATH (Debian:
+zip, p7zip-full). Inputs and packages go to a temporary folder under $TMPDIR
+(or /tmp), removed on the way out.
 
   --map MIB            size of the generated map (default 36)
-  --runs N             runs of each contender; the fastest counts (default 3)
+  --runs N             runs of each contender, taken in turns; the median
+                       counts (default 3)
   --big-map GIB        also build a sparse map of GIB GiB with cratewright-pack
                        at -l 9 under an address-space limit, and report its
                        peak memory
@@ -238,10 +239,8 @@ std::vector<Result> measureAll(const std::vector<Contender>& contenders, int run
       fs::remove_all(folder);
       progress("run %d of %d: %.*s %.2f s", run, runs, static_cast<int>(result.name.size()), result.name.data(),
                measurement.seconds);
-      if (run == 1 || measurement.seconds < result.seconds) {
-        result.seconds = measurement.seconds;
-        result.packageBytes = packageBytes;
-      }
+      result.seconds.push_back(measurement.seconds);
+      result.packageBytes = packageBytes;
       result.peakKiB = std::max(result.peakKiB, measurement.peakKiB);
     }
   }
