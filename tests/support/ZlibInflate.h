@@ -15,18 +15,24 @@ struct ZlibInflated {
   std::string error;         // zlib's reason when it found the data damaged
 };
 
-// Inflates the first raw deflate stream in the data, up to `limit` bytes of output.
+// Inflates the first raw deflate stream in the data, up to `limit` bytes of
+// output; the output grows as it comes, so a generous limit costs nothing.
 inline ZlibInflated inflateFirstStream(std::string_view compressed, std::size_t limit) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
   ZlibInflated out;
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
-  out.bytes.resize(limit + 1);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   stream.avail_in = static_cast<uInt>(compressed.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data());
-  stream.avail_out = static_cast<uInt>(out.bytes.size());
-  const int result = inflate(&stream, Z_FINISH);
-  out.bytes.resize(stream.total_out);
+  int result = Z_OK;
+  while (result == Z_OK && out.bytes.size() <= limit) {
+    const std::size_t before = out.bytes.size();
+    out.bytes.resize(before + kChunk);
+    stream.next_out = reinterpret_cast<Bytef*>(out.bytes.data() + before);
+    stream.avail_out = static_cast<uInt>(kChunk);
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.bytes.resize(before + kChunk - stream.avail_out);
+  }
   out.consumed = stream.total_in;
   out.ended = result == Z_STREAM_END && out.bytes.size() <= limit;
   if (result == Z_DATA_ERROR) out.error = stream.msg != nullptr ? stream.msg : "damaged";
