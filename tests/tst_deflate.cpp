@@ -299,6 +299,17 @@ class DeflateTest : public QObject {
     QTest::newRow("code lengths that make no prefix code")
         << QByteArray("\x05\xe0\x93\x24\x49\x92\x24\x49\x92\x00\x00\x00", 12);
     QTest::newRow("never a final block") << QByteArray("\x00\x00\x00\xff\xff", 5);
+    // Dynamic blocks of 'a' and end-of-block whose codes leave part of the code
+    // space unused, which inflaters refuse unless the code is one lone bit.
+    QTest::newRow("incomplete literal/length code") << QByteArray::fromHex(
+        "05e001040000008020000000000000000000000000180000000000000000000000000000000000000038"
+        "04");
+    QTest::newRow("incomplete distance code") << QByteArray::fromHex(
+        "05e101040000008020000000000000000000000000080000000000000000000000000000000000000"
+        "0e805");
+    QTest::newRow("incomplete code-length code") << QByteArray::fromHex(
+        "05e001040000000020000000000000000000000000080000000000000000000000000000000000000028"
+        "01");
   }
   void damagedStreamsHaveNoEnd() {
     QFETCH(QByteArray, data);

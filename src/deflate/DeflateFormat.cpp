@@ -20,16 +20,17 @@ const BlockCodeLengths& fixedCodeLengths() {
   return fixed;
 }
 
-std::optional<std::array<int, kMaxCodeBits + 1>> codesPerLength(const int* lengths, int count) {
+bool isReadableCode(const int* lengths, int count, bool loneCodeAllowed) {
   std::array<int, kMaxCodeBits + 1> perLength{};
   for (int symbol = 0; symbol < count; ++symbol) ++perLength[static_cast<std::size_t>(lengths[symbol])];
-  perLength[0] = 0;
   int left = 1;
-  for (std::size_t length = 1; length <= kMaxCodeBits; ++length) {
-    left = 2 * left - perLength[length];
-    if (left < 0) return std::nullopt;
+  int longest = 0;
+  for (int length = 1; length <= kMaxCodeBits; ++length) {
+    left = 2 * left - perLength[static_cast<std::size_t>(length)];
+    if (left < 0) return false;
+    if (perLength[static_cast<std::size_t>(length)] > 0) longest = length;
   }
-  return perLength;
+  return left == 0 || longest == 0 || (loneCodeAllowed && longest == 1);
 }
 
 std::optional<BlockCodeLengths> readDynamicCodeLengths(BitReader& in) {
@@ -43,7 +44,7 @@ std::optional<BlockCodeLengths> readDynamicCodeLengths(BitReader& in) {
     codeLengthLengths[static_cast<std::size_t>(kCodeLengthOrder[static_cast<std::size_t>(i)])] =
         static_cast<int>(in.take(3));
   }
-  if (!codesPerLength(codeLengthLengths.data(), kCodeLengthSymbols)) return std::nullopt;
+  if (!isReadableCode(codeLengthLengths.data(), kCodeLengthSymbols, false)) return std::nullopt;
   SymbolTable codeLengths;
   codeLengths.build(codeLengthLengths.data(), kCodeLengthSymbols);
 
@@ -73,8 +74,8 @@ std::optional<BlockCodeLengths> readDynamicCodeLengths(BitReader& in) {
   if (all[kEndOfBlock] == 0 || in.overrun()) return std::nullopt;
   std::copy_n(all.begin(), lengths.literalCount, lengths.literals.begin());
   std::copy_n(all.begin() + lengths.literalCount, lengths.distanceCount, lengths.distances.begin());
-  if (!codesPerLength(lengths.literals.data(), lengths.literalCount) ||
-      !codesPerLength(lengths.distances.data(), lengths.distanceCount)) {
+  if (!isReadableCode(lengths.literals.data(), lengths.literalCount, true) ||
+      !isReadableCode(lengths.distances.data(), lengths.distanceCount, true)) {
     return std::nullopt;
   }
   return lengths;

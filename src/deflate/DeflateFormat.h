@@ -52,9 +52,10 @@ struct BlockCodeLengths {
 };
 const BlockCodeLengths& fixedCodeLengths();
 
-// Counts of codes per length, or nothing for lengths that make no prefix code.
-// An incomplete code is allowed, as deflate allows a lone distance code.
-std::optional<std::array<int, kMaxCodeBits + 1>> codesPerLength(const int* lengths, int count);
+// Whether code lengths make a code that inflaters read: a complete prefix
+// code, or no code at all, or where `loneCodeAllowed`, a lone code one bit long.
+// Any other incomplete code they refuse, as zlib does.
+bool isReadableCode(const int* lengths, int count, bool loneCodeAllowed);
 
 // Reads the data's bits first to last, the low bit of each byte first, through
 // a 64-bit window. Reading past the end yields zeros; overrun() tells it happened.

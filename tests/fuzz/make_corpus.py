@@ -78,6 +78,54 @@ def deflate_parts():
     }
 
 
+def canonical_codes(lengths):
+    """Each symbol's code and its length, as deflate assigns them."""
+    codes, code = {}, 0
+    for length in range(1, 16):
+        for symbol, symbol_length in enumerate(lengths):
+            if symbol_length == length:
+                codes[symbol] = (code, length)
+                code += 1
+        code <<= 1
+    return codes
+
+
+CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15]
+
+
+def dynamic_block(literals, distances, code_lengths, symbols):
+    """A final dynamic block with the code lengths given as they are, written
+    without runs, then the literal/length symbols given."""
+    bits = []
+
+    def put(value, count):  # fields go low bit first
+        bits.extend(value >> k & 1 for k in range(count))
+
+    def put_code(code):  # codes go high bit first
+        value, length = code
+        bits.extend(value >> k & 1 for k in reversed(range(length)))
+
+    put(1, 1)
+    put(2, 2)
+    put(len(literals) - 257, 5)
+    put(len(distances) - 1, 5)
+    put(19 - 4, 4)
+    for symbol in CODE_LENGTH_ORDER:
+        put(code_lengths.get(symbol, 0), 3)
+    length_codes = canonical_codes([code_lengths.get(symbol, 0) for symbol in range(19)])
+    for length in literals + distances:
+        put_code(length_codes[length])
+    literal_codes = canonical_codes(literals)
+    for symbol in symbols:
+        put_code(literal_codes[symbol])
+    bits += [0] * (-len(bits) % 8)
+    return bytes(sum(bits[at + k] << k for k in range(8)) for at in range(0, len(bits), 8))
+
+
+def literal_lengths(lengths):
+    return [lengths.get(symbol, 0) for symbol in range(257)]
+
+
 def deflate_stream():
     body = text(20000, 11)
     dynamic = raw_deflate(body, 9)
@@ -100,6 +148,13 @@ def deflate_stream():
         "stored_longer_than_data": b"\x01\x05\x00\xfa\xffabc",
         # A dynamic block whose code-length code gives each of its 19 symbols one bit.
         "code_lengths_no_prefix_code": b"\x05\xe0\x93\x24\x49\x92\x24\x49\x92\x00\x00\x00",
+        # Codes that leave part of their space unused, which inflaters refuse
+        # unless the code is one lone bit.
+        "incomplete_literal_code": dynamic_block(literal_lengths({97: 2, 256: 2}), [1], {0: 1, 1: 2, 2: 2}, [97, 256]),
+        "incomplete_distance_code": dynamic_block(literal_lengths({97: 1, 256: 1}), [2, 2], {0: 1, 1: 2, 2: 2},
+                                                  [97, 256]),
+        "incomplete_code_length_code": dynamic_block(literal_lengths({97: 1, 256: 1}), [1], {0: 1, 1: 2}, [97, 256]),
+        "lone_distance_code": dynamic_block(literal_lengths({97: 1, 256: 1}), [1], {0: 1, 1: 2, 2: 2}, [97, 97, 256]),
         "distance_before_start": raw_deflate(body[:2000], 9, zdict=body[:2000]),
         "empty": b"",
         "empty_final_fixed_block": b"\x03\x00",
