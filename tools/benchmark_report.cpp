@@ -61,9 +61,10 @@ void printInputs(const ReportFacts& facts) {
 void printResults(const std::vector<Result>& results) {
   std::printf("%-20s %10s %18s %16s %14s\n", "", "median", "fastest-slowest", "package bytes", "peak memory");
   for (const Result& result : results) {
-    std::printf("%-20.*s %8.2f s %7.2f-%-7.2f s %16ju %10.1f MiB\n", static_cast<int>(result.name.size()),
-                result.name.data(), result.medianSeconds(), result.fastestSeconds(), result.slowestSeconds(),
-                result.packageBytes, static_cast<double>(result.peakKiB) / 1024);
+    char range[64];
+    std::snprintf(range, sizeof range, "%.2f-%.2f s", result.fastestSeconds(), result.slowestSeconds());
+    std::printf("%-20.*s %8.2f s %18s %16ju %10.1f MiB\n", static_cast<int>(result.name.size()), result.name.data(),
+                result.medianSeconds(), range, result.packageBytes, static_cast<double>(result.peakKiB) / 1024);
   }
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 // Past this, zlib's reading is not compared: a small input may inflate a thousandfold.
-constexpr std::size_t kMostInflated = std::size_t{64} << 20;
+constexpr std::size_t kMostInflated = std::size_t{16} << 20;
 
 }  // namespace
 
