@@ -130,6 +130,21 @@ class BuildTest : public QObject {
     QFile::setPermissions(installed.path(), readOnly | QFile::WriteOwner);
   }
 
+  // Installed among the system's programs it never writes beside itself, even
+  // where it may (as root).
+  void systemProgramFolderGivesWayToThePerUserFolder() {
+    QTemporaryDir data;
+    const EnvironmentOverride dataVariable("XDG_DATA_HOME", data.path());
+    Form1::Platform platform;
+    platform.programFolder = [] { return std::string("/usr/bin"); };
+    const TestWindow window(std::move(platform));
+    const QString work = data.filePath("cratewright");
+    QCOMPARE(QString::fromStdString(window.form->state().App_Dir), work);
+    QVERIFY2(window.log().at(7).startsWith("Working in \"" + work + "\": the program's folder \"/usr/bin\" "),
+             qPrintable(window.log().at(7)));
+    QVERIFY(QFileInfo(work).isDir());
+  }
+
   void arenaFileIsTheEditorTextInWindows1252() {
     Project project;
     project.window.get<QPlainTextEdit>("Ar_Edit")->setPlainText(
