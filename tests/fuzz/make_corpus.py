@@ -218,6 +218,14 @@ def compiled_maps():
         "no_shaders_no_surfaces": compiled_map(shaders=[], fogs=[], surfaces=[]),
         "entities_without_nul": compiled_map(entities=b'{ "classname" "worldspawn" }'),
         "entities_nul_inside": compiled_map(entities=b'{ "message" "a\0b" }\0'),
+        # Paths a hostile or careless map names: leading separators, backslashes
+        # that climb out, hidden files, and one value of many words.
+        "entities_hostile_paths": compiled_map(
+            entities=b'{\n"classname" "worldspawn"\n"music" "' + b" ".join(b"music/t%d" % k for k in range(400)) +
+            b'"\n}\n{\n"classname" "target_speaker"\n"noise" "/sound/world/wind1.wav"\n}\n'
+            b'{\n"classname" "misc_model"\n"model" "a\\..\\..\\evil.md3"\n}\n'
+            b'{\n"classname" "misc_model"\n"model" ".ssh/id_rsa"\n}\n\0',
+            shaders=[name_record(b"/textures/x"), name_record(b"\\textures\\caf\xc3\xa9")]),
     }
 
 
@@ -245,6 +253,9 @@ def shader_scripts():
         "directives_without_arguments": b"textures/bare\n{\nskyParms\n{\nmap\nclampMap\nanimMap\nvideoMap\n}\n}\n",
         "nul_and_high_bytes": b"textures/\xe9t\xe9\0\n{\n{\nmap textures/\xff\0.tga\n}\n}\n",
         "comments_everywhere": b"textures/x // name\n{ /* body\n */ { map textures/x.tga // image\n } }\n",
+        "stage_paths_hostile": b"textures/h\n{\n\tskyParms /env/sky 512 \\env\\inner\n"
+                               b"\t{\n\t\tmap /textures/h.tga\n\t}\n\t{\n\t\tmap a\\..\\..\\evil.tga\n\t}\n"
+                               b"\t{\n\t\tanimMap 2 .hidden/f1.tga //f2.tga\n\t}\n}\n",
         "empty": b"",
     }
 
