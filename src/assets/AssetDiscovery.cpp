@@ -1,236 +1,15 @@
 #include "assets/AssetDiscovery.h"
 
 #include <algorithm>
-#include <deque>
-#include <filesystem>
-#include <map>
-#include <set>
 
-#include "GameData.h"
-#include "MapReferences.h"
-#include "PublishCheck.h"
-#include "ShaderCatalog.h"
-#include "assets/DiscoveryReport.h"
+#include "Discoverer.h"
 #include "formats/AssetNames.h"
-#include "formats/CompiledMap.h"
-#include "formats/Md3Model.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
 #include "zip/EntryName.h"
 
 namespace {
-
-using Kind = AssetReference::Kind;
-
-ReasonChain extended(ReasonChain chain, ReasonLink link) {
-  chain.push_back(std::move(link));
-  return chain;
-}
-
-template <class Value>
-std::vector<Value> valuesOf(std::map<std::string, Value>& byKey) {
-  std::vector<Value> values;
-  for (auto& [key, value] : byKey) values.push_back(std::move(value));
-  return values;
-}
-
-void sortUnique(std::vector<std::string>& lines) {
-  std::sort(lines.begin(), lines.end());
-  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-}
-
-// Follows every reference from the map down, breadth first so each file keeps
-// its shortest reason.
-class Discoverer {
- public:
-  Discoverer(const GameData& source, const GameData& base, const std::string& sourceFolder, Discovery& result)
-      : source_(source),
-        base_(base),
-        sourceFolder_(sourceFolder),
-        publishable_(sourceFolder),
-        result_(result),
-        sourceShaders_(source.scripts, result.errors),
-        baseShaders_(base.scripts, result.warnings) {}
-
-  void run(std::vector<AssetReference> roots) {
-    pending_.assign(std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
-    while (!pending_.empty()) {
-      AssetReference reference = std::move(pending_.front());
-      pending_.pop_front();
-      reference.name = gamePath(reference.name);
-      resolve(reference);
-    }
-    result_.entries = valuesOf(entries_);
-    result_.unresolved = valuesOf(unresolved_);
-    result_.skipped = valuesOf(skipped_);
-  }
-
- private:
-  void resolve(const AssetReference& reference) {
-    if (reference.name.empty()) return;
-    const std::string key = std::to_string(static_cast<int>(reference.kind)) + nameKey(reference.name);
-    if (!seen_.insert(key).second) return;
-    if (reference.name.size() > kMaxNameLength) {
-      result_.errors.push_back("\"" + brief(reference.name) + "\" has " + std::to_string(kMaxNameLength + 1) +
-                               " characters or more, too long for the game to load (" +
-                               describeReason(reference.why.back()) + ")");
-      return;
-    }
-    switch (reference.kind) {
-      case Kind::Shader:
-        return resolveShader(reference);
-      case Kind::Image:
-        return resolveImage(reference);
-      case Kind::File:
-      case Kind::Model:
-      case Kind::OptionalFile:
-        return resolveFile(reference);
-    }
-  }
-
-  void resolveShader(const AssetReference& reference) {
-    // The game's own shader still needs its images, which a data folder may
-    // hold where the base does not.
-    if (const auto stock = baseShaders_.find(reference.name); !stock.empty()) return follow(stock, reference, false);
-    const auto definitions = sourceShaders_.find(reference.name);
-    if (definitions.empty()) return resolveImage(reference);
-    if (definitions.size() > 1) {
-      std::string places;
-      for (const auto* defined : definitions) {
-        places +=
-            (places.empty() ? "" : ", ") + defined->script->path + " line " + std::to_string(defined->definition.line);
-      }
-      result_.warnings.push_back("shader \"" + reference.name + "\" is defined more than once (" + places +
-                                 "); the game uses one of them, so each is packed");
-    }
-    follow(definitions, reference, true);
-  }
-
-  // Queues what each definition names; a custom one's script is packed too.
-  void follow(const std::vector<const ShaderCatalog::Defined*>& definitions, const AssetReference& reference,
-              bool custom) {
-    for (const auto* defined : definitions) {
-      const ShaderDefinition& shader = defined->definition;
-      // A stock script is named with its archive or folder, e.g. "pak0.pk3/scripts/base.shader".
-      const std::string script =
-          custom ? defined->script->path : lastPathComponent(defined->script->location) + "/" + defined->script->path;
-      const ReasonChain chain = extended(reference.why, {script, shader.line, "shader \"" + shader.name + "\""});
-      if (custom) {
-        packScript(*defined->script, chain);
-        for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
-      }
-      for (const ShaderReference& named : shader.references) {
-        const Kind kind = named.kind == ShaderReference::Kind::Image ? Kind::Image : Kind::File;
-        pending_.push_back({kind, named.name, extended(chain, {script, named.line, named.what})});
-      }
-    }
-  }
-
-  void packScript(const ScriptText& script, const ReasonChain& why) {
-    if (!pack(script.path, why)) return;
-    for (const auto* defined : sourceShaders_.definedIn(script)) {
-      const auto stock = baseShaders_.find(defined->definition.name);
-      if (stock.empty()) continue;
-      result_.warnings.push_back(
-          script.path + " line " + std::to_string(defined->definition.line) + " redefines the game's shader \"" +
-          defined->definition.name + "\" (" + stock.front()->script->location + "/" + stock.front()->script->path +
-          " line " + std::to_string(stock.front()->definition.line) + "): the package changes it in every map");
-    }
-  }
-
-  void resolveImage(const AssetReference& reference) {
-    const std::vector<std::string> candidates = imageCandidates(reference.name);
-    for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate) {
-      if (base_.files.contains(*candidate) && !source_.files.contains(*candidate)) return;  // stock
-      if (!source_.files.contains(*candidate)) continue;
-      // The game takes the first extension it finds anywhere, so this file
-      // would be loaded in place of a stock image under a later extension.
-      for (auto later = candidate + 1; later != candidates.end(); ++later) {
-        if (const auto& stock = base_.files.find(*later); !stock.empty()) {
-          result_.errors.push_back(source_.files.find(*candidate).front().path + " would replace the game's own " +
-                                   stock.front().path + " (" + stock.front().location + ") in every map");
-          return;
-        }
-      }
-      pack(*candidate, reference.why);
-      return;
-    }
-    missing(reference);
-  }
-
-  void resolveFile(const AssetReference& reference) {
-    if (source_.files.contains(reference.name)) {
-      const FileIndex::File* packed = pack(reference.name, reference.why);
-      if (packed != nullptr && reference.kind == Kind::Model && nameKey(extensionOf(packed->path)) == ".md3") {
-        followModel(*packed, reference.why);
-      }
-    } else if (!base_.files.contains(reference.name) && reference.kind != Kind::OptionalFile) {
-      missing(reference);
-    }
-  }
-
-  void followModel(const FileIndex::File& model, const ReasonChain& why) {
-    const std::string path = sourceFolder_ + "/" + model.path;
-    std::string bytes;
-    try {
-      bytes = DiskFileSystem().readAll(path);
-      for (const ModelShader& shader : readMd3Shaders(bytes)) {
-        pending_.push_back(
-            {Kind::Shader, shader.shader,
-             extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
-      }
-    } catch (const FileError& failure) {
-      result_.errors.push_back(failure.what());
-    } catch (const std::exception& failure) {
-      result_.errors.push_back(
-          FileError("could not read the model", path, failureReason(failure, bytes.size())).what());
-    }
-  }
-
-  // Adds the source file of that name to the package, unless it clashes.
-  const FileIndex::File* pack(const std::string& name, const ReasonChain& why) {
-    const std::vector<FileIndex::File>& files = source_.files.find(name);
-    const std::string key = nameKey(name);
-    if (entries_.contains(key)) return nullptr;
-    if (files.size() > 1) {
-      std::string names;
-      for (const FileIndex::File& file : files) names += (names.empty() ? "" : " and ") + file.path;
-      result_.errors.push_back(names + " in " + sourceFolder_ + " differ only in case; the game would load either (" +
-                               describeReason(why.back()) + ")");
-      return nullptr;
-    }
-    if (auto problem = publishable_.problem(files.front().path)) {
-      skipped_.try_emplace(key, SkippedFile{files.front().path, std::move(*problem), why});
-      return nullptr;
-    }
-    if (const auto& stock = base_.files.find(name); !stock.empty()) {
-      result_.errors.push_back(files.front().path + " would replace the game's own file of that name (" +
-                               stock.front().location + ")");
-      return nullptr;
-    }
-    entries_[key] = {files.front().path, sourceFolder_ + "/" + files.front().path, why};
-    return &files.front();
-  }
-
-  void missing(const AssetReference& reference) {
-    unresolved_.try_emplace(nameKey(reference.name),
-                            UnresolvedName{reference.name, base_.files.empty(), reference.why});
-  }
-
-  const GameData& source_;
-  const GameData& base_;
-  const std::string& sourceFolder_;
-  PublishCheck publishable_;
-  Discovery& result_;
-  ShaderCatalog sourceShaders_;
-  ShaderCatalog baseShaders_;
-  std::deque<AssetReference> pending_;
-  std::set<std::string> seen_;
-  std::map<std::string, AssetEntry> entries_;
-  std::map<std::string, UnresolvedName> unresolved_;
-  std::map<std::string, SkippedFile> skipped_;
-};
 
 // A file that belongs to the map by name goes under the work name, so the game
 // finds it for the renamed map and it never replaces another map's.
@@ -251,38 +30,31 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
     result.errors.push_back(failure.what());
     return;
   } catch (const std::exception& failure) {
-    std::error_code unknown;
-    const std::uintmax_t size = std::filesystem::file_size(request.map, unknown);
-    result.errors.push_back(
-        FileError("could not read the map", request.map, failureReason(failure, unknown ? 0 : size)).what());
+    result.errors.push_back(FileError("could not read the map", request.map, failure.what()).what());
     return;
   }
   const std::string_view scripts = shaderFolder(map.format);
-  const GameData source = loadSource(request.sourceFolder, scripts);
   const std::vector<std::string> bases = request.bases ? *request.bases : archivesIn(request.sourceFolder);
-  const GameData base = loadBase(bases, scripts, "maps/" + mapFile);
-  result.warnings.insert(result.warnings.end(), base.warnings.begin(), base.warnings.end());
-
-  std::vector<AssetReference> roots = surfaceReferences(map, mapFile);
-  try {
-    std::vector<AssetReference> named = entityReferences(map, mapFile);
-    roots.insert(roots.end(), named.begin(), named.end());
-  } catch (const std::exception& failure) {
-    result.errors.push_back(
-        FileError("could not read the entities of the map", request.map, failureReason(failure, map.entities.size()))
-            .what());
-  }
+  std::vector<AssetReference> roots = mapRoots(map, mapFile, request.map, result.errors);
   const std::string mapName(withoutExtension(mapFile));
   const std::string workName = request.workName.empty() ? mapName : request.workName;
-  const std::string navigation = "maps/" + mapName + ".aas";
-  const std::string renamed = "maps/" + workName + ".aas";
+  const std::string navigation = navigationFile(mapName);
+  const std::string renamed = navigationFile(workName);
   const bool rename = nameKey(renamed) != nameKey(navigation);
-  roots.push_back({Kind::OptionalFile,
+  roots.push_back({AssetReference::Kind::OptionalFile,
                    navigation,
                    {{mapFile, 0, "the map's bot navigation file" + (rename ? ", packed as " + renamed : "")}}});
-
-  Discoverer discoverer(source, base, request.sourceFolder, result);
-  discoverer.run(std::move(roots));
+  const CatalogedData sourceSide(loadSource(request.sourceFolder, scripts));
+  const CatalogedData baseSide(loadBase(bases, scripts, "maps/" + mapFile));
+  result.errors.insert(result.errors.end(), sourceSide.unreadable.begin(), sourceSide.unreadable.end());
+  result.warnings.insert(result.warnings.end(), baseSide.data.warnings.begin(), baseSide.data.warnings.end());
+  result.warnings.insert(result.warnings.end(), baseSide.unreadable.begin(), baseSide.unreadable.end());
+  const SourceReader readFile = [](const FileIndex::File& file) {
+    return DiskFileSystem().readAll(file.location + "/" + file.path);
+  };
+  const PublishCheck publishable(request.sourceFolder);
+  Discoverer(sourceSide, baseSide, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result)
+      .run(std::move(roots));
   if (rename) renameEntry(result.entries, navigation, renamed);
 }
 
@@ -292,8 +64,6 @@ Discovery discoverAssets(const DiscoveryRequest& request) {
   Discovery result;
   try {
     discover(request, result);
-  } catch (const std::bad_alloc&) {
-    result.errors.push_back("there is not enough memory to find the map's custom files");
   } catch (const std::exception& failure) {
     result.errors.push_back(failure.what());  // a folder or archive that cannot be read: FileError says which
   }

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/Archives.h"
+
 // Files found by the names the game gives them (see nameKey in zip/EntryName.h).
 class FileIndex {
  public:
@@ -40,6 +42,3 @@ class FileIndex {
   mutable std::unordered_map<std::string, std::vector<File>> files_;
   mutable std::unordered_map<std::string, std::vector<UnreadFolder>> unread_;  // by the folder's key
 };
-
-// Every "*.pk3" directly in the folder, sorted by name. Throws FileError.
-std::vector<std::string> archivesIn(const std::string& folder);

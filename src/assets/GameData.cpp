@@ -52,12 +52,12 @@ void addArchive(GameData& data, const std::string& archive, std::string_view sha
   }
 }
 
+}  // namespace
+
 void sortScripts(GameData& data) {
   std::stable_sort(data.scripts.begin(), data.scripts.end(),
                    [](const ScriptText& a, const ScriptText& b) { return nameKey(a.path) < nameKey(b.path); });
 }
-
-}  // namespace
 
 bool isShaderScript(std::string_view path, std::string_view shaderFolder) {
   const std::string key = nameKey(path);

@@ -24,6 +24,9 @@ struct GameData {
 // ("scripts" or "shaders"); files in folders below it are not read.
 bool isShaderScript(std::string_view path, std::string_view shaderFolder);
 
+// Orders the scripts by path, letter case aside, as the game reads them.
+void sortScripts(GameData& data);
+
 // The mapper's folder. Throws FileError when it or a script cannot be read;
 // looking a name up in its files may throw FileError too (see FileIndex).
 GameData loadSource(const std::string& folder, std::string_view shaderFolder);

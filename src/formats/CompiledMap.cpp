@@ -98,16 +98,16 @@ std::vector<LumpPlace> lumpPlaces(const BinaryReader& header, const FormatInfo& 
 
 // The map file, read only where its header and the lumps wanted are: the rest,
 // geometry and lightmaps, is most of it.
-class MapFile {
+class MapFile : public MapBytes {
  public:
   explicit MapFile(const std::string& path) : path_(path), file_(openRegularFile(path)) {
     struct stat info {};
     if (::fstat(file_.get(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
     size_ = info.st_size;
   }
-  std::int64_t size() const { return size_; }
+  std::int64_t size() const override { return size_; }
   // Fewer bytes than asked for where the file has shrunk since.
-  std::string read(std::int64_t offset, std::int64_t length) const {
+  std::string read(std::int64_t offset, std::int64_t length) const override {
     std::string bytes;
     try {
       bytes.resize(static_cast<std::size_t>(length));
@@ -127,22 +127,17 @@ class MapFile {
 };
 
 // A map already in memory, read the way MapFile reads one on disk.
-class MapInMemory {
+class MapInMemory : public MapBytes {
  public:
   explicit MapInMemory(std::string_view bytes) : bytes_(bytes) {}
-  std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
-  std::string read(std::int64_t offset, std::int64_t length) const {
+  std::int64_t size() const override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::string read(std::int64_t offset, std::int64_t length) const override {
     return std::string(bytes_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
   }
 
  private:
   std::string_view bytes_;
 };
-
-template <class Map>
-std::string readLump(const Map& map, const LumpPlace& place) {
-  return place.length == 0 ? std::string() : map.read(place.offset, place.length);
-}
 
 // The lump's records, each recordSize bytes.
 std::vector<std::string_view> recordsOf(std::string_view lumpBytes, const LumpPlace& place, int lump,
@@ -163,33 +158,46 @@ std::string recordName(std::string_view record, int lump, std::size_t index) {
   return nameField(record.substr(0, kNameFieldBytes), "record " + std::to_string(index) + " of " + lumpName(lump));
 }
 
-template <class Map>
-CompiledMap readMap(const Map& file) {
+// The lumps wanted, read in the order they lie in the map: a map kept
+// compressed is inflated only once, up to the last of them.
+std::array<std::string, 4> readLumps(const MapBytes& map, const std::vector<LumpPlace>& places) {
+  constexpr std::array<int, 4> kWanted{kEntities, kShaders, kFogs, kSurfaces};
+  std::array<std::size_t, 4> order{0, 1, 2, 3};
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return places[kWanted[a]].offset < places[kWanted[b]].offset; });
+  std::array<std::string, 4> lumps;
+  for (const std::size_t wanted : order) {
+    const LumpPlace& place = places[kWanted[wanted]];
+    if (place.length != 0) lumps[wanted] = map.read(place.offset, place.length);
+  }
+  return lumps;
+}
+
+}  // namespace
+
+CompiledMap readCompiledMap(const MapBytes& file) {
   const std::string header = file.read(0, std::min(file.size(), kLongestHeader));
   const BinaryReader headerFields(header);
   const FormatInfo& info = formatOf(headerFields);
   const std::vector<LumpPlace> places = lumpPlaces(headerFields, info, file.size());
+  const auto [entities, shaderLump, fogLump, surfaceLump] = readLumps(file, places);
 
   CompiledMap result;
   result.format = info.format;
-  const std::string entities = readLump(file, places[kEntities]);
   result.entities = entities.substr(0, entities.find('\0'));
 
-  const std::string shaderLump = readLump(file, places[kShaders]);
   const auto shaderRecords = recordsOf(shaderLump, places[kShaders], kShaders, kNamedRecordSize);
   for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
     const BinaryReader record(shaderRecords[index]);
     result.shaders.push_back(
         {recordName(shaderRecords[index], kShaders, index), record.int32(kNameFieldBytes, "flags")});
   }
-  const std::string fogLump = readLump(file, places[kFogs]);
   const auto fogRecords = recordsOf(fogLump, places[kFogs], kFogs, kNamedRecordSize);
   for (std::size_t index = 0; index < fogRecords.size(); ++index) {
     result.fogs.push_back(recordName(fogRecords[index], kFogs, index));
   }
 
   result.shaderUsed.assign(result.shaders.size(), false);
-  const std::string surfaceLump = readLump(file, places[kSurfaces]);
   const auto surfaces = recordsOf(surfaceLump, places[kSurfaces], kSurfaces, info.surfaceSize);
   for (std::size_t index = 0; index < surfaces.size(); ++index) {
     const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
@@ -203,14 +211,12 @@ CompiledMap readMap(const Map& file) {
   return result;
 }
 
-}  // namespace
-
 CompiledMap readCompiledMap(const std::string& path) {
-  return readMap(MapFile(path));
+  return readCompiledMap(MapFile(path));
 }
 
 CompiledMap parseCompiledMap(std::string_view bytes) {
-  return readMap(MapInMemory(bytes));
+  return readCompiledMap(MapInMemory(bytes));
 }
 
 bool hasCompiledMapHeader(std::string_view firstBytes) {

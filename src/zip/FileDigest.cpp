@@ -1,4 +1,4 @@
-#include "FileDigest.h"
+#include "zip/FileDigest.h"
 
 #include "deflate/Deflate.h"
 #include "io/FileBytes.h"

@@ -11,6 +11,7 @@
 #include "bytes/ByteBuffer.h"
 
 struct zip;
+struct zip_file;
 
 // An entry as the archive's central directory describes it.
 struct ZipEntry {
@@ -31,6 +32,27 @@ struct PreparedData {
   std::uint16_t optionBits = 0;  // general-purpose bits 1-2
 };
 
+// An entry being inflated from its start, a piece at a time.
+class ZipEntryStream {
+ public:
+  ZipEntryStream(ZipEntryStream&&) noexcept;
+  ZipEntryStream& operator=(ZipEntryStream&&) noexcept;
+  ~ZipEntryStream();
+  // Up to `size` bytes; 0 at the end. Throws FileError when the data is
+  // damaged, its CRC included (checked at the end).
+  std::size_t read(char* into, std::size_t size);
+
+ private:
+  friend class LibzipArchive;
+  struct Close {
+    void operator()(zip_file* file) const;
+  };
+  ZipEntryStream(std::unique_ptr<zip_file, Close> file, std::string action, std::string path);
+  std::unique_ptr<zip_file, Close> file_;
+  std::string action_;  // what failed, naming the entry
+  std::string path_;
+};
+
 // The one place that calls libzip. Every failure throws FileError naming the
 // archive and libzip's reason. An archive not closed is discarded, leaving the
 // file on disk as it was.
@@ -47,6 +69,7 @@ class LibzipArchive {
   ~LibzipArchive();
 
   std::vector<ZipEntry> entries() const;
+  ZipEntry entry(std::uint64_t index) const;
   // Copies an entry of another archive as it is stored: no inflating, no
   // deflating; its time, attributes and comment come along.
   void copyEntry(const LibzipArchive& from, const ZipEntry& entry);
@@ -64,6 +87,7 @@ class LibzipArchive {
   void readCompressed(const ZipEntry& entry, ByteBuffer& into) const;
   // The entry's bytes, inflated and checked against its CRC by libzip.
   std::string readEntry(const ZipEntry& entry) const;
+  ZipEntryStream openEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
   // pieces; nothing when they are damaged or in a form libzip cannot check.
   // Throws FileError when the system fails the read.

@@ -9,7 +9,6 @@
 
 #include "DeflateLevel.h"
 #include "EntryTime.h"
-#include "FileDigest.h"
 #include "LibzipArchive.h"
 #include "deflate/Deflate.h"
 #include "io/FileBytes.h"
@@ -17,6 +16,7 @@
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
 #include "zip/EntryName.h"
+#include "zip/FileDigest.h"
 #include "zip/ZipLimits.h"
 
 namespace {

@@ -22,10 +22,22 @@ struct CompiledMap {
   std::vector<bool> shaderUsed;   // per shader: a surface draws with it
 };
 
-// Reads the map file, only its header and the lumps above. Throws FileError
-// when it cannot be read, and BadInput saying what is wrong: not a compiled
-// map, a truncated file, a lump outside the file or not holding whole records,
-// a name that fills its field, a surface naming a shader that is not there.
+// A map's bytes wherever they are kept: a file, or an entry of a package.
+class MapBytes {
+ public:
+  virtual ~MapBytes() = default;
+  virtual std::int64_t size() const = 0;
+  // Up to `length` bytes from `offset`; fewer where the bytes end. Throws
+  // FileError when they cannot be read.
+  virtual std::string read(std::int64_t offset, std::int64_t length) const = 0;
+};
+
+// Reads the map, only its header and the lumps above, in the order they lie.
+// Throws FileError when it cannot be read, and BadInput saying what is wrong:
+// not a compiled map, a truncated file, a lump outside the file or not holding
+// whole records, a name that fills its field, a surface naming a shader that
+// is not there.
+CompiledMap readCompiledMap(const MapBytes& map);
 CompiledMap readCompiledMap(const std::string& path);
 
 // The same for a map already in memory; throws only BadInput.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/AssetDiscovery.h"
+#include "formats/CompiledMap.h"
+
+// Files the game sees together, whatever holds them: the packages of a folder,
+// or the game's own archives and folders.
+class FileSet {
+ public:
+  struct File {
+    std::string name;      // with "/", in its own case
+    std::string location;  // the archive or folder that holds it
+  };
+  virtual ~FileSet() = default;
+  // Each name once: the file the game loads under it.
+  virtual const std::vector<File>& files() const = 0;
+  // Throws FileError naming the file and why it cannot be read.
+  virtual std::string read(const File& file) const = 0;
+};
+
+// Discovery over packages instead of a data folder: which custom files a map
+// in one of them uses, found exactly as discoverAssets finds them, with the
+// packages standing for the data folder. The sets' shader scripts are parsed
+// once, for every map looked up.
+class PackedDiscovery {
+ public:
+  PackedDiscovery(const FileSet& packages, const FileSet& base);
+  ~PackedDiscovery();
+
+  // `entries` are the custom files the packages hold for the map; `unresolved`
+  // what neither the packages nor the base hold. A name of the packages that the
+  // base holds too is not an error here: the caller sees both sets. Never throws.
+  Discovery discover(const CompiledMap& map, const std::string& mapName);
+
+ private:
+  struct Sides;
+  const Sides& sidesFor(std::string_view shaderFolder);
+
+  const FileSet& packages_;
+  const FileSet& base_;
+  std::map<std::string, std::unique_ptr<Sides>, std::less<>> sides_;  // by shader folder
+};
