@@ -2,18 +2,22 @@
 # The README as a new user tries it: its command-line section shows
 # cratewright-pack's --help word for word, and its examples, run one after the
 # other in the same folder as they stand, each build a package.
-# Arguments: cratewright-pack, the README.
+# The other tools' --help it shows word for word too.
+# Arguments: cratewright-pack, the README, then the other tools.
 set -euo pipefail
 program=$(realpath "$1") readme_path=$2
+others=("${@:3}")
 failures=0
 
-help=$("$program" --help)
 readme=$(<"$readme_path")
-if [[ "$readme" != *"$help"* ]]; then
-  echo "$readme_path does not hold the output of '$program --help' as it is; paste it again:"
-  echo "$help"
-  failures=$((failures + 1))
-fi
+for tool in "$program" "${others[@]}"; do
+  help=$("$tool" --help)
+  if [[ "$readme" != *"$help"* ]]; then
+    echo "$readme_path does not hold the output of '$tool --help' as it is; paste it again:"
+    echo "$help"
+    failures=$((failures + 1))
+  fi
+done
 
 # ~/mapping as the examples expect it: a compiled map with no lumps but its
 # entities, and a screenshot.

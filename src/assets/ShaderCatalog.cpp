@@ -4,15 +4,6 @@
 #include "io/FileError.h"
 #include "zip/EntryName.h"
 
-namespace {
-
-// The key the game looks a shader up by.
-std::string shaderKey(std::string_view shaderName) {
-  return nameKey(withoutExtension(shaderName));
-}
-
-}  // namespace
-
 ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector<std::string>& unreadable) {
   for (const ScriptText& script : scripts) {
     try {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "assets/SourceFolder.h"
+#include "cmdline/CommandLine.h"
 #include "inputs/ArenaScript.h"
 #include "inputs/WorkName.h"
 
@@ -42,8 +43,7 @@ std::optional<int> levelFrom(std::string_view text) {
 
 std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, char* argv[]) {
   PackOptions options;
-  optind = 0;  // start afresh (and let GNU getopt reinitialise) on every call
-  opterr = 0;  // we word the complaints ourselves, under the program's own name
+  startOptions();
   for (;;) {
     const int code = getopt_long(argc, argv, ":C:n:d:t:a:l:rqh", kOptions, nullptr);
     if (code == -1) break;
@@ -94,18 +94,8 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
       case kWhy:
         options.why = true;
         break;
-      case ':':
-        return UsageError{"option '" + std::string(argv[optind - 1]) + "' requires an argument"};
-      default: {
-        const std::string given = argv[optind - 1];
-        if (!given.starts_with("--")) {
-          return UsageError{"invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'"};
-        }
-        // A known long option given a value it does not take.
-        if (optopt != 0)
-          return UsageError{"option '" + given.substr(0, given.find('=')) + "' doesn't allow an argument"};
-        return UsageError{"unrecognized option '" + given + "'"};
-      }
+      default:
+        return UsageError{refusedOption(code, argv)};
     }
   }
   const int operands = argc - optind;

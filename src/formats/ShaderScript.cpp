@@ -103,3 +103,7 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text) {
   }
   return shaders;
 }
+
+std::string shaderKey(std::string_view shaderName) {
+  return nameKey(withoutExtension(shaderName));
+}

@@ -1,4 +1,4 @@
-#include "FileKind.h"
+#include "inputs/FileKind.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "FileKind.h"
+#include "inputs/FileKind.h"
 #include "formats/CompiledMap.h"
 #include "io/Descriptor.h"
 #include "io/FileError.h"

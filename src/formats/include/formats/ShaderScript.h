@@ -27,3 +27,7 @@ struct ShaderDefinition {
 // The shaders a script defines, in the order it defines them. Throws BadInput
 // with the line of a brace that has no partner or of a shader without a body.
 std::vector<ShaderDefinition> parseShaderScript(std::string_view text);
+
+// The key the game looks a shader up by: its name less any extension, letter
+// case aside. Two definitions with one key are one shader to the game.
+std::string shaderKey(std::string_view shaderName);

@@ -1,0 +1,108 @@
+#include "ArchiveChecks.h"
+
+#include <unordered_map>
+
+#include "formats/AssetNames.h"
+#include "io/FileError.h"
+#include "zip/EntryName.h"
+#include "zip/ZipLimits.h"
+
+namespace {
+
+void checkRecord(const FileSource& package, const ZipRecord& record, Findings& findings) {
+  const auto error = [&](const char* code, const std::string& why) {
+    findings.error(code, package.path, record.name, why);
+  };
+  if (record.encrypted()) error("zip-encrypted", "it is encrypted; the game cannot read encrypted entries");
+  if (record.method != 0 && record.method != 8) {
+    error("zip-method", "it is compressed with method " + std::to_string(record.method) +
+                            "; the game reads only stored and deflated entries");
+  }
+  if (record.zip64) error("zip64", "it has zip64 fields, which the game cannot read");
+  for (const std::string& mismatch : record.mismatches) {
+    error("zip-local-header", mismatch + "; the game reads the local header");
+  }
+}
+
+bool hasPart(std::string_view name, std::string_view part) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = name.find_first_of("/\\", start);
+    if (name.substr(start, end - start) == part) return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
+}
+
+void checkName(const FileSource& package, const std::string& name, Findings& findings) {
+  const auto error = [&](const char* code, const std::string& why) { findings.error(code, package.path, name, why); };
+  if (name.empty()) return error("name-empty", "an entry has an empty name");
+  bool control = false;
+  bool beyondAscii = false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    control = control || byte < 0x20 || byte == 0x7F;
+    beyondAscii = beyondAscii || byte >= 0x80;
+  }
+  if (control) error("name-control", "the name holds control characters");
+  if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
+    error("name-absolute", "the name is absolute; the game never finds it, and unpacking it writes outside the folder");
+  }
+  if (hasPart(name, "..")) error("name-dotdot", "the name holds \"..\"; unpacking it writes outside the folder");
+  if (name.find('\\') != std::string::npos) {
+    findings.warning("name-backslash", package.path, name,
+                     "the name holds \"\\\"; the game reads it as \"/\", other tools do not");
+  }
+  if (beyondAscii) {
+    findings.warning("name-not-ascii", package.path, name,
+                     "the name holds bytes beyond ASCII, which systems spell differently");
+  }
+  if (name.size() > kMaxNameLength) {
+    findings.warning("name-too-long", package.path, name,
+                     "the name has more than " + std::to_string(kMaxNameLength) +
+                         " characters; the game cannot load it by that name");
+  }
+}
+
+// Entries of one package that the game cannot tell apart.
+void checkSameNames(const FileSource& package, Findings& findings) {
+  std::unordered_map<std::string, const ZipRecord*> byKey;
+  for (const ZipRecord& record : package.layout->records) {
+    if (record.name.empty()) continue;
+    const auto [first, added] = byKey.try_emplace(nameKey(record.name), &record);
+    if (added) continue;
+    const std::string& other = first->second->name;
+    findings.error("name-case", package.path, record.name,
+                   other == record.name ? "the package holds two entries of this name; the game loads either"
+                                        : "differs from \"" + other + "\" only in case; the game loads either");
+  }
+}
+
+void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
+  try {
+    if (package.reader->checkedCrc(static_cast<std::uint64_t>(&record - package.layout->records.data()))) return;
+    findings.error("zip-crc", package.path, record.name,
+                   "its bytes do not inflate to its size and CRC; the entry is damaged");
+  } catch (const FileError& failure) {
+    findings.error("zip-crc", package.path, record.name, failure.reason());
+  }
+}
+
+}  // namespace
+
+void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings) {
+  if (!package.layout) return findings.error("not-a-zip", package.path, "", package.unreadable);
+  const ZipLayout& layout = *package.layout;
+  if (layout.zip64End)
+    findings.error("zip64", package.path, "", "it ends with zip64 records, which the game cannot read");
+  if (layout.records.size() > kMostEntries) findings.error("zip64", package.path, "", kTooManyForTheGame);
+  for (const std::string& problem : layout.problems) findings.error("zip-directory", package.path, "", problem);
+  for (const ZipRecord& record : layout.records) {
+    checkRecord(package, record, findings);
+    checkName(package, record.name, findings);
+    if (readEveryEntry && !record.isFolder() && gameReadable(record) && record.mismatches.empty()) {
+      checkCrc(package, record, findings);
+    }
+  }
+  checkSameNames(package, findings);
+}

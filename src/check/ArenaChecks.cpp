@@ -1,0 +1,108 @@
+#include "SetChecks.h"
+#include "formats/EntityText.h"
+#include "io/FileError.h"
+#include "package/PackageMembers.h"
+#include "zip/EntryName.h"
+
+namespace {
+
+// The arena scripts the game reads: "*.arena" and "arenas.txt" directly in the scripts folder.
+bool isArenaScript(std::string_view name) {
+  const std::string key = nameKey(name);
+  const MemberLayout& arena = layoutOf(Member::Arena);
+  const std::string folder(arena.archiveFolder);
+  if (!key.starts_with(folder) || key.find('/', folder.size()) != std::string::npos) return false;
+  return key.ends_with(arena.extension) || key == folder + "arenas.txt";
+}
+
+// The lines with an odd number of double quotes: the game's parser has no
+// escapes, so the value runs on into the next line and the rest is misread.
+std::vector<int> linesWithOddQuotes(std::string_view text) {
+  std::vector<int> lines;
+  int line = 1;
+  bool odd = false;
+  for (const char c : text) {
+    if (c == '"') odd = !odd;
+    if (c != '\n') continue;
+    if (odd) lines.push_back(line);
+    odd = false;
+    ++line;
+  }
+  if (odd) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<int>& numbers) {
+  std::string text;
+  for (const int number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
+  return text;
+}
+
+bool mapExists(const CheckedFolder& folder, const std::string& map) {
+  const std::string entry = std::string(layoutOf(Member::Map).archiveFolder) + map + ".bsp";
+  return folder.packaged.find(entry) != nullptr || folder.base.find(entry) != nullptr;
+}
+
+// Reads one arena script into `arenas`; reports on it only when `report` (not the base's).
+void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report, ArenasByMap& arenas,
+                Findings& findings) {
+  const std::string& package = script.source->path;
+  const auto error = [&](const char* code, const std::string& why) {
+    if (report) findings.error(code, package, script.name, why);
+  };
+  std::string text;
+  try {
+    text = readHeld(script);
+  } catch (const FileError& failure) {
+    return error("arena-unreadable", failure.reason());
+  }
+  text = text.substr(0, text.find('\0'));  // the game stops at a NUL
+  if (const auto odd = linesWithOddQuotes(text); !odd.empty()) {
+    return error("arena-quotes",
+                 "odd number of double quotes on line " + joined(odd) + "; the game misreads the rest of the file");
+  }
+  std::vector<Entity> blocks;
+  try {
+    blocks = parseEntities(text);
+  } catch (const std::exception& failure) {
+    return error("arena-unreadable", std::string("the game misreads it: ") + failure.what());
+  }
+  for (const Entity& block : blocks) {
+    const int line = block.fields.empty() ? 1 : block.fields.front().line;
+    const std::string map = block.value("map");
+    if (map.empty()) {
+      error("arena-no-map", "the arena at line " + std::to_string(line) + " has no \"map\" key; the game ignores it");
+      continue;
+    }
+    if (!mapExists(folder, map)) {
+      error("arena-unknown-map", "the arena at line " + std::to_string(line) + " names map \"" + map +
+                                     "\", which no package here and no base holds");
+    }
+    arenas[nameKey(map)].push_back({package, script.name, line, !report});
+  }
+}
+
+}  // namespace
+
+ArenasByMap checkArenas(const CheckedFolder& folder, Findings& findings) {
+  ArenasByMap arenas;
+  for (const HeldFile* script : winnersWhere(folder.base, isArenaScript)) {
+    readArenas(folder, *script, false, arenas, findings);
+  }
+  for (const HeldFile* script : winnersWhere(folder.packaged, isArenaScript)) {
+    readArenas(folder, *script, true, arenas, findings);
+  }
+
+  for (const auto& [map, places] : arenas) {
+    for (std::size_t later = 1; later < places.size(); ++later) {
+      const ArenaPlace& first = places.front();
+      const ArenaPlace& place = places[later];
+      if (place.inBase) continue;
+      findings.warning("arena-duplicate", place.package, place.entry,
+                       "the arena at line " + std::to_string(place.line) + " is a second arena for map \"" + map +
+                           "\" (first: " + first.package + ": " + first.entry + " line " + std::to_string(first.line) +
+                           "); the game lists the map twice");
+    }
+  }
+  return arenas;
+}

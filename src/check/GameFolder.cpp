@@ -1,0 +1,141 @@
+#include "GameFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "formats/AssetNames.h"
+#include "io/FileBytes.h"
+#include "io/FileError.h"
+#include "zip/EntryName.h"
+#include "zip/FileDigest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+
+std::string locationOf(const HeldFile& file) {
+  return file.source->path + (file.source->isArchive ? "" : "/" + file.name);
+}
+
+void requireReadable(const HeldFile& file) {
+  if (file.record == nullptr || gameReadable(*file.record)) return;
+  throw FileError("could not read \"" + file.name + "\" in", file.source->path,
+                  file.record->encrypted() ? "it is encrypted"
+                                           : "it is compressed with method " + std::to_string(file.record->method));
+}
+
+std::uint64_t indexOf(const HeldFile& file) {
+  return static_cast<std::uint64_t>(file.record - file.source->layout->records.data());
+}
+
+}  // namespace
+
+bool gameReadable(const ZipRecord& record) {
+  return !record.encrypted() && (record.method == kStored || record.method == kDeflated);
+}
+
+void LayeredFiles::add(const FileSource& source) {
+  listed_ = false;
+  if (source.layout) {
+    for (const ZipRecord& record : source.layout->records) {
+      if (record.isFolder() || record.name.empty()) continue;
+      byKey_[nameKey(record.name)].push_back({&source, record.name, &record});
+    }
+  }
+  for (const std::string& name : source.looseFiles) byKey_[nameKey(name)].push_back({&source, name, nullptr});
+}
+
+const std::vector<FileSet::File>& LayeredFiles::files() const {
+  if (!listed_) {
+    files_.clear();
+    for (const auto& [key, holders] : byKey_) {
+      files_.push_back({withSlashes(holders.back().name), holders.back().source->path});
+    }
+    listed_ = true;
+  }
+  return files_;
+}
+
+std::string LayeredFiles::read(const File& file) const {
+  const HeldFile* held = find(file.name);
+  if (held == nullptr) throw FileError("could not find \"" + file.name + "\" in", file.location, "it is not there");
+  return readHeld(*held);
+}
+
+const HeldFile* LayeredFiles::find(std::string_view name) const {
+  const auto& found = holders(name);
+  return found.empty() ? nullptr : &found.back();
+}
+
+const std::vector<HeldFile>& LayeredFiles::holders(std::string_view name) const {
+  static const std::vector<HeldFile> kNone;
+  const auto found = byKey_.find(nameKey(name));
+  return found == byKey_.end() ? kNone : found->second;
+}
+
+std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
+                                          const std::function<bool(std::string_view name)>& wanted) {
+  std::vector<const HeldFile*> found;
+  for (const auto& [key, holders] : files.all()) {
+    if (wanted(holders.back().name)) found.push_back(&holders.back());
+  }
+  // Sources lie in one vector in load order, so their addresses keep that order.
+  std::sort(found.begin(), found.end(), [](const HeldFile* a, const HeldFile* b) {
+    return a->source != b->source ? std::less<>()(a->source, b->source) : nameKey(a->name) < nameKey(b->name);
+  });
+  return found;
+}
+
+std::string readHeld(const HeldFile& file) {
+  if (file.record == nullptr) return readFileBytes(locationOf(file));
+  requireReadable(file);
+  return file.source->reader->read(indexOf(file));
+}
+
+std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length) {
+  if (file.record == nullptr) {
+    const std::string bytes = readHeld(file);
+    return offset < bytes.size() ? bytes.substr(offset, length) : std::string();
+  }
+  requireReadable(file);
+  return file.source->reader->readRange(indexOf(file), offset, length);
+}
+
+Digest digestOf(const HeldFile& file) {
+  if (file.record != nullptr) return {file.record->size, file.record->crc};
+  const FileDigest digest = digestFile(locationOf(file));
+  return {digest.size, digest.crc};
+}
+
+FileSource archiveSource(const std::string& path) {
+  FileSource source;
+  source.path = path;
+  try {
+    source.layout = readZipLayout(path);
+    source.reader = std::make_unique<ZipEntryReader>(path);
+  } catch (const FileError& failure) {
+    source.unreadable = failure.reason();
+  }
+  return source;
+}
+
+FileSource folderSource(const std::string& path) {
+  FileSource source;
+  source.path = path;
+  source.isArchive = false;
+  std::error_code error;
+  fs::recursive_directory_iterator walk(path, fs::directory_options::skip_permission_denied, error);
+  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+    std::error_code unreadable;
+    if (!walk->is_regular_file(unreadable)) continue;
+    std::string name = walk->path().lexically_relative(path).generic_string();
+    // The folder's archives are sources of their own.
+    if (walk.depth() == 0 && nameKey(extensionOf(name)) == ".pk3") continue;
+    source.looseFiles.push_back(std::move(name));
+  }
+  if (error) throw FileError("could not read the folder", path, error.message());
+  return source;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/PackedDiscovery.h"
+#include "zip/ZipEntryReader.h"
+#include "zip/ZipLayout.h"
+
+// One place the game takes files from: a package, or one of the game's own
+// archives or folders.
+struct FileSource {
+  std::string path;
+  bool isArchive = true;
+  std::optional<ZipLayout> layout;  // an archive that could be read
+  std::string unreadable;           // why it could not, when it could not
+  std::unique_ptr<ZipEntryReader> reader;
+  std::vector<std::string> looseFiles;  // a folder's files below it, with "/"
+};
+
+// A file as one source holds it.
+struct HeldFile {
+  const FileSource* source = nullptr;
+  std::string name;                   // as stored
+  const ZipRecord* record = nullptr;  // in an archive; nothing for a loose file
+};
+
+// Whether the game can read the entry at all: stored or deflated, not encrypted.
+bool gameReadable(const ZipRecord& record);
+
+// Files of several sources as the game sees them together: each name once, the
+// last source that holds it winning, and every holder kept for the conflicts.
+class LayeredFiles : public FileSet {
+ public:
+  void add(const FileSource& source);
+
+  const std::vector<File>& files() const override;
+  std::string read(const File& file) const override;
+
+  const HeldFile* find(std::string_view name) const;
+  // Every source's file of that name, in load order (the winner last).
+  const std::vector<HeldFile>& holders(std::string_view name) const;
+  // Every name held, as the game compares names, with its holders.
+  const std::unordered_map<std::string, std::vector<HeldFile>>& all() const { return byKey_; }
+
+ private:
+  std::unordered_map<std::string, std::vector<HeldFile>> byKey_;
+  mutable std::vector<File> files_;
+  mutable bool listed_ = false;
+};
+
+// The files the game loads whose names pass `wanted`, by source in load
+// order, then by name.
+std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
+                                          const std::function<bool(std::string_view name)>& wanted);
+
+// The whole entry. Throws FileError naming the entry and why.
+std::string readHeld(const HeldFile& file);
+// Up to `length` bytes from `offset`. Throws FileError.
+std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length);
+// Size and CRC-32, from the central directory or, for a loose file, its bytes.
+struct Digest {
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  bool operator==(const Digest&) const = default;
+};
+Digest digestOf(const HeldFile& file);
+
+// A package or a base archive, read as far as its directories.
+FileSource archiveSource(const std::string& path);
+// A base folder's loose files. Throws FileError.
+FileSource folderSource(const std::string& path);

@@ -1,0 +1,76 @@
+#include "check/PackageCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "ArchiveChecks.h"
+#include "SetChecks.h"
+#include "assets/Archives.h"
+#include "io/FileError.h"
+
+namespace {
+
+std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
+  std::vector<FileSource> bases;
+  const auto addArchive = [&](const std::string& path) {
+    FileSource archive = archiveSource(path);
+    if (!archive.layout) throw FileError("could not read the base", path, archive.unreadable);
+    bases.push_back(std::move(archive));
+  };
+  for (const std::string& path : paths) {
+    if (std::filesystem::is_directory(path)) {
+      bases.push_back(folderSource(path));
+      for (const std::string& archive : archivesIn(path)) addArchive(archive);
+    } else {
+      addArchive(path);
+    }
+  }
+  return bases;
+}
+
+// By package in load order, then by entry; findings of one entry keep the checks' order.
+void sortFindings(std::vector<Finding>& findings, const std::vector<std::string>& packages) {
+  std::unordered_map<std::string, std::size_t> order;
+  for (std::size_t index = 0; index < packages.size(); ++index) order.try_emplace(packages[index], index);
+  std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+    const std::size_t first = order[a.package];
+    const std::size_t second = order[b.package];
+    return first != second ? first < second : a.entry < b.entry;
+  });
+}
+
+}  // namespace
+
+std::size_t CheckReport::count(Severity severity) const {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
+}
+
+std::vector<std::string> packagesAt(const std::string& path) {
+  if (std::filesystem::is_directory(path)) return archivesIn(path);
+  return {path};
+}
+
+CheckReport checkPackages(const CheckRequest& request) {
+  const std::vector<FileSource> bases = loadBases(request.bases);
+  std::vector<FileSource> packages;
+  for (const std::string& path : request.packages) packages.push_back(archiveSource(path));
+
+  LayeredFiles base;
+  for (const FileSource& source : bases) base.add(source);
+  LayeredFiles packaged;
+  for (const FileSource& source : packages) packaged.add(source);
+
+  Findings findings;
+  for (const FileSource& package : packages) checkArchive(package, request.readEveryEntry, findings);
+  const CheckedFolder folder{packages, packaged, base, !bases.empty()};
+  const ArenasByMap arenas = checkArenas(folder, findings);
+  CheckReport report;
+  report.maps = checkMaps(folder, arenas, findings);
+  checkConflicts(folder, findings);
+  report.packages = packages.size();
+  report.findings = findings.take();
+  sortFindings(report.findings, request.packages);
+  return report;
+}
