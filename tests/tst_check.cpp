@@ -224,21 +224,40 @@ class CheckTest : public QObject {
                          "the bytes differ"});
   }
 
+  // The pack command checks what it wrote: nothing to say of a sound package,
+  // each finding after its "Result:" line otherwise.
+  void aPackageCratewrightWritesHasNoFinding_data() {
+    QTest::addColumn<QList<QByteArray>>("shaders");
+    QTest::addColumn<QString>("afterResult");
+    QTest::newRow("sound") << QList<QByteArray>{"textures/dm1/floor", "textures/base/wall"} << QString();
+    QTest::newRow("a texture found nowhere")
+        << QList<QByteArray>{"textures/dm1/floor", "textures/dm1/gone"}
+        << "PK3/dm1.pk3: maps/dm1.bsp: error: uses textures/dm1/gone, which no package here and no base holds "
+           "(dm1.bsp: shader 1 \"textures/dm1/gone\")";
+  }
+
   void aPackageCratewrightWritesHasNoFinding() {
+    QFETCH(QList<QByteArray>, shaders);
+    QFETCH(QString, afterResult);
     QTemporaryDir root;
-    const Files data{{"maps/dm1.bsp", mapUsing({"textures/dm1/floor", "textures/base/wall"})},
-                     {"textures/dm1/floor.tga", "floor"},
-                     {"shot.jpg", kJpeg}};
+    const Files data{{"maps/dm1.bsp", mapUsing(shaders)}, {"textures/dm1/floor.tga", "floor"}, {"shot.jpg", kJpeg}};
     writeTree(root.filePath("data"), data);
     QDir().mkpath(root.filePath("base"));
     writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
-    const Run packed = pack({"-q", "--assets", "--base", root.filePath("base"), root.filePath("data/maps/dm1.bsp"),
+    const Run packed = pack({"--assets", "--base", root.filePath("base"), root.filePath("data/maps/dm1.bsp"),
                              root.filePath("data/shot.jpg")},
                             root.path());
     QCOMPARE(packed.status, 0);
+    const QStringList log = packed.out.split('\n', Qt::SkipEmptyParts);
+    const qsizetype result = log.indexOf(QRegularExpression("^Result: .*"));
+    QVERIFY2(result >= 0, qPrintable(packed.out));
+    QStringList expected;
+    if (!afterResult.isEmpty()) expected << root.path() + "/" + afterResult;
+    QCOMPARE(log.mid(result + 1), expected << "dm1.pk3 Done.");
+
     const CheckReport report =
         checkPackages({{root.filePath("PK3/dm1.pk3").toStdString()}, {root.filePath("base").toStdString()}, true});
-    QCOMPARE(lines(report), QStringList());
+    QCOMPARE(lines(report).size(), expected.size() - 1);
     QCOMPARE(report.maps, 1u);
   }
 

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "support/BuildWorkspace.h"
+#include "support/GameFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
@@ -30,7 +31,10 @@ QMap<QString, QByteArray> treeOf(const QString& folder) {
 // A map and a JPEG screenshot in a fresh folder, packed from there.
 struct Inputs {
   Inputs() {
-    writeFile(map, mapBytes(50000, 4));
+    // A map the game loads, so the package check after the build has nothing to say.
+    QByteArray mapFile = mapUsing({"textures/base/wall"});
+    mapFile.append(50000 - mapFile.size(), '\0');
+    writeFile(map, mapFile);
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     picture.save(shot, "JPEG");

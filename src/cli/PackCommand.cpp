@@ -6,6 +6,8 @@
 
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
+#include "check/PackageCheck.h"
+#include "check/ReportText.h"
 #include "inputs/ArenaScript.h"
 #include "inputs/InputCheck.h"
 #include "package/BuildPlan.h"
@@ -37,6 +39,20 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
   for (const BuildPlan::File& entry : plan.entries) {
     out << "Would pack " << entry.path << " (" << entry.bytes << " bytes) into " << plan.package << '\n';
   }
+}
+
+// The package check's findings on the package just written, one line each,
+// against the game's files when --base names them.
+std::vector<std::string> packageFindings(const std::string& package, const std::vector<std::string>& bases) {
+  std::vector<std::string> lines;
+  try {
+    for (const Finding& finding : checkPackages({{package}, bases, false}).findings) {
+      lines.push_back(findingLine(finding));
+    }
+  } catch (const std::exception& failure) {
+    lines.push_back(std::string("Could not check the package: ") + failure.what());
+  }
+  return lines;
 }
 
 }  // namespace
@@ -83,6 +99,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
     return 0;
   }
 
+  request.reviewPackage = [&](const std::string& package) { return packageFindings(package, options.bases); };
   ConsoleLog log(out, options.quiet);
   XZip zip;
   const BuildOutcome outcome = runBuild(request, files, zip, log);

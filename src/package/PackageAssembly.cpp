@@ -17,4 +17,7 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
   }
   zip.Finish();
   log.Deb("Result: " + zip.ResultText());
+  if (request.reviewPackage) {
+    for (const std::string& line : request.reviewPackage(package)) log.Deb(line);
+  }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,8 @@ struct BuildRequest {
   // Packed after the three members, in this order. Braced so that designated
   // initializers may leave it out.
   std::vector<ExtraEntry> extras{};
+  // Reads the package just written and returns what the log says of it after
+  // its "Result:" line (the package check's findings); never throws. Empty:
+  // no such reading.
+  std::function<std::vector<std::string>(const std::string& package)> reviewPackage{};
 };
