@@ -7,12 +7,11 @@
 namespace {
 
 // The arena scripts the game reads: "*.arena" and "arenas.txt" directly in the scripts folder.
-bool isArenaScript(std::string_view name) {
-  const std::string key = nameKey(name);
+bool isArenaScript(std::string_view key) {
   const MemberLayout& arena = layoutOf(Member::Arena);
-  const std::string folder(arena.archiveFolder);
+  const std::string_view folder = arena.archiveFolder;
   if (!key.starts_with(folder) || key.find('/', folder.size()) != std::string::npos) return false;
-  return key.ends_with(arena.extension) || key == folder + "arenas.txt";
+  return key.ends_with(arena.extension) || key.substr(folder.size()) == "arenas.txt";
 }
 
 // The lines with an odd number of double quotes: the game's parser has no

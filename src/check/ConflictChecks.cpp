@@ -9,8 +9,7 @@
 namespace {
 
 // Both kinds of map share the two shader folders' scripts in one folder of packages.
-bool isAnyShaderScript(std::string_view name) {
-  const std::string key = nameKey(name);
+bool isAnyShaderScript(std::string_view key) {
   for (const std::string_view folder : {"scripts/", "shaders/"}) {
     if (key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos && key.ends_with(".shader")) {
       return true;

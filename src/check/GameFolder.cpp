@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
+// Scripts, arenas and models are read whole; none comes near this, while a
+// small archive can claim or inflate to gigabytes.
+constexpr std::uint64_t kLargestWholeEntry = std::uint64_t{64} << 20;
 
 std::string locationOf(const HeldFile& file) {
   return file.source->path + (file.source->isArchive ? "" : "/" + file.name);
@@ -77,21 +80,28 @@ const std::vector<HeldFile>& LayeredFiles::holders(std::string_view name) const 
 }
 
 std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
-                                          const std::function<bool(std::string_view name)>& wanted) {
-  std::vector<const HeldFile*> found;
+                                          const std::function<bool(std::string_view key)>& wanted) {
+  std::vector<std::pair<const std::string*, const HeldFile*>> found;
   for (const auto& [key, holders] : files.all()) {
-    if (wanted(holders.back().name)) found.push_back(&holders.back());
+    if (wanted(key)) found.emplace_back(&key, &holders.back());
   }
   // Sources lie in one vector in load order, so their addresses keep that order.
-  std::sort(found.begin(), found.end(), [](const HeldFile* a, const HeldFile* b) {
-    return a->source != b->source ? std::less<>()(a->source, b->source) : nameKey(a->name) < nameKey(b->name);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second->source != b.second->source ? std::less<>()(a.second->source, b.second->source)
+                                                : *a.first < *b.first;
   });
-  return found;
+  std::vector<const HeldFile*> winners;
+  for (const auto& [key, file] : found) winners.push_back(file);
+  return winners;
 }
 
 std::string readHeld(const HeldFile& file) {
   if (file.record == nullptr) return readFileBytes(locationOf(file));
   requireReadable(file);
+  if (file.record->size > kLargestWholeEntry) {
+    throw FileError("could not read \"" + file.name + "\" in", file.source->path,
+                    "it is " + std::to_string(file.record->size) + " bytes, far more than such a file holds");
+  }
   return file.source->reader->read(indexOf(file));
 }
 

@@ -56,9 +56,9 @@ class LayeredFiles : public FileSet {
 };
 
 // The files the game loads whose names pass `wanted`, by source in load
-// order, then by name.
+// order, then by name. `wanted` sees each name as the game compares it (nameKey).
 std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
-                                          const std::function<bool(std::string_view name)>& wanted);
+                                          const std::function<bool(std::string_view key)>& wanted);
 
 // The whole entry. Throws FileError naming the entry and why.
 std::string readHeld(const HeldFile& file);

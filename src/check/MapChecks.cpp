@@ -24,9 +24,8 @@ class PackedMap : public MapBytes {
   const HeldFile& file_;
 };
 
-bool isMap(std::string_view name) {
-  const std::string key = nameKey(name);
-  const std::string folder(layoutOf(Member::Map).archiveFolder);
+bool isMap(std::string_view key) {
+  const std::string_view folder = layoutOf(Member::Map).archiveFolder;
   return key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos &&
          key.ends_with(layoutOf(Member::Map).extension);
 }

@@ -44,15 +44,16 @@ std::string ZipEntryReader::readRange(std::uint64_t index, std::uint64_t offset,
     if (got == 0) return {};
     state.position += got;
   }
-  std::string bytes(length, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const std::size_t got = state.stream->read(bytes.data() + filled, bytes.size() - filled);
+  // Grown as the bytes come, so a length the archive lies about costs nothing.
+  std::string bytes;
+  std::vector<char> piece(std::min<std::uint64_t>(length, 1 << 20));
+  while (bytes.size() < length) {
+    const std::size_t got =
+        state.stream->read(piece.data(), std::min<std::uint64_t>(piece.size(), length - bytes.size()));
     if (got == 0) break;
-    filled += got;
+    bytes.append(piece.data(), got);
   }
-  state.position += filled;
-  bytes.resize(filled);
+  state.position += bytes.size();
   return bytes;
 }
 

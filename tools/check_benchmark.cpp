@@ -1,0 +1,131 @@
+// Times cratewright-check over a generated server folder, beside `unzip -l`:
+//   build/tools/check-benchmark [FOLDER]
+// FOLDER (default /tmp/cratewright-check-bench) gets, once, 200 packages of
+// 100 stored entries each, 2 GB in all: a 10 MB map drawing a scripted and a
+// plain custom texture and a stock one, its arena script, levelshot, shader
+// script and textures; and base/pak0.pk3 with the stock files. Each command
+// runs once to warm the cache, then three times; the table shows the median
+// wall time and the largest peak memory of a run.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "interruption.h"
+#include "measured_run.h"
+#include "support/GameFiles.h"
+#include "support/RawZip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPackages = 200;
+constexpr int kEntriesPerPackage = 100;
+constexpr int kMapBytes = 10'000'000;
+constexpr int kTextureBytes = 7'000;
+constexpr int kRuns = 3;
+
+QByteArray numbered(const char* prefix, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03d", number);
+  return QByteArray(prefix) + digits;
+}
+
+void writeArchive(const fs::path& path, const QList<RawEntry>& entries) {
+  const QByteArray bytes = rawZip(entries);
+  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// One map's package: sound, so the check has nothing to report.
+QList<RawEntry> package(int index) {
+  const QByteArray map = numbered("map", index);
+  const QByteArray textures = "textures/" + map + "/";
+  QByteArray bsp = mapUsing({textures + "scripted", textures + "plain", "textures/base/wall"});
+  bsp.append(kMapBytes - bsp.size(), '\x55');
+  QList<RawEntry> entries{
+      {"maps/" + map + ".bsp", bsp},
+      {"scripts/" + map + ".arena", "{\r\nmap \"" + map + "\"\r\nlongname \"Bench\"\r\ntype \"dm\"\r\n}"},
+      {"gfx/menus/levelshots/" + map + ".jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(20'000, 'j')},
+      {"scripts/" + map + ".shader", textures + "scripted\n{\n  {\n    map " + textures + "scripted_d.tga\n  }\n}\n"},
+      {textures + "scripted_d.tga", QByteArray(kTextureBytes, 't')},
+      {textures + "plain.tga", QByteArray(kTextureBytes, 't')}};
+  for (int extra = 0; entries.size() < kEntriesPerPackage; ++extra) {
+    entries.append({textures + numbered("detail", extra) + ".tga", QByteArray(kTextureBytes, 'd')});
+  }
+  return entries;
+}
+
+// Writes what is missing, so later runs time a folder already there.
+void generate(const fs::path& folder) {
+  fs::create_directories(folder / "packages");
+  fs::create_directories(folder / "base");
+  if (!fs::exists(folder / "base/pak0.pk3")) {
+    writeArchive(folder / "base/pak0.pk3",
+                 {{"textures/base/wall.tga", "stock"}, {"scripts/base.shader", "textures/base/sky\n{\n}\n"}});
+  }
+  for (int index = 0; index < kPackages; ++index) {
+    const fs::path path = folder / "packages" / (numbered("map-", index).toStdString() + ".pk3");
+    if (!fs::exists(path)) writeArchive(path, package(index));
+    throwIfInterrupted();
+  }
+}
+
+struct Row {
+  std::string name;
+  std::vector<double> seconds;
+  std::uint64_t peakKiB = 0;
+};
+
+Row measure(const std::string& name, const Command& command) {
+  Row row{name, {}, 0};
+  measureCommand(command);  // warms the cache
+  for (int run = 0; run < kRuns; ++run) {
+    const Measurement measurement = measureCommand(command);
+    if (!measurement.succeeded()) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), measurement.ending().c_str());
+    }
+    row.seconds.push_back(measurement.seconds);
+    row.peakKiB = std::max(row.peakKiB, measurement.peakKiB);
+  }
+  std::sort(row.seconds.begin(), row.seconds.end());
+  return row;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "cratewright-check-bench";
+  catchInterruptions();
+  try {
+    generate(folder);
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "packages")) bytes += entry.file_size();
+    std::printf("%d packages, %d entries, %.2f GB in %s\n\n", kPackages, kPackages * kEntriesPerPackage,
+                static_cast<double>(bytes) / 1e9, (folder / "packages").c_str());
+    const fs::path check = fs::path(CHECK_PROGRAM);
+    const std::vector<Row> rows{
+        measure("cratewright-check --base",
+                {.arguments = {check.string(), "--base", (folder / "base").string(), (folder / "packages").string()},
+                 .folder = folder}),
+        measure("cratewright-check --base --crc",
+                {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
+                               (folder / "packages").string()},
+                 .folder = folder}),
+        measure("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
+    };
+    std::printf("| command | median of %d (fastest-slowest) | peak memory |\n|---|---|---|\n", kRuns);
+    for (const Row& row : rows) {
+      std::printf("| %s | %.3f s (%.3f-%.3f) | %.1f MiB |\n", row.name.c_str(), row.seconds[kRuns / 2],
+                  row.seconds.front(), row.seconds.back(), static_cast<double>(row.peakKiB) / 1024);
+    }
+  } catch (const Interrupted& interruption) {
+    endByInterruption(interruption);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "check-benchmark: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}
