@@ -107,14 +107,14 @@ class DeflateTest : public QObject {
     const DeflateEffort effort{.level = level, .reblock = reblock};
     const std::optional<ByteBuffer> deflated = deflateWhole(data, effort, static_cast<std::size_t>(parts));
     QVERIFY(deflated);
-    QCOMPARE_LT(deflated->size, data.size());
+    QCOMPARE_LT(deflated->size(), data.size());
     const std::optional<std::string> inflated = inflateWithZlib(deflated->view(), data.size());
     QVERIFY2(inflated, "zlib does not read one whole stream");
     QVERIFY(*inflated == data);
     // Splitting costs little: within a fiftieth of what one stream takes, for parts this small.
     const std::optional<ByteBuffer> whole = deflateWhole(data, effort, 1);
     QVERIFY(whole);
-    QCOMPARE_LE(deflated->size, whole->size + whole->size / 50);
+    QCOMPARE_LE(deflated->size(), whole->size() + whole->size() / 50);
   }
 
   void inputThatCannotShrinkIsLeftAlone() {
@@ -194,7 +194,7 @@ class DeflateTest : public QObject {
 
     const std::optional<ReblockedStream> reblocked = reblockDeflate(stream);
     QVERIFY(reblocked);
-    QCOMPARE_LT(reblocked->bytes.size, stream.size());
+    QCOMPARE_LT(reblocked->bytes.size(), stream.size());
     QVERIFY(inflateWithZlib(reblocked->bytes.view(), data.size()) == data);
     const std::optional<DeflateStreamEnd> walked = findDeflateStreamEnd(reblocked->bytes.view());
     QVERIFY(walked);
@@ -281,14 +281,14 @@ class DeflateTest : public QObject {
   void damagedStreamsHaveNoEnd_data() {
     const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
     QVERIFY(good);
-    const QByteArray stream(good->data.get(), static_cast<qsizetype>(good->size));
+    const QByteArray stream(good->view().data(), static_cast<qsizetype>(good->size()));
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("cut short") << stream.left(stream.size() - 40);
     // Past the end the reader sees zeros, which this code reads as the letter a, forever.
     const std::optional<ByteBuffer> letterStream = deflateWhole(letters(100000, 24), {.level = 1}, 1);
     QVERIFY(letterStream);
-    QTest::newRow("cut short where zeros decode") << QByteArray(letterStream->data.get(), 2000);
+    QTest::newRow("cut short where zeros decode") << QByteArray(letterStream->view().data(), 2000);
     QTest::newRow("block type 3") << QByteArray("\x07", 1);
     QTest::newRow("stored length and its complement disagree") << QByteArray("\x01\x05\x00\x00\x00", 5);
     QTest::newRow("stored block longer than the data") << QByteArray(

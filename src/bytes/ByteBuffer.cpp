@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -27,42 +29,67 @@ void ByteBufferRelease::operator()(char* bytes) const {
   }
 }
 
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::move(other.data_)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  data_ = std::move(other.data_);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  return *this;
+}
+
 ByteBuffer ByteBuffer::ofCapacity(std::size_t capacity) {
   ByteBuffer buffer;
   if (capacity >= kLeastMapped) {
-    buffer.capacity = roundUpToPage(capacity);
-    void* mapping = ::mmap(nullptr, buffer.capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    buffer.capacity_ = roundUpToPage(capacity);
+    void* mapping = ::mmap(nullptr, buffer.capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) throw std::bad_alloc();
-    buffer.data =
-        std::unique_ptr<char[], ByteBufferRelease>(static_cast<char*>(mapping), ByteBufferRelease{buffer.capacity});
+    buffer.data_ =
+        std::unique_ptr<char[], ByteBufferRelease>(static_cast<char*>(mapping), ByteBufferRelease{buffer.capacity_});
   } else {
-    buffer.capacity = capacity;
+    buffer.capacity_ = capacity;
     char* const bytes = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1)));
     if (bytes == nullptr) throw std::bad_alloc();
-    buffer.data = std::unique_ptr<char[], ByteBufferRelease>(bytes);
+    buffer.data_ = std::unique_ptr<char[], ByteBufferRelease>(bytes);
   }
   return buffer;
 }
 
 ByteBuffer ByteBuffer::copyOf(std::string_view bytes) {
   ByteBuffer copy = ofCapacity(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), copy.data.get());
-  copy.size = bytes.size();
+  std::copy(bytes.begin(), bytes.end(), copy.data_.get());
+  copy.size_ = bytes.size();
   return copy;
 }
 
 void ByteBuffer::makeRoom(std::size_t wanted) {
-  size = 0;
-  if (data && capacity >= wanted) return;
-  data.reset();  // first, so the old and the new buffer are never held together
+  size_ = 0;
+  if (data_ && capacity_ >= wanted) return;
+  data_.reset();  // first, so the old and the new buffer are never held together
   *this = ofCapacity(wanted);
 }
 
+void ByteBuffer::grow(std::size_t wanted) {
+  if (data_ && capacity_ >= wanted) return;
+  ByteBuffer larger = ofCapacity(wanted);
+  std::copy_n(data_.get(), size_, larger.data_.get());
+  larger.size_ = size_;
+  *this = std::move(larger);
+}
+
 void ByteBuffer::shrinkToFit() {
-  std::size_t& mapped = data.get_deleter().mapped;
-  const std::size_t kept = roundUpToPage(std::max<std::size_t>(size, 1));
+  std::size_t& mapped = data_.get_deleter().mapped;
+  const std::size_t kept = roundUpToPage(std::max<std::size_t>(size_, 1));
   if (mapped <= kept) return;
-  ::munmap(data.get() + kept, mapped - kept);
+  ::munmap(data_.get() + kept, mapped - kept);
   mapped = kept;
-  capacity = kept;
+  capacity_ = kept;
+}
+
+void ByteBuffer::commit(std::size_t count) {
+  if (count > capacity_ - size_) throw std::length_error("a byte buffer filled past its capacity");
+  size_ += count;
 }

@@ -57,8 +57,9 @@ Stretch deflateStretch(std::string_view data, DeflateEffort effort, char* out, s
   if (effort.reblock) {
     try {
       if (const std::optional<ReblockedStream> reblocked = reblockDeflate({out, stretch.written})) {
-        std::memcpy(out, reblocked->bytes.data.get(), reblocked->bytes.size);
-        stretch.written = reblocked->bytes.size;
+        const std::string_view bytes = reblocked->bytes.view();
+        std::memcpy(out, bytes.data(), bytes.size());
+        stretch.written = bytes.size();
         stretch.end = reblocked->end;
         return stretch;
       }
@@ -150,11 +151,11 @@ std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effo
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
   ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
+  char* const room = out.room().data();
   parts = std::min(parts, data.size() - 1);
-  const std::optional<std::size_t> joined =
-      parts > 1 ? deflateInParts(data, effort, out.data.get(), parts) : std::nullopt;
-  out.size = joined ? *joined : deflateStretch(data, effort, out.data.get(), data.size() - 1, false).written;
-  if (out.size == 0) return std::nullopt;
+  const std::optional<std::size_t> joined = parts > 1 ? deflateInParts(data, effort, room, parts) : std::nullopt;
+  out.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
+  if (out.size() == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.
   out.shrinkToFit();
   return out;
@@ -164,9 +165,12 @@ std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_
   const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
   if (!decompressor) throw std::bad_alloc();
   out.makeRoom(size);
+  std::size_t inflated = 0;
   const libdeflate_result result = libdeflate_deflate_decompress(decompressor.get(), compressed.data(),
-                                                                 compressed.size(), out.data.get(), size, &out.size);
-  if (result != LIBDEFLATE_SUCCESS || out.size != size) return std::nullopt;
+                                                                 compressed.size(), out.room().data(), size, &inflated);
+  if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
+  out.commit(inflated);
+  if (inflated != size) return std::nullopt;
   return crc32Of(out.view());
 }
 

@@ -229,16 +229,12 @@ class BitWriter {
     for (std::size_t i = 0; i < count; ++i) putByte(bytes[i]);
   }
   void finish() { alignToByte(); }
-  std::uint64_t position() const { return 8 * std::uint64_t{out_.size} + static_cast<std::uint64_t>(held_); }
+  std::uint64_t position() const { return 8 * std::uint64_t{out_.size()} + static_cast<std::uint64_t>(held_); }
   bool full() const { return full_; }
 
  private:
   void putByte(unsigned char byte) {
-    if (out_.size == out_.capacity) {
-      full_ = true;
-      return;
-    }
-    out_.data[out_.size++] = static_cast<char>(byte);
+    if (!out_.tryAppend(static_cast<char>(byte))) full_ = true;
   }
 
   ByteBuffer& out_;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -36,15 +35,12 @@ ByteBuffer readFileBuffer(const std::string& path, ByteBuffer buffer) {
     // One byte more than the size tells a file that grew.
     buffer.makeRoom((::fstat(file.get(), &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0) + 1);
     for (;;) {
-      const std::size_t room = buffer.capacity - buffer.size;
-      const ssize_t got = readFully(file.get(), {buffer.data.get() + buffer.size, room});
+      const std::span<char> room = buffer.room();
+      const ssize_t got = readFully(file.get(), room);
       if (got < 0) throw FileError("could not read", path, systemReason(errno));
-      buffer.size += static_cast<std::size_t>(got);
-      if (static_cast<std::size_t>(got) < room) return buffer;
-      ByteBuffer larger = ByteBuffer::ofCapacity(2 * buffer.capacity + kPiece);
-      std::copy_n(buffer.data.get(), buffer.size, larger.data.get());
-      larger.size = buffer.size;
-      buffer = std::move(larger);
+      buffer.commit(static_cast<std::size_t>(got));
+      if (static_cast<std::size_t>(got) < room.size()) return buffer;
+      buffer.grow(2 * buffer.capacity() + kPiece);
     }
   } catch (const std::bad_alloc&) {
     throw FileError("could not read", path, "not enough memory to hold the whole file");

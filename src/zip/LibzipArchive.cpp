@@ -42,8 +42,9 @@ zip_int64_t readPrepared(void* context, void* buffer, zip_uint64_t length, zip_s
       source->offset = 0;
       return 0;
     case ZIP_SOURCE_READ: {
-      const std::uint64_t count = std::min<std::uint64_t>(length, data.bytes.size() - source->offset);
-      if (count > 0) std::memcpy(buffer, data.bytes.data() + source->offset, count);
+      const std::string_view bytes = data.bytes.view();
+      const std::uint64_t count = std::min<std::uint64_t>(length, bytes.size() - source->offset);
+      if (count > 0) std::memcpy(buffer, bytes.data() + source->offset, count);
       source->offset += count;
       return static_cast<zip_int64_t>(count);
     }
@@ -224,9 +225,10 @@ void LibzipArchive::stamp(std::uint64_t index, std::time_t modified, std::string
   }
 }
 
-void LibzipArchive::addPrepared(const std::string& name, const PreparedData& data, std::time_t modified) {
+void LibzipArchive::addPrepared(const std::string& name, PreparedData data, std::time_t modified) {
   const std::string action = "could not add \"" + name + "\" to";
-  auto* context = new PreparedSource{&data};
+  prepared_.push_back(std::make_unique<PreparedData>(std::move(data)));
+  auto* context = new PreparedSource{prepared_.back().get()};
   zip_error_init(&context->error);
   zip_source_t* source = zip_source_function(archive_.get(), readPrepared, context);
   if (source == nullptr) {
@@ -240,7 +242,7 @@ void LibzipArchive::addPrepared(const std::string& name, const PreparedData& dat
   }
   const auto added = static_cast<zip_uint64_t>(index);
   // Stored data must be written stored; deflated data keeps the source's method.
-  if (data.stored && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
+  if (prepared_.back()->stored && zip_set_file_compression(archive_.get(), added, ZIP_CM_STORE, 0) != 0) {
     fail(action);
   }
   stamp(added, modified, action);
@@ -263,15 +265,19 @@ void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& 
   stamp(added, modified, action);
 }
 
-void LibzipArchive::close() {
+std::vector<ByteBuffer> LibzipArchive::close() {
   if (zip_close(archive_.get()) != 0) fail("could not write");
   archive_.release();  // zip_close freed it
+  std::vector<ByteBuffer> buffers;
+  for (const auto& data : prepared_) buffers.push_back(std::move(data->bytes));
+  prepared_.clear();
+  return buffers;
 }
 
 void LibzipArchive::readCompressed(const ZipEntry& entry, ByteBuffer& into) const {
   into.makeRoom(entry.compressedSize);
-  readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, into.data.get(), entry.compressedSize, path_);
-  into.size = entry.compressedSize;
+  readWhole(archive_.get(), entry, ZIP_FL_COMPRESSED, into.room().data(), entry.compressedSize, path_);
+  into.commit(entry.compressedSize);
 }
 
 std::string LibzipArchive::readEntry(const ZipEntry& entry) const {

@@ -25,7 +25,7 @@ struct ZipEntry {
 
 // An entry's data compressed before it reaches the archive, written as it is.
 struct PreparedData {
-  std::string_view bytes;  // raw deflate data, or the plain bytes when stored
+  ByteBuffer bytes;  // raw deflate data, or the plain bytes when stored
   bool stored = false;
   std::uint64_t size = 0;  // uncompressed
   std::uint32_t crc = 0;
@@ -76,11 +76,12 @@ class LibzipArchive {
   void copyArchiveComment(const LibzipArchive& from);
   // Entries we add carry the given time and the same attributes whatever the
   // file's own, and no extra fields: the same inputs give the same bytes.
-  // The data must stay alive until close().
-  void addPrepared(const std::string& name, const PreparedData& data, std::time_t modified);
+  // The archive holds the data until close() hands its buffers back.
+  void addPrepared(const std::string& name, PreparedData data, std::time_t modified);
   // libzip deflates the file itself as it writes: for entries too large to hold.
   void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel, std::time_t modified);
-  void close();
+  // Writes the archive; hands back the buffers of the prepared data, to serve again.
+  std::vector<ByteBuffer> close();
 
   // The entry's data as stored, into `into`, which is made large enough.
   // Throws FileError naming the entry and libzip's reason when it cannot be read.
@@ -105,6 +106,9 @@ class LibzipArchive {
   // Gives an entry we added its time and attributes.
   void stamp(std::uint64_t index, std::time_t modified, std::string_view action);
 
+  // Before archive_, so an archive never closed is discarded while the data its
+  // entries would read is still there.
+  std::vector<std::unique_ptr<PreparedData>> prepared_;
   std::unique_ptr<zip, Discard> archive_;
   std::string path_;
 };

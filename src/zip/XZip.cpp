@@ -48,12 +48,12 @@ struct Addition {
   int level = 1;
   std::time_t modified = 0;
   FileDigest digest;
-  ByteBuffer packed;  // deflated or plain bytes; empty when libzip deflates the file as it writes
-  bool streamed = false;
-  PreparedData prepared;
+  // Deflated or plain bytes, until the archive takes them; nothing when libzip
+  // deflates the file as it writes.
+  std::optional<PreparedData> prepared;
 
   std::uint64_t sizeBound() const {
-    const std::uint64_t data = streamed ? digest.size + digest.size / 1000 + 1024 : packed.size;
+    const std::uint64_t data = prepared ? prepared->bytes.size() : digest.size + digest.size / 1000 + 1024;
     return data + kHeaderBytes + 2 * name.size();
   }
 };
@@ -122,29 +122,29 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size <= kWholeBufferLimit && pending_->held + size <= kHeldBudget) {
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
-      addition->digest = {bytes.size, crc32Of(bytes.view())};
+      addition->digest = {bytes.size(), crc32Of(bytes.view())};
       const DeflateLevel deflation = deflateLevel(level);
       std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer);
       const bool stored = !deflated;
+      ByteBuffer packed;
       if (!stored) {
-        addition->packed = std::move(*deflated);
+        packed = std::move(*deflated);
         pending_->wholeFile = std::move(bytes);
-      } else if (bytes.size < bytes.capacity / 2) {
+      } else if (bytes.size() < bytes.capacity() / 2) {
         // A small file read into a large buffer gets its own copy; the buffer serves the files to come.
-        addition->packed = ByteBuffer::copyOf(bytes.view());
+        packed = ByteBuffer::copyOf(bytes.view());
         pending_->wholeFile = std::move(bytes);
       } else {
-        addition->packed = std::move(bytes);
+        packed = std::move(bytes);
       }
-      addition->prepared = {.bytes = addition->packed.view(),
-                            .stored = stored,
-                            .size = addition->digest.size,
-                            .crc = addition->digest.crc,
-                            .optionBits = deflation.optionBits};
-      pending_->held += addition->packed.size;
+      pending_->held += packed.size();
+      addition->prepared = PreparedData{.bytes = std::move(packed),
+                                        .stored = stored,
+                                        .size = addition->digest.size,
+                                        .crc = addition->digest.crc,
+                                        .optionBits = deflation.optionBits};
     } else {
       addition->digest = digestFile(source);
-      addition->streamed = true;
     }
   } catch (const std::bad_alloc&) {
     throw FileError(action, package, "not enough memory to compress it");
@@ -156,14 +156,12 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
 
 void XZip::Finish() {
   if (!pending_ || pending_->additions.empty()) return;
-  Pending& pending = *pending_;
+  // Writing spends the additions, whether it succeeds or not.
+  const std::unique_ptr<Pending> spent = std::move(pending_);
+  Pending& pending = *spent;
   TemporaryFile temporary(pending.package);
   temporary.closeFile();
   const std::vector<std::string> alreadyDamaged = pending.write(temporary.path());
-  // Written: the largest packed buffer can take the raw data read back.
-  for (const auto& addition : pending.additions) {
-    if (addition->packed.capacity > pending.raw.capacity) pending.raw = std::move(addition->packed);
-  }
   archiveWritten(temporary.path());
   const std::size_t entries = pending.readBack(temporary.path(), alreadyDamaged);
   struct stat info {};
@@ -177,7 +175,6 @@ void XZip::Finish() {
   entries_ = entries;
   alreadyDamaged_ = alreadyDamaged;
   bytes_ = static_cast<std::uint64_t>(info.st_size);
-  pending_.reset();
 }
 
 std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
@@ -215,14 +212,17 @@ std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
     if (old) archive.copyArchiveComment(*old);
     for (const ZipEntry& entry : kept) archive.copyEntry(*old, entry);
     for (const auto& addition : additions) {
-      if (addition->streamed) {
+      if (addition->prepared) {
+        archive.addPrepared(addition->name, std::move(*addition->prepared), addition->modified);
+      } else {
         archive.addDeflatedFile(addition->name, addition->source, deflateLevel(addition->level).stream,
                                 addition->modified);
-      } else {
-        archive.addPrepared(addition->name, addition->prepared, addition->modified);
       }
     }
-    archive.close();
+    // Written: the largest buffer handed back can take the raw data read back.
+    for (ByteBuffer& buffer : archive.close()) {
+      if (buffer.capacity() > raw.capacity()) raw = std::move(buffer);
+    }
   } catch (const FileError& error) {
     // The step and the entry as they were, on the package the user knows.
     throw FileError(error.action(), package, error.reason());
@@ -262,7 +262,7 @@ bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry) 
     return archive.inflatedCrcInPieces(entry) == entry.crc;
   }
   archive.readCompressed(entry, raw);
-  if (entry.method == 0) return raw.size == entry.size && crc32Of(raw.view()) == entry.crc;
+  if (entry.method == 0) return raw.size() == entry.size && crc32Of(raw.view()) == entry.crc;
   return inflatedCrc(raw.view(), entry.size, wholeFile) == entry.crc;
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::optional<ByteBuffer> deflated = deflateWhole(input, effort, parts);
   if (!deflated) return 0;
-  fuzzCheck(deflated->size < input.size(), "the deflated data is not smaller than the input");
+  fuzzCheck(deflated->size() < input.size(), "the deflated data is not smaller than the input");
   fuzzCheck(inflateWithZlib(deflated->view(), input.size()) == input,
             "zlib does not read the input back from the deflated stream");
   return 0;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzCheck(reblockedEnd && reblockedEnd->endBit == reblocked->end.endBit &&
                 reblockedEnd->finalBlockBit == reblocked->end.finalBlockBit,
             "the re-blocked stream does not end where the re-blocker says");
-  fuzzCheck(8 * reblocked->bytes.size - reblocked->end.endBit < 8, "the re-blocked stream has bytes past its end");
+  fuzzCheck(8 * reblocked->bytes.size() - reblocked->end.endBit < 8, "the re-blocked stream has bytes past its end");
   if (zlib.ended) {
     fuzzCheck(inflateWithZlib(reblocked->bytes.view(), kMostInflated) == zlib.bytes,
               "zlib reads other bytes from the re-blocked stream");

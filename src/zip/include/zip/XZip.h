@@ -30,7 +30,8 @@ class XZip : public PackageWriter {
 
  private:
   // The package being written: the old archive, the additions and the buffers
-  // they share, from the first addition to Finish.
+  // they share, from the first addition to Finish, which spends them whether it
+  // succeeds or not.
   struct Pending;
   std::unique_ptr<Pending> pending_;
 
