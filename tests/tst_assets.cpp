@@ -5,7 +5,6 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
-#include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackProgram.h"
@@ -796,18 +795,6 @@ class AssetsTest : public QObject {
     const Run run = pack(arguments, folder.root.path());
     QCOMPARE(run.status, exitCode);
     QCOMPARE(run.err.section('\n', 0, 0), firstErrorLine);
-  }
-
-  void extraEntriesCountTowardThePackageSize() {
-    BuildWorkspace work;
-    const QString texture = work.inputs.filePath("huge.tga");
-    QFile huge(texture);
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30));  // sparse: costs no disk
-    QFile(work.mapPath).resize(qint64(2) << 30);
-    work.request.extras = {{texture.toStdString(), "textures/mymap/huge.tga"}};
-    const QStringList log = work.build();
-    QVERIFY2(log.last().startsWith("Build refused: the inputs come to "), qPrintable(log.last()));
-    QVERIFY(QDir(work.appDir.path()).isEmpty());
   }
 
   void badScripts() {

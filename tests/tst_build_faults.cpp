@@ -164,6 +164,19 @@ class BuildFaultsTest : public QObject {
     QVERIFY(QDir(work.appDir.path()).isEmpty());
   }
 
+  // Custom files found by discovery count toward the package's size as the staged ones do.
+  void extraEntriesCountTowardThePackageSize() {
+    BuildWorkspace work;
+    const QString texture = work.inputs.filePath("huge.tga");
+    QFile huge(texture);
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 30));  // sparse: costs no disk
+    QFile(work.mapPath).resize(qint64(2) << 30);
+    work.request.extras = {{texture.toStdString(), "textures/mymap/huge.tga"}};
+    const QStringList log = work.build();
+    QVERIFY2(log.last().startsWith("Build refused: the inputs come to "), qPrintable(log.last()));
+    QVERIFY(QDir(work.appDir.path()).isEmpty());
+  }
+
   void leftoversOfAKilledBuildAreRemovedByTheNext() {
     BuildWorkspace work;
     const QStringList leftovers{"output/maps/.dm1.bsp.cratewright-Ab12Cd",

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "io/FileError.h"
-#include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"
+#include "support/SampleFiles.h"
 #include "zip/XZip.h"
 
 namespace {
