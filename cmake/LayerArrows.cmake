@@ -1,0 +1,62 @@
+# The arrows between the layers, checked as the build is configured. Each layer
+# has a rank and links only layers of a lower one, so two layers of one rank
+# (io and deflate, assets and package, the window and the command-line
+# tools' common part) never use each other; an outside library
+# is linked only by the layers that wrap it.
+set(CRATEWRIGHT_LAYER_RANKS
+  cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0
+  cw_io=1 cw_deflate=1
+  cw_zip=2
+  cw_formats=3
+  cw_assets=4 cw_package=4
+  cw_inputs=5
+  cw_project=6 cw_check=6
+  cw_shell=7 cw_cmdline=7
+  cratewright=8 cratewright-pack=8 cratewright-check=8)
+set(CRATEWRIGHT_OUTSIDE_LIBRARIES
+  "PkgConfig::LIBZIP=cw_zip"
+  "PkgConfig::LIBDEFLATE=cw_deflate"
+  "nlohmann_json::nlohmann_json=cw_check"
+  "Threads::Threads=cw_deflate"
+  "Qt6::Widgets=cw_shell"
+  "Qt6::Core=cratewright")
+
+function(cratewright_check_arrows)
+  foreach(entry IN LISTS CRATEWRIGHT_LAYER_RANKS)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 layer)
+    list(GET pair 1 rank)
+    set(rank_${layer} ${rank})
+    list(APPEND layers ${layer})
+  endforeach()
+  foreach(entry IN LISTS CRATEWRIGHT_OUTSIDE_LIBRARIES)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 library)
+    list(GET pair 1 owners)
+    set(owners_${library} ${owners})
+  endforeach()
+  foreach(layer IN LISTS layers)
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${layer} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${layer} LINK_LIBRARIES)
+    endif()
+    if(NOT links)
+      continue()
+    endif()
+    foreach(used IN LISTS links)
+      if(DEFINED rank_${used})
+        if(NOT rank_${used} LESS rank_${layer})
+          message(FATAL_ERROR "${layer} links ${used}: a layer links only layers below it (cmake/LayerArrows.cmake)")
+        endif()
+      elseif(DEFINED owners_${used})
+        if(NOT layer IN_LIST owners_${used})
+          message(FATAL_ERROR "${layer} links ${used}, which only ${owners_${used}} may link (cmake/LayerArrows.cmake)")
+        endif()
+      else()
+        message(FATAL_ERROR "${layer} links ${used}, which cmake/LayerArrows.cmake does not place")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
