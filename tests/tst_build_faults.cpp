@@ -255,6 +255,9 @@ class BuildFaultsTest : public QObject {
     QTest::newRow("held whole") << 200 << 1 << "not enough memory";
   }
   void mapsAreBuiltWithinAFixedAddressSpace() {
+#ifdef CRATEWRIGHT_SANITIZE
+    QSKIP("AddressSanitizer reserves terabytes of address space for its shadow: no address-space limit fits it");
+#endif
     QFETCH(int, mapMiB);
     QFETCH(int, status);
     QFETCH(QString, failure);
