@@ -28,6 +28,10 @@ std::optional<std::string> arenaFieldProblem(const ArenaFields& fields) {
   return std::nullopt;
 }
 
+std::string arenaScriptFromEditor(std::string_view editorText) {
+  return replaceAll(editorText, "\n", "\r\n");
+}
+
 std::string arenaFileBytes(std::string_view script) {
   std::string bytes = toWindows1252(script);
   std::erase(bytes, '\0');  // the game reads the file as a C string: a NUL would end it early

@@ -12,7 +12,12 @@ struct ArenaFields {
   std::string mapname;
   std::string mapdes;
   std::string gametype;
+
+  bool operator==(const ArenaFields&) const = default;
 };
+
+// What the window's three fields hold at start-up.
+inline const ArenaFields kStartArenaFields{"map", "Description", "dm tdm ctf elim inf"};
 
 // Fills the template's placeholders ("%map", "%des", "%type") in one pass, so
 // text from a field is never taken for a placeholder, and ends the text at its
@@ -23,6 +28,10 @@ std::string composeArenaScript(std::string_view arenaTemplate, const ArenaFields
 // escapes: a double quote ends the value, a line break the line, a NUL the
 // file), naming the field as the window labels it; nothing when all are fine.
 std::optional<std::string> arenaFieldProblem(const ArenaFields& fields);
+
+// The arena editor's text (lines ending in "\n") as the script the build
+// writes, its lines ending in CR LF as arena scripts do.
+std::string arenaScriptFromEditor(std::string_view editorText);
 
 // The arena file's bytes for an arena script: Windows-1252, without NULs.
 std::string arenaFileBytes(std::string_view script);

@@ -1,0 +1,212 @@
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+#include "ProjectPaths.h"
+#include "inputs/WorkName.h"
+#include "projectfile/ProjectFile.h"
+#include "text/TextReplace.h"
+#include "text/Utf8.h"
+
+namespace {
+
+// Files written from now on carry this; a larger one comes from a newer program.
+constexpr std::int64_t kProjectVersion = 1;
+
+const char* const kHeader =
+    "# A Cratewright project: \"Open Project\" in the window loads it, and\n"
+    "# cratewright-pack --project FILE builds from it.\n\n";
+
+// The keys of each part of the file; "" is the top level.
+struct Section {
+  const char* name;
+  std::array<const char*, 5> keys;  // unused places are null
+};
+const Section kSections[] = {
+    {"", {"version", "work_name", "files", "arena", "build"}},
+    {"files", {"map", "screenshot"}},
+    {"arena", {"map_name", "map_description", "map_type", "script"}},
+    {"build", {"level", "delete_duplicates", "pack_custom_files"}},
+};
+
+std::string quoted(const std::string& path) {
+  return '"' + path + '"';
+}
+
+const char* kindOf(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::string:
+      return "text";
+    case toml::node_type::integer:
+      return "a whole number";
+    case toml::node_type::floating_point:
+      return "a fractional number";
+    case toml::node_type::boolean:
+      return "true or false";
+    case toml::node_type::table:
+      return "a table";
+    case toml::node_type::array:
+      return "a list";
+    default:
+      return "a date or time";
+  }
+}
+
+bool isKnown(const Section& section, std::string_view key) {
+  return std::any_of(section.keys.begin(), section.keys.end(),
+                     [&](const char* known) { return known != nullptr && key == known; });
+}
+
+// Reads the keys of one file, each checked for its type, and notes the ones
+// it does not know.
+class TomlReader {
+ public:
+  TomlReader(const toml::table& root, const std::string& path) : root_(root), path_(path) {}
+
+  const toml::node* find(const char* section, const char* key) const {
+    const toml::table* table = *section == '\0' ? &root_ : root_[section].as_table();
+    return table == nullptr ? nullptr : table->get(key);
+  }
+
+  template <class Value>
+  std::optional<Value> get(const char* section, const char* key, const char* kind) const {
+    const toml::node* node = find(section, key);
+    if (node == nullptr) return std::nullopt;
+    if (const auto* value = node->as<Value>()) return value->get();
+    throw ProjectFileError(quoted(path_) + ": " + dotted(section, key) + " must be " + kind + ", not " + kindOf(*node));
+  }
+  std::optional<std::string> text(const char* section, const char* key) const {
+    return get<std::string>(section, key, "text");
+  }
+
+  std::vector<std::string> unknownKeys() const {
+    std::vector<std::string> unknown;
+    for (const Section& section : kSections) {
+      const toml::table* table = &root_;
+      if (*section.name != '\0') {
+        const toml::node* node = root_.get(section.name);
+        if (node == nullptr) continue;
+        table = node->as_table();
+        if (table == nullptr) {
+          throw ProjectFileError(quoted(path_) + ": " + section.name + " must be a table, not " + kindOf(*node));
+        }
+      }
+      for (const auto& [key, value] : *table) {
+        if (!isKnown(section, key.str())) unknown.push_back(dotted(section.name, std::string(key.str()).c_str()));
+      }
+    }
+    return unknown;
+  }
+
+  std::string dotted(const char* section, const char* key) const {
+    return *section == '\0' ? std::string(key) : std::string(section) + "." + key;
+  }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  const toml::table& root_;
+  const std::string& path_;
+};
+
+void checkVersion(const TomlReader& reader) {
+  const auto version = reader.get<std::int64_t>("", "version", "a whole number");
+  if (!version) throw ProjectFileError(quoted(reader.path()) + " is no Cratewright project: it has no version");
+  if (*version > kProjectVersion) {
+    throw ProjectFileError(quoted(reader.path()) + " was saved by a newer Cratewright (project version " +
+                           std::to_string(*version) + "; this one reads version " + std::to_string(kProjectVersion) +
+                           ")");
+  }
+  if (*version < 1) {
+    throw ProjectFileError(quoted(reader.path()) + ": version " + std::to_string(*version) + " is no project version");
+  }
+}
+
+int levelOf(const TomlReader& reader) {
+  const auto level = reader.get<std::int64_t>("build", "level", "a whole number");
+  if (!level) return Project{}.level;
+  if (*level < 1 || *level > 9) {
+    throw ProjectFileError(quoted(reader.path()) + ": build.level is " + std::to_string(*level) +
+                           ", not a level from 1 to 9");
+  }
+  return static_cast<int>(*level);
+}
+
+std::string formatted(const toml::table& table, toml::format_flags flags) {
+  std::ostringstream text;
+  text << kHeader << toml::toml_formatter(table, flags) << '\n';
+  return text.str();
+}
+
+}  // namespace
+
+std::string projectFileText(const Project& project, const std::string& projectPath) {
+  const std::filesystem::path folder = projectFolder(projectPath);
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"the map path", &project.map},
+      {"the screenshot path", &project.screenshot},
+      {"the work name", &project.workName},
+      {"Map name", &project.fields.mapname},
+      {"Map Description", &project.fields.mapdes},
+      {"Map type", &project.fields.gametype},
+      {"the arena editor's text", &project.arenaText},
+  };
+  for (const auto& [what, text] : texts) {
+    if (!isValidUtf8(*text)) {
+      throw ProjectFileError(std::string(what) + " is not UTF-8 text, which a project file cannot hold");
+    }
+  }
+  const toml::table table{
+      {"version", kProjectVersion},
+      {"work_name", project.workName},
+      {"files", toml::table{{"map", pathForProjectFile(project.map, folder)},
+                            {"screenshot", pathForProjectFile(project.screenshot, folder)}}},
+      {"arena", toml::table{{"map_name", project.fields.mapname},
+                            {"map_description", project.fields.mapdes},
+                            {"map_type", project.fields.gametype},
+                            {"script", project.arenaText}}},
+      {"build", toml::table{{"level", project.level},
+                            {"delete_duplicates", project.deleteDuplicates},
+                            {"pack_custom_files", project.packCustomFiles}}},
+  };
+  // The script reads best as a multi-line string, but the writer's multi-line
+  // forms lose a leading line break or may meet their own closing quotes: what
+  // does not read back the same is written with escapes instead.
+  std::string text = formatted(table, toml::toml_formatter::default_flags);
+  try {
+    if (toml::parse(text) == table) return text;
+  } catch (const toml::parse_error&) {
+  }
+  return formatted(table, toml::format_flags::none);
+}
+
+ProjectRead parseProjectFile(std::string_view text, const std::string& projectPath) {
+  toml::table root;
+  try {
+    root = toml::parse(text, projectPath);
+  } catch (const toml::parse_error& error) {
+    throw ProjectFileError(quoted(projectPath) + " line " + std::to_string(error.source().begin.line) + ": " +
+                           std::string(error.description()));
+  }
+  const TomlReader reader(root, projectPath);
+  checkVersion(reader);
+  ProjectRead read;
+  read.unknownKeys = reader.unknownKeys();
+  Project& project = read.project;
+  const std::filesystem::path folder = projectFolder(projectPath);
+  project.map = pathFromProjectFile(reader.text("files", "map").value_or(""), folder);
+  project.screenshot = pathFromProjectFile(reader.text("files", "screenshot").value_or(""), folder);
+  // A hand-written project may leave the work name to the map, as a pick would.
+  project.workName = reader.text("", "work_name").value_or(project.map.empty() ? "" : workNameFromMapPath(project.map));
+  project.fields.mapname = reader.text("arena", "map_name").value_or(project.fields.mapname);
+  project.fields.mapdes = reader.text("arena", "map_description").value_or(project.fields.mapdes);
+  project.fields.gametype = reader.text("arena", "map_type").value_or(project.fields.gametype);
+  // Saved on Windows, the script's lines may end in CR LF; the editor's end in LF.
+  project.arenaText = replaceAll(reader.text("arena", "script").value_or(""), "\r\n", "\n");
+  project.level = levelOf(reader);
+  project.deleteDuplicates = reader.get<bool>("build", "delete_duplicates", "true or false").value_or(false);
+  project.packCustomFiles = reader.get<bool>("build", "pack_custom_files", "true or false").value_or(false);
+  return read;
+}
