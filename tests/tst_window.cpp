@@ -300,7 +300,7 @@ class WindowTest : public QObject {
     QCOMPARE(chain, expected);
   }
 
-  void optionsAreOneSilentGroupAndProjectButtonsDoNothing() {
+  void optionsAreOneSilentGroup() {
     TestWindow window;
     window.click("Option7");
     QVERIFY(window.get<QRadioButton>("Option7")->isChecked());
@@ -308,11 +308,8 @@ class WindowTest : public QObject {
     window.click("Option3");
     QVERIFY(!window.get<QRadioButton>("Option7")->isChecked());
     window.click("OverW");
-    window.click("Open_P");
-    window.click("sAve_P");
     QCOMPARE(window.log().size(), 7);
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU)"));
-    QVERIFY(window.picker->shown.empty());
     QVERIFY(QDir(window.appDir.path()).isEmpty());
   }
 

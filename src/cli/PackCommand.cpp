@@ -17,10 +17,12 @@
 
 namespace {
 
-// The arena file's bytes: the given file as it is, or one composed the way
-// "Write arena file" composes it.
+// The arena file's bytes: the given file as it is, the project's script as the
+// window packs its editor's text, or one composed the way "Write arena file"
+// composes it.
 std::string arenaScriptFor(const PackOptions& options, const ArenaFields& fields, const FileSystem& files) {
   if (options.arenaFile) return files.readAll(*options.arenaFile);
+  if (options.arenaText) return arenaFileBytes(arenaScriptFromEditor(*options.arenaText));
   return arenaFileBytes(composeArenaScript(arenaTemplate(), fields));
 }
 
@@ -75,14 +77,17 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
                        .arenaScript = {},
                        .deleteDuplicates = options.replace,
                        .level = options.level};
-  const ArenaFields fields{workName, options.description, options.types};
+  const ArenaFields fields{options.mapName, options.description, options.types};
   try {
     request.arenaScript = arenaScriptFor(options, fields, files);
   } catch (const std::exception& failure) {
     err << "Build failed: " << failure.what() << ".\n";
     return 1;
   }
-  if (!options.quiet) warnAboutInputs(options, err);
+  if (!options.quiet) {
+    for (const std::string& warning : options.warnings) err << warning << '\n';
+    warnAboutInputs(options, err);
+  }
   if (options.assets) {
     auto extras = findExtraEntries(options, out, err);
     if (!extras) return 1;

@@ -8,10 +8,11 @@
 #include "cmdline/CommandLine.h"
 #include "inputs/ArenaScript.h"
 #include "inputs/WorkName.h"
+#include "projectfile/ProjectFile.h"
 
 namespace {
 
-enum LongOnly { kDryRun = 256, kVersion, kAssets, kBase, kStrict, kWhy };
+enum LongOnly { kDryRun = 256, kVersion, kAssets, kBase, kStrict, kWhy, kProject };
 
 const option kOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
@@ -29,6 +30,7 @@ const option kOptions[] = {
     {"base", required_argument, nullptr, kBase},
     {"strict", no_argument, nullptr, kStrict},
     {"why", no_argument, nullptr, kWhy},
+    {"project", required_argument, nullptr, kProject},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -39,11 +41,49 @@ std::optional<int> levelFrom(std::string_view text) {
   return level;
 }
 
+// Which options the command line gave, so that only those override the project.
+struct Given {
+  bool name = false;
+  bool description = false;
+  bool types = false;
+  bool level = false;
+  bool files = false;  // MAP and SCREENSHOT
+};
+
+// Whether the work name and the map name come from the project: not when the
+// command line names them, nor when it gives a map, which names both as
+// picking it in the window does.
+bool namesFromProject(const PackOptions& options, const Given& given) {
+  return options.project && !given.name && !given.files;
+}
+
+// Takes from the project what the command line leaves open.
+void takeProject(PackOptions& options, const Project& project, const Given& given) {
+  if (!given.files) {
+    options.map = project.map;
+    options.screenshot = project.screenshot;
+  }
+  if (namesFromProject(options, given)) {
+    options.name = project.workName;
+    options.mapName = project.fields.mapname;
+  }
+  if (!given.description) options.description = project.fields.mapdes;
+  if (!given.types) options.types = project.fields.gametype;
+  // A field given anew asks for a script composed from the fields.
+  const bool fieldGiven = given.name || given.description || given.types;
+  if (!options.arenaFile && !fieldGiven && !project.arenaText.empty()) options.arenaText = project.arenaText;
+  if (!given.level) options.level = project.level;
+  options.replace = options.replace || project.deleteDuplicates;
+  if (!options.assets && project.packCustomFiles) options.assets = "";
+}
+
 }  // namespace
 
-std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, char* argv[]) {
+std::variant<PackOptions, InfoRequest, UsageError, ProjectError> parsePackOptions(int argc, char* argv[],
+                                                                                  const FileSystem& files) {
   PackOptions options;
   startOptions();
+  Given given;
   for (;;) {
     const int code = getopt_long(argc, argv, ":C:n:d:t:a:l:rqh", kOptions, nullptr);
     if (code == -1) break;
@@ -53,12 +93,15 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
         break;
       case 'n':
         options.name = optarg;
+        given.name = true;
         break;
       case 'd':
         options.description = optarg;
+        given.description = true;
         break;
       case 't':
         options.types = optarg;
+        given.types = true;
         break;
       case 'a':
         options.arenaFile = optarg;
@@ -66,6 +109,7 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
       case 'l':
         if (const auto level = levelFrom(optarg)) {
           options.level = *level;
+          given.level = true;
           break;
         }
         return UsageError{"the level must be a whole number from 1 to 9, not '" + std::string(optarg) + "'"};
@@ -94,12 +138,18 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
       case kWhy:
         options.why = true;
         break;
+      case kProject:
+        options.project = optarg;
+        break;
       default:
         return UsageError{refusedOption(code, argv)};
     }
   }
   const int operands = argc - optind;
-  if (operands < 2) return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
+  if (options.project && operands == 1) return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
+  if (!options.project && operands < 2) {
+    return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
+  }
   if (operands > 2) {
     // "--assets DIR" reads DIR as an operand: an optional value needs the "=".
     if (options.assets && options.assets->empty() && operands == 3) {
@@ -107,16 +157,30 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
     }
     return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
   }
-  options.map = argv[optind];
-  options.screenshot = argv[optind + 1];
-  const bool nameGiven = options.name.has_value();
-  if (!nameGiven) options.name = workNameFromMapPath(options.map);
+  given.files = operands == 2;
+  if (given.files) {
+    options.map = argv[optind];
+    options.screenshot = argv[optind + 1];
+  }
+  if (options.project) {
+    try {
+      const ProjectRead read = readProjectFile(*options.project, files);
+      if (!read.unknownKeys.empty()) options.warnings.push_back(unknownKeysLine(*options.project, read.unknownKeys));
+      takeProject(options, read.project, given);
+    } catch (const ProjectFileError& failure) {
+      return ProjectError{failure.what()};
+    }
+  }
+  if (!options.name) options.name = workNameFromMapPath(options.map);
+  if (!namesFromProject(options, given)) options.mapName = *options.name;
   // The window says "Missing info!" for these; a script gets told which one.
-  if (!options.arenaFile) {
-    if (nameGiven && options.name->empty()) return UsageError{"the map name (--name) is empty"};
+  if (!options.arenaFile && !options.arenaText) {
+    if ((given.name || namesFromProject(options, given)) && options.mapName.empty()) {
+      return UsageError{"the map name (--name) is empty"};
+    }
     if (options.description.empty()) return UsageError{"the description (--description) is empty"};
     if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
-    const ArenaFields fields{*options.name, options.description, options.types};
+    const ArenaFields fields{options.mapName, options.description, options.types};
     if (auto problem = arenaFieldProblem(fields)) return UsageError{std::move(*problem)};
   }
   if (!options.assets && (!options.bases.empty() || options.strict || options.why)) {
@@ -124,13 +188,17 @@ std::variant<PackOptions, InfoRequest, UsageError> parsePackOptions(int argc, ch
   }
   if (options.assets && options.assets->empty()) {
     options.assets = sourceFolderOfMap(options.map);
-    if (!options.assets) return UsageError{"the map is not in a maps/ folder: give its data folder as --assets=DIR"};
+    if (!options.assets) {
+      return UsageError{std::string(options.project ? "the project packs custom files, but " : "") +
+                        "the map is not in a maps/ folder: give its data folder as --assets=DIR"};
+    }
   }
   return options;
 }
 
 std::string packUsage(const char* program) {
-  return std::string("Usage: ") + program + R"( [OPTION]... MAP SCREENSHOT
+  return std::string("Usage: ") + program + " [OPTION]... MAP SCREENSHOT\n" + "  or:  " + program +
+         R"( --project FILE [OPTION]... [MAP SCREENSHOT]
 Stage a compiled map, its level screenshot and an arena script, and pack them
 into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
 
@@ -161,6 +229,11 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
       --strict            with --assets, a file that is missing, left out, or
                             (with no base) found nowhere fails the build
       --why               with --assets, show why each custom file is packed
+      --project FILE      build what a project saved by the window holds: its
+                            map, screenshot, work name, arena script, level,
+                            "Delete duplicates" and "Pack custom files"; MAP
+                            SCREENSHOT and the options above override it, and
+                            -n, -d or -t compose the arena script anew
   -q, --quiet             print nothing but failures
   -h, --help              show this help and exit
       --version           show the version and exit
@@ -171,11 +244,11 @@ standard error.
 
 Exit status:
   0  the package was written (or, with --dry-run, would be)
-  1  the build stopped: a refused work name, a staged arena script of the same
-     name without --replace, a failed step, custom files that cannot be packed
-     as they are, or with --strict a file missing, left out or found nowhere;
-     or standard output could not be written (a closed pipe), after the build
-     ran to its end
+  1  the build stopped: a project file that cannot be read, a refused work
+     name, a staged arena script of the same name without --replace, a failed
+     step, custom files that cannot be packed as they are, or with --strict a
+     file missing, left out or found nowhere; or standard output could not be
+     written (a closed pipe), after the build ran to its end
   2  the command line was wrong
 )";
 }

@@ -12,13 +12,17 @@ int main(int argc, char* argv[]) {
   // A reader that goes away (`| head -1`) must not kill a build halfway,
   // leaving its lock and staged files: the write fails instead, and is told.
   return runWithOutput(program, [&](std::ostream& out) {
-    const auto parsed = parsePackOptions(argc, argv);
+    DiskFileSystem files;
+    const auto parsed = parsePackOptions(argc, argv, files);
+    if (const auto* project = std::get_if<ProjectError>(&parsed)) {
+      std::cerr << program << ": " << project->problem << '\n';
+      return 1;
+    }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) return usageFailure(program, usage->problem, std::cerr);
     if (const auto* info = std::get_if<InfoRequest>(&parsed)) {
       out << (*info == InfoRequest::Help ? packUsage(program) : versionLine(program) + '\n');
       return 0;
     }
-    DiskFileSystem files;
     return runPackCommand(std::get<PackOptions>(parsed), files, out, std::cerr);
   });
 }

@@ -9,10 +9,14 @@ bool pickMap(FilePicker& fPicker, ProjectState& state, P1& log) {
     log.Deb("No BSP file set.");
     return false;
   }
-  state.BSP_File = chosen;
-  log.Deb("BSP file set.");
-  state.Work_Name = workNameFromMapPath(chosen);
-  log.Deb("Work name: " + state.Work_Name);
-  if (const auto warning = checkInput(chosen, Member::Map)) log.Deb(warning->line);
+  setMap(chosen, state, log);
   return true;
+}
+
+void setMap(const std::string& path, ProjectState& state, P1& log) {
+  state.BSP_File = path;
+  log.Deb("BSP file set.");
+  state.Work_Name = workNameFromMapPath(path);
+  log.Deb("Work name: " + state.Work_Name);
+  if (const auto warning = checkInput(path, Member::Map)) log.Deb(warning->line);
 }

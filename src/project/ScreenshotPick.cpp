@@ -8,12 +8,16 @@ bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectStat
     log.Deb("No Screenshot set.");
     return false;
   }
-  state.SS_File = chosen;
+  setScreenshot(chosen, preview, state, log);
+  return true;
+}
+
+void setScreenshot(const std::string& path, ScreenshotPreview& preview, ProjectState& state, P1& log) {
+  state.SS_File = path;
   log.Deb("Screenshot file set.");
   // A file that cannot be read is the preview's to report, with the same reason.
-  if (const auto warning = checkInput(chosen, Member::Screenshot); warning && !warning->unreadable) {
+  if (const auto warning = checkInput(path, Member::Screenshot); warning && !warning->unreadable) {
     log.Deb(warning->line);
   }
-  if (const auto failure = preview.showPicture(chosen)) log.Deb(*failure);
-  return true;
+  if (const auto failure = preview.showPicture(path)) log.Deb(*failure);
 }

@@ -18,11 +18,14 @@
 #include "assets/PackageNote.h"
 #include "inputs/ArenaScript.h"
 #include "io/DiskFileSystem.h"
+#include "io/PathText.h"
 #include "package/PackageBuild.h"
 #include "package/PackageMembers.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
+#include "project/OpenProject.h"
 #include "project/ProjectCaption.h"
+#include "project/SaveProject.h"
 #include "project/ScreenshotPick.h"
 #include "resources/ArenaTemplate.h"
 #include "shell/CompressionLevel.h"
@@ -88,6 +91,15 @@ QListWidget* oneLineList(QWidget* parent, const char* name, const QRect& geometr
 void showOnlyItem(QListWidget& list, const std::string& text) {
   list.clear();
   list.addItem(QString::fromStdString(text));
+}
+
+// A project that names no file leaves its list empty, as at start-up.
+void showOnlyItemOrNone(QListWidget& list, const std::string& text) {
+  if (text.empty()) {
+    list.clear();
+  } else {
+    showOnlyItem(list, text);
+  }
 }
 
 std::string textOf(const QLineEdit& field) {
@@ -172,9 +184,8 @@ void Form1::createControls() {
   }
   auto* buildOk = place<QPushButton>(frame, "Build_OK", twips(4320, 240, 1455, 615), "Make PK3");
   buildOk->setFont(headingFont);
-  // "Open Project" and "Save Project" are on the window but do nothing yet.
-  place<QPushButton>(frame, "Open_P", twips(6000, 240, 1215, 255), "Open Project");
-  place<QPushButton>(frame, "sAve_P", twips(6000, 600, 1215, 255), "Save Project");
+  auto* openP = place<QPushButton>(frame, "Open_P", twips(6000, 240, 1215, 255), "Open Project");
+  auto* saveP = place<QPushButton>(frame, "sAve_P", twips(6000, 600, 1215, 255), "Save Project");
   auto* closePk3 = place<QPushButton>(frame, "Close_PK3", twips(7320, 240, 1215, 615), "Exit");
   // Only now: controls made under a frame that already has a style sheet get the
   // application's font instead of the window's.
@@ -193,6 +204,8 @@ void Form1::createControls() {
   connect(ssPick, &QPushButton::clicked, this, &Form1::SS_Pick_Click);
   connect(makeScript, &QPushButton::clicked, this, &Form1::Make_Script_Click);
   connect(buildOk, &QPushButton::clicked, this, &Form1::Build_OK_Click);
+  connect(openP, &QPushButton::clicked, this, &Form1::Open_P_Click);
+  connect(saveP, &QPushButton::clicked, this, &Form1::sAve_P_Click);
   connect(closePk3, &QPushButton::clicked, this, &Form1::Close_PK3_Click);
 }
 
@@ -220,8 +233,7 @@ void Form1::Form_Load() {
 void Form1::BSP_Pick_Click() {
   if (!pickMap(*fPicker_, state_, *log_)) return;
   showOnlyItem(*BSP_, state_.BSP_File);
-  mapname_->setText(QString::fromStdString(state_.Work_Name));
-  mapname_->setCursorPosition(0);  // a long name shows its start, as the lists do
+  showMapName(state_.Work_Name);
   showProjectCaption();
 }
 
@@ -238,15 +250,13 @@ void Form1::Make_Script_Click() {
 }
 
 void Form1::Build_OK_Click() {
-  std::array<bool, 9> ticked{};
-  for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
   const BuildRequest request{.App_Dir = state_.App_Dir,
                              .Work_Name = state_.Work_Name,
                              .SS_File = state_.SS_File,
                              .BSP_File = state_.BSP_File,
                              .arenaScript = arenaFileBytes(arenaEditorText()),
                              .deleteDuplicates = OverW_->isChecked(),
-                             .level = compressionLevel(ticked)};
+                             .level = compressionLevel(tickedOptions())};
   const std::unique_ptr<PackageWriter> zip = newZip_();
   const BuildOutcome outcome = runBuild(request, *files_, *zip, *log_);
   if (outcome.screenshotStaged) preview_->showPlaceholder();
@@ -257,12 +267,58 @@ void Form1::Build_OK_Click() {
   }
 }
 
+void Form1::Open_P_Click() {
+  const auto opened = askForProject(*fPicker_, projectDialogFolder(), *files_, *log_);
+  if (!opened) return;
+  const Project& project = opened->project;
+  takeProjectInputs(project, *preview_, state_, *log_);
+  showOnlyItemOrNone(*BSP_, state_.BSP_File);
+  showOnlyItemOrNone(*SS_, state_.SS_File);
+  showMapName(project.fields.mapname);
+  mapdes_->setText(QString::fromStdString(project.fields.mapdes));
+  gametype_->setText(QString::fromStdString(project.fields.gametype));
+  Ar_Edit_->setPlainText(QString::fromStdString(project.arenaText));
+  options_[static_cast<std::size_t>(project.level - 1)]->setChecked(true);
+  OverW_->setChecked(project.deleteDuplicates);
+  showProjectCaption();
+  projectFile_ = opened->path;
+  log_->Deb(projectOpenedLine(opened->path));
+}
+
+void Form1::sAve_P_Click() {
+  const Project project{.map = state_.BSP_File,
+                        .screenshot = state_.SS_File,
+                        .workName = state_.Work_Name,
+                        .fields = {mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)},
+                        .arenaText = arenaEditorLines(),
+                        .level = compressionLevel(tickedOptions()),
+                        .deleteDuplicates = OverW_->isChecked(),
+                        .packCustomFiles = false};
+  if (const auto saved = saveProject(project, *fPicker_, projectDialogFolder(), *files_, *log_)) projectFile_ = *saved;
+}
+
 void Form1::Close_PK3_Click() {
   QCoreApplication::quit();
 }
 
 void Form1::showProjectCaption() {
   setWindowTitle(QString::fromStdString(projectCaption(state_.Work_Name)));
+}
+
+void Form1::showMapName(const std::string& name) {
+  mapname_->setText(QString::fromStdString(name));
+  mapname_->setCursorPosition(0);  // a long name shows its start, as the lists do
+}
+
+std::array<bool, 9> Form1::tickedOptions() const {
+  std::array<bool, 9> ticked{};
+  for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
+  return ticked;
+}
+
+// Project dialogs start where the last project was opened or saved.
+std::string Form1::projectDialogFolder() const {
+  return projectFile_.empty() ? state_.App_Dir : parentFolder(projectFile_);
 }
 
 // The map name as bytes. A work name from a file name may hold bytes that are
@@ -273,11 +329,16 @@ std::string Form1::mapnameBytes() const {
   return shown == QString::fromStdString(state_.Work_Name) ? state_.Work_Name : shown.toStdString();
 }
 
-// The editor's text with Windows line breaks, the way arena scripts are written.
-// Raw text keeps non-breaking spaces, which the plain-text view turns into spaces.
-std::string Form1::arenaEditorText() const {
+// The editor's text, its lines ending in "\n". Raw text keeps non-breaking
+// spaces, which the plain-text view turns into spaces.
+std::string Form1::arenaEditorLines() const {
   QString text = Ar_Edit_->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text.toStdString();
+}
+
+// The editor's text with Windows line breaks, the way arena scripts are written.
+std::string Form1::arenaEditorText() const {
+  return arenaScriptFromEditor(arenaEditorLines());
 }

@@ -23,11 +23,21 @@ void useQtDialogWithoutSettings() {
 }  // namespace
 
 void QtFilePicker::ShowOpen() {
+  show(QFileDialog::AcceptOpen);
+}
+
+void QtFilePicker::ShowSave() {
+  show(QFileDialog::AcceptSave);
+}
+
+void QtFilePicker::show(int acceptMode) {
   useQtDialogWithoutSettings();
   QFileDialog dialog(parent_, QString::fromStdString(DialogTitle), QString::fromStdString(InitDir),
                      QString::fromStdString(Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  const bool save = acceptMode == QFileDialog::AcceptSave;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Saving may name a new file; the dialog asks before one is replaced.
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // "*.bsp" names the extension a typed name without one gets.
   QString suffix = QString::fromStdString(DefaultExt);
   dialog.setDefaultSuffix(suffix.remove(QLatin1Char('*')).remove(QLatin1Char('.')));

@@ -17,7 +17,8 @@ struct ArenaFields {
 };
 
 // What the window's three fields hold at start-up.
-inline const ArenaFields kStartArenaFields{"map", "Description", "dm tdm ctf elim inf"};
+inline const ArenaFields kStartArenaFields{"map", std::string(kDefaultArenaDescription),
+                                           std::string(kDefaultArenaTypes)};
 
 // Fills the template's placeholders ("%map", "%des", "%type") in one pass, so
 // text from a field is never taken for a placeholder, and ends the text at its

@@ -8,3 +8,6 @@
 // warning when the file cannot be read or is no compiled map; returns false
 // (and changes nothing) when the dialog was cancelled.
 bool pickMap(FilePicker& fPicker, ProjectState& state, P1& log);
+
+// The same for a map already chosen.
+void setMap(const std::string& path, ProjectState& state, P1& log);

@@ -10,3 +10,6 @@
 // dialog was cancelled. A file that is recorded but cannot be shown logs why
 // and leaves the preview as it was.
 bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectState& state, P1& log);
+
+// The same for a screenshot already chosen.
+void setScreenshot(const std::string& path, ScreenshotPreview& preview, ProjectState& state, P1& log);

@@ -46,13 +46,20 @@ class Form1 : public QWidget {
   void SS_Pick_Click();
   void Make_Script_Click();
   void Build_OK_Click();
+  void Open_P_Click();
+  void sAve_P_Click();
   void Close_PK3_Click();
 
   void showProjectCaption();
+  void showMapName(const std::string& name);
+  std::array<bool, 9> tickedOptions() const;
+  std::string projectDialogFolder() const;
   std::string mapnameBytes() const;
+  std::string arenaEditorLines() const;
   std::string arenaEditorText() const;
 
   ProjectState state_;
+  std::string projectFile_;  // the project last opened or saved, if any
   QListWidget* SS_ = nullptr;
   QListWidget* BSP_ = nullptr;
   QPlainTextEdit* Ar_Edit_ = nullptr;

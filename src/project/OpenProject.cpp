@@ -1,0 +1,67 @@
+#include "project/OpenProject.h"
+
+#include <variant>
+
+#include "io/RegularFile.h"
+#include "project/MapPick.h"
+#include "project/ScreenshotPick.h"
+#include "projectfile/ProjectFile.h"
+
+namespace {
+
+// Every file the project names must still be there: opening it should not
+// leave the window half on the old project and half on the new.
+void checkNamedFiles(const std::string& projectPath, const Project& project) {
+  for (const auto& [what, path] : {std::pair{"map", &project.map}, std::pair{"screenshot", &project.screenshot}}) {
+    if (path->empty()) continue;
+    const auto opened = tryOpenRegularFile(*path);
+    if (const auto* reason = std::get_if<std::string>(&opened)) {
+      throw ProjectFileError(std::string("the ") + what + " \"" + *path + "\" that \"" + projectPath +
+                             "\" names cannot be read: " + *reason);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::string& initDir, const FileSystem& files,
+                                           P1& log) {
+  const std::string chosen = askForFile(fPicker, "Open your project", initDir, kProjectPattern);
+  if (chosen.empty()) {
+    log.Deb("No project file set.");
+    return std::nullopt;
+  }
+  try {
+    ProjectRead read = readProjectFile(chosen, files);
+    checkNamedFiles(chosen, read.project);
+    if (!read.unknownKeys.empty()) log.Deb(unknownKeysLine(chosen, read.unknownKeys));
+    return OpenedProject{chosen, std::move(read.project)};
+  } catch (const ProjectFileError& failure) {
+    log.Deb(std::string("Project not opened: ") + failure.what() + ".");
+    return std::nullopt;
+  }
+}
+
+void takeProjectInputs(const Project& project, ScreenshotPreview& preview, ProjectState& state, P1& log) {
+  if (project.map.empty()) {
+    state.BSP_File.clear();
+    state.Work_Name.clear();
+  } else {
+    setMap(project.map, state, log);
+  }
+  if (project.screenshot.empty()) {
+    state.SS_File.clear();
+    preview.showPlaceholder();
+  } else {
+    setScreenshot(project.screenshot, preview, state, log);
+  }
+  // "Write arena file" may have named the work after the map name instead.
+  if (state.Work_Name != project.workName) {
+    state.Work_Name = project.workName;
+    log.Deb("Work name: " + state.Work_Name);
+  }
+}
+
+std::string projectOpenedLine(const std::string& path) {
+  return "Project opened: " + path;
+}
