@@ -138,9 +138,8 @@ class ProjectTest : public QObject {
     QVERIFY(!openDialog.save && openDialog.title == "Open your project" && openDialog.filter == "*.cwproj");
     QCOMPARE(controlsOf(opened), controls);
     QCOMPARE(buildLog(opened), savedBuild);
-    const auto package = readPackage(opened.path("PK3/crate_yard.pk3"));
-    QCOMPARE(package.size(), 3);
-    QCOMPARE(package, readPackage(saved.path("PK3/crate_yard.pk3")));
+    QCOMPARE(readPackage(opened.path("PK3/crate_yard.pk3")).size(), 3);
+    QCOMPARE(fileBytes(opened.path("PK3/crate_yard.pk3")), fileBytes(saved.path("PK3/crate_yard.pk3")));
 
     // The next dialogs start in the project's folder.
     saveProject(opened, mapper.path("again.cwproj"));
@@ -292,9 +291,8 @@ class ProjectTest : public QObject {
     QCOMPARE(run.err, QString());
     windowBuild = windowBuild.mid(0, windowBuild.indexOf("crate_yard.pk3 Done.") + 1);  // a note may follow
     QCOMPARE(run.out, windowBuild.join('\n') + '\n');
-    const auto package = readPackage(out.filePath("PK3/crate_yard.pk3"));
-    QCOMPARE(package.size(), 3);
-    QCOMPARE(package, readPackage(window.path("PK3/crate_yard.pk3")));
+    QCOMPARE(readPackage(out.filePath("PK3/crate_yard.pk3")).size(), 3);
+    QCOMPARE(fileBytes(out.filePath("PK3/crate_yard.pk3")), fileBytes(window.path("PK3/crate_yard.pk3")));
   }
 
   // What the command line gives wins over the project; the rest is the project's.
