@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # What cratewright-pack's bash completion offers beyond its options: levels 1
 # to 9, the map (.bsp) and then the screenshot (.jpg) as operands, folders for
-# -C and --assets, .pk3 archives and folders for --base.
+# -C and --assets, .pk3 archives and folders for --base, project files and
+# folders for --project.
 # Argument: the completion script.
 set -euo pipefail
 source "$1"
 cd "$(mktemp -d)"
 trap 'rm -rf "$PWD"' EXIT
 mkdir maps data
-touch maps/dm1.bsp dm2.BSP shot.jpg shot.png notes.txt base.pk3
+touch maps/dm1.bsp dm2.BSP shot.jpg shot.png notes.txt base.pk3 yard.cwproj
 
 failures=0
 # expect "what is typed, the last word being completed" "what is offered"
@@ -40,6 +41,8 @@ expect "maps/dm1.bsp shot.jpg " ""
 expect "-C " "data maps"
 expect "--assets = " "data maps"
 expect "--base " "base.pk3 data maps"
+expect "--project " "data maps yard.cwproj"
+expect "--project yard.cwproj maps/dm1.bsp " "data maps shot.jpg"
 expect "-n " ""
 expect "--d" "--description --directory --dry-run"
 

@@ -2,7 +2,8 @@
 # The README as a new user tries it: its command-line section shows
 # cratewright-pack's --help word for word, and its examples, run one after the
 # other in the same folder as they stand, each build a package.
-# The other tools' --help it shows word for word too.
+# The other tools' --help it shows word for word too, and the project file it
+# shows is the one its --project example builds from.
 # Arguments: cratewright-pack, the README, then the other tools.
 set -euo pipefail
 program=$(realpath "$1") readme_path=$2
@@ -31,6 +32,7 @@ header = b"IBSP" + struct.pack("<i", 46) + struct.pack("<ii", 8 + 17 * 8, len(en
 open(sys.argv[1], "wb").write(header + entities)
 PY
 printf '\xff\xd8\xff\xe0 a level shot' >"$home/mapping/crate_yard.jpg"
+sed -n '/^```toml$/,/^```$/{/^```/d;p}' "$readme_path" >"$home/mapping/crate_yard.cwproj"
 
 examples=0
 while IFS= read -r example; do
