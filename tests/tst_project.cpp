@@ -11,6 +11,7 @@
 #include "projectfile/ProjectFile.h"
 #include "support/BuildWorkspace.h"
 #include "support/Files.h"
+#include "support/GameFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
@@ -21,7 +22,10 @@ namespace {
 struct MapperFolder {
   MapperFolder() {
     QDir().mkpath(folder.filePath("maps"));
-    writeFile(map, mapBytes(60000, 3));
+    // A map the game loads, so the check after a command-line build has nothing to add.
+    QByteArray mapFile = mapUsing({"textures/base/wall"});
+    mapFile.append(60000 - mapFile.size(), '\0');
+    writeFile(map, mapFile);
     QImage picture(128, 96, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     picture.save(shot, "JPEG");
