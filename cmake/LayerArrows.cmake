@@ -10,13 +10,15 @@ set(CRATEWRIGHT_LAYER_RANKS
   cw_formats=3
   cw_assets=4 cw_package=4
   cw_inputs=5
-  cw_project=6 cw_check=6
-  cw_shell=7 cw_cmdline=7
-  cratewright=8 cratewright-pack=8 cratewright-check=8)
+  cw_projectfile=6 cw_check=6
+  cw_project=7
+  cw_shell=8 cw_cmdline=8
+  cratewright=9 cratewright-pack=9 cratewright-check=9)
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
   "PkgConfig::LIBDEFLATE=cw_deflate"
   "nlohmann_json::nlohmann_json=cw_check"
+  "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_deflate"
   "Qt6::Widgets=cw_shell"
   "Qt6::Core=cratewright")
