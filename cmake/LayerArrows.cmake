@@ -21,6 +21,7 @@ set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_deflate"
   "Qt6::Widgets=cw_shell"
+  "Qt6::Concurrent=cw_shell"
   "Qt6::Core=cratewright")
 
 function(cratewright_check_arrows)

@@ -175,17 +175,17 @@ class BuildTest : public QObject {
     QTest::newRow("four custom files")
         << QStringList{"a", "b", "c", "d"}
         << "Note: the map uses 4 files that are not in the package (textures/dm1/a.tga, textures/dm1/b.tga, "
-           "textures/dm1/c.tga, …); cratewright-pack --assets packs them.";
+           "textures/dm1/c.tga, …); tick \"Pack custom files\" to pack them.";
     QTest::newRow("one custom file")
         << QStringList{"a"}
-        << "Note: the map uses 1 file that is not in the package (textures/dm1/a.tga); cratewright-pack --assets "
-           "packs it.";
+        << "Note: the map uses 1 file that is not in the package (textures/dm1/a.tga); tick \"Pack custom "
+           "files\" to pack it.";
     QTest::newRow("nothing custom") << QStringList() << QString();
     // An earlier build with --assets put "a" into the package, in its own letter case.
     QTest::newRow("one already packed")
         << QStringList{"a", "b"}
-        << "Note: the map uses 1 file that is not in the package (textures/dm1/b.tga); cratewright-pack --assets "
-           "packs it.";
+        << "Note: the map uses 1 file that is not in the package (textures/dm1/b.tga); tick \"Pack custom "
+           "files\" to pack it.";
   }
   void noteNamesTheCustomFilesThePackageLacks() {
     QFETCH(QStringList, customImages);

@@ -11,6 +11,7 @@
 
 #include "shell/Form1.h"
 #include "support/Files.h"
+#include "support/WaitForBuild.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ QStringList filesBelow(const QString& folder) {
 
 void press(const Form1& form, const char* button) {
   form.findChild<QAbstractButton*>(QLatin1String(button))->click();
+  waitForBuild(form);
 }
 
 // Presses a button whose handler opens the file dialog, and answers the dialog

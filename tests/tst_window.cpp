@@ -49,6 +49,7 @@ const ExpectedControl kControls[] = {
     {"SS_Ex", "QLabel", "", "", {416, 104, 169, 161}, false},
     {"Frame2", "QGroupBox", "Options", "", {8, 272, 577, 65}, false},
     {"OverW", "QCheckBox", "Delete duplicates", "Frame2", {8, 16, 105, 17}, false},
+    {"Pack_Custom", "QCheckBox", "Pack custom files", "Frame2", {8, 40, 105, 17}, false},
     {"Option1", "QRadioButton", "CMP1", "Frame2", {128, 8, 49, 17}, false},
     {"Option2", "QRadioButton", "CMP2", "Frame2", {128, 24, 49, 17}, false},
     {"Option3", "QRadioButton", "CMP3", "Frame2", {128, 40, 49, 17}, false},
@@ -288,7 +289,7 @@ class WindowTest : public QObject {
   void tabOrderFollowsTheLayout() {
     TestWindow window;
     const QStringList expected{"SS",      "BSP",     "SS_Pick",  "Debug_Out",   "BSP_Pick", "Ar_Edit",
-                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW",    "Build_OK",
+                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW",    "Pack_Custom", "Build_OK",
                                "Option1", "Option2", "Option3",  "Option4",     "Option5",  "Option6",
                                "Option7", "Option8", "Option9",  "sAve_P",      "Open_P",   "Close_PK3"};
     QStringList chain;

@@ -15,6 +15,7 @@
 
 #include "shell/Form1.h"
 #include "support/ScriptedPicker.h"
+#include "support/WaitForBuild.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ bool writeInputs(const QString& map, const QString& screenshot) {
 
 void press(const Form1& window, const char* name) {
   window.findChild<QAbstractButton*>(QLatin1String(name))->click();
+  waitForBuild(window);
 }
 
 }  // namespace

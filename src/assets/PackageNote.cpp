@@ -51,5 +51,5 @@ std::optional<std::string> missingFilesNote(const std::string& mapPath, const st
   if (count > kNamesShown) names += ", …";
   const bool one = count == 1;
   return "Note: the map uses " + std::to_string(count) + (one ? " file that is" : " files that are") +
-         " not in the package (" + names + "); cratewright-pack --assets packs " + (one ? "it." : "them.");
+         " not in the package (" + names + "); tick \"Pack custom files\" to pack " + (one ? "it." : "them.");
 }

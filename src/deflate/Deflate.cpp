@@ -108,7 +108,8 @@ std::size_t alignWithEmptyStoredBlock(char* out, std::uint64_t end) {
 
 // Deflates the parts side by side, one per core, and joins their streams into
 // one at out. The joined length, or nothing when a part did not fit.
-std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts) {
+std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts,
+                                          const DeflatedSoFar& deflated) {
   std::vector<Part> layout(parts);
   for (std::size_t k = 0; k < parts; ++k) {
     Part& part = layout[k];
@@ -126,7 +127,11 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
         std::async(std::launch::async | std::launch::deferred, [&, k] { deflatePart(data, effort, out, layout[k]); }));
   }
   deflatePart(data, effort, out, layout[0]);
-  for (std::future<void>& other : others) other.get();
+  if (deflated) deflated(layout[0].length);
+  for (std::size_t k = 1; k < parts; ++k) {
+    others[k - 1].get();
+    if (deflated) deflated(layout[k].begin + layout[k].length);
+  }
   if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.end; })) return std::nullopt;
 
   // Each part moves down to where the one before it ended, which is never
@@ -142,18 +147,20 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
 
 }  // namespace
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort) {
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, const DeflatedSoFar& deflated) {
   const std::size_t cores = std::min(usableCores(), kMostParts);
-  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, cores));
+  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, cores), deflated);
 }
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts) {
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
+                                       const DeflatedSoFar& deflated) {
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
   ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
   char* const room = out.room().data();
   parts = std::min(parts, data.size() - 1);
-  const std::optional<std::size_t> joined = parts > 1 ? deflateInParts(data, effort, room, parts) : std::nullopt;
+  const std::optional<std::size_t> joined =
+      parts > 1 ? deflateInParts(data, effort, room, parts, deflated) : std::nullopt;
   out.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
   if (out.size() == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.

@@ -16,6 +16,7 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
     zip.AddToArchiveAs(extra.source, package, true, extra.entryName, request.level);
   }
   zip.Finish();
+  for (const std::string& line : request.extrasReport) log.Deb(line);
   log.Deb("Result: " + zip.ResultText());
   if (request.reviewPackage) {
     for (const std::string& line : request.reviewPackage(package)) log.Deb(line);

@@ -29,7 +29,8 @@ void removeLeftovers(const BuildRequest& request) {
 
 }  // namespace
 
-BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
+BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log,
+                      const WorkWatch& watch) {
   using Ending = BuildOutcome::Ending;
   log.Deb(kLogSeparator);
   if (auto ending = checkBeforeWriting(request, files)) return std::move(*ending);
@@ -43,15 +44,19 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWri
                                    ".pk3 is running; try again when it has finished."};
     }
     removeLeftovers(request);
-    if (auto stop = stageFiles(request, files, log, outcome.screenshotStaged)) {
+    if (auto stop = stageFiles(request, files, log, watch, outcome.screenshotStaged)) {
       outcome.ending = Ending::Stopped;
       outcome.line = std::move(*stop);
       return outcome;
     }
+    zip.watchWith(watch);
     assemblePackage(request, files, zip, log);
     outcome.ending = Ending::Packaged;
     outcome.line = request.Work_Name + ".pk3 Done.";
     log.Deb(outcome.line);
+  } catch (const WorkStopped&) {
+    outcome.ending = Ending::Stopped;
+    outcome.line = "Build stopped before it was done: " + request.Work_Name + ".pk3 is left as it was.";
   } catch (const std::bad_alloc&) {
     outcome.ending = Ending::Failed;
     outcome.line = "Build failed: there is not enough memory for it.";

@@ -64,10 +64,13 @@ const std::string& stagingSource(const BuildRequest& request, Member member) {
   throw std::logic_error("the arena script is written, not copied");
 }
 
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, bool& screenshotStaged) {
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, const WorkWatch& watch,
+                                      bool& screenshotStaged) {
   if (auto stop = stageArena(request, files, log)) return stop;
+  watch.safePoint();
   stageCopy({Member::Screenshot, "ScreenShot", "screenshot"}, request, files, log);
   screenshotStaged = true;
+  watch.safePoint();
   stageCopy({Member::Map, "BSP", "BSP"}, request, files, log);
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "io/FileSystem.h"
 #include "log/P1.h"
+#include "log/WorkWatch.h"
 #include "package/BuildRequest.h"
 #include "package/PackageMembers.h"
 
@@ -23,5 +24,7 @@ const std::string& stagingSource(const BuildRequest& request, Member member);
 // Writes the arena script and copies the screenshot and map into the staging
 // tree. Returns the line that stopped the build at an arena duplicate. Throws
 // (FileError, or std::runtime_error for an input never chosen) when a step
-// fails. Sets screenshotStaged once the screenshot is in place.
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, bool& screenshotStaged);
+// fails. Sets screenshotStaged once the screenshot is in place. Between the
+// files it is a safe point of the watch.
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, const WorkWatch& watch,
+                                      bool& screenshotStaged);

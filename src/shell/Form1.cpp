@@ -1,6 +1,7 @@
 #include "shell/Form1.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,18 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Banner.h"
+#include "LogCopy.h"
 #include "ProgramFolder.h"
 #include "QtFilePicker.h"
 #include "QtScreenshotPreview.h"
+#include "QueuedLog.h"
 #include "ScreenCentre.h"
-#include "assets/PackageNote.h"
 #include "inputs/ArenaScript.h"
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
-#include "package/PackageBuild.h"
-#include "package/PackageMembers.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/OpenProject.h"
@@ -130,10 +131,15 @@ Form1::Form1(Platform platform)
 
   log_ = std::make_unique<DebugOutLog>(*Debug_Out_);
   preview_ = std::make_unique<QtScreenshotPreview>(*SS_Ex_);
+  connect(&buildWatcher_, &QFutureWatcher<MakePk3Result>::finished, this, &Form1::showBuildResult);
   Form_Load();
 }
 
-Form1::~Form1() = default;
+// A build still running uses the window's file system: it stops first.
+Form1::~Form1() {
+  buildStop_.request_stop();
+  buildWatcher_.waitForFinished();
+}
 
 void Form1::createControls() {
   const QFont headingFont = fontOf(kWindowFaces, 8.25, true);
@@ -170,6 +176,7 @@ void Form1::createControls() {
   auto* frame = place<QGroupBox>(this, "Frame2", twips(120, 4080, 8655, 975));
   frame->setTitle(QStringLiteral("Options"));
   OverW_ = place<QCheckBox>(frame, "OverW", twips(120, 240, 1575, 255), "Delete duplicates");
+  Pack_Custom_ = place<QCheckBox>(frame, "Pack_Custom", twips(120, 600, 1575, 255), "Pack custom files");
   for (int option = 0; option < 9; ++option) {
     const QByteArray name = "Option" + QByteArray::number(option + 1);
     // Filled column by column: CMP1-CMP3 down the first column.
@@ -195,6 +202,7 @@ void Form1::createControls() {
   Debug_Out_->setFont(fontOf(kLogFaces, 9, true));
   Debug_Out_->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
   clipLongLines(*Debug_Out_);
+  makeCopyable(*Debug_Out_);
 
   // Enter presses the focused button, as on the desktop the window was drawn
   // for; outside a dialog Qt leaves that to the space bar alone.
@@ -210,10 +218,10 @@ void Form1::createControls() {
 }
 
 void Form1::setTabOrder() {
-  const char* const order[] = {"SS",      "BSP",     "SS_Pick",  "Debug_Out",   "BSP_Pick", "Ar_Edit",
-                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW",    "Build_OK",
-                               "Option1", "Option2", "Option3",  "Option4",     "Option5",  "Option6",
-                               "Option7", "Option8", "Option9",  "sAve_P",      "Open_P",   "Close_PK3"};
+  const char* const order[] = {"SS",      "BSP",      "SS_Pick",     "Debug_Out", "BSP_Pick",    "Ar_Edit",  "mapname",
+                               "mapdes",  "gametype", "Make_Script", "OverW",     "Pack_Custom", "Build_OK", "Option1",
+                               "Option2", "Option3",  "Option4",     "Option5",   "Option6",     "Option7",  "Option8",
+                               "Option9", "sAve_P",   "Open_P",      "Close_PK3"};
   QWidget* previous = nullptr;
   for (const char* name : order) {
     auto* control = findChild<QWidget*>(QLatin1String(name));
@@ -231,17 +239,19 @@ void Form1::Form_Load() {
 }
 
 void Form1::BSP_Pick_Click() {
-  if (!pickMap(*fPicker_, state_, *log_)) return;
+  if (refusedWhileBuilding() || !pickMap(*fPicker_, state_, *log_)) return;
   showOnlyItem(*BSP_, state_.BSP_File);
   showMapName(state_.Work_Name);
   showProjectCaption();
 }
 
 void Form1::SS_Pick_Click() {
-  if (pickScreenshot(*fPicker_, *preview_, state_, *log_)) showOnlyItem(*SS_, state_.SS_File);
+  if (!refusedWhileBuilding() && pickScreenshot(*fPicker_, *preview_, state_, *log_))
+    showOnlyItem(*SS_, state_.SS_File);
 }
 
 void Form1::Make_Script_Click() {
+  if (refusedWhileBuilding()) return;
   const ArenaFields fields{mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)};
   const auto script = writeArenaScript(arenaTemplate(), fields, state_, *log_);
   if (!script) return;
@@ -250,6 +260,7 @@ void Form1::Make_Script_Click() {
 }
 
 void Form1::Build_OK_Click() {
+  if (refusedWhileBuilding()) return;
   const BuildRequest request{.App_Dir = state_.App_Dir,
                              .Work_Name = state_.Work_Name,
                              .SS_File = state_.SS_File,
@@ -257,17 +268,40 @@ void Form1::Build_OK_Click() {
                              .arenaScript = arenaFileBytes(arenaEditorText()),
                              .deleteDuplicates = OverW_->isChecked(),
                              .level = compressionLevel(tickedOptions())};
-  const std::unique_ptr<PackageWriter> zip = newZip_();
-  const BuildOutcome outcome = runBuild(request, *files_, *zip, *log_);
-  if (outcome.screenshotStaged) preview_->showPlaceholder();
-  if (!outcome.packaged()) {
-    log_->Deb(outcome.line);
-  } else if (const auto note = missingFilesNote(request.BSP_File, packagePath(request.App_Dir, request.Work_Name))) {
-    log_->Deb(*note);
+  const bool packCustomFiles = Pack_Custom_->isChecked();
+  building_ = true;
+  buildStop_ = std::stop_source();
+  auto zip = std::shared_ptr<PackageWriter>(newZip_());
+  auto log = std::make_shared<QueuedLog>(*this, *log_);
+  const WorkWatch watch{buildStop_.get_token(),
+                        [log](std::uint64_t done, std::uint64_t total) { log->progress(done, total); }};
+  buildWatcher_.setFuture(QtConcurrent::run([request, packCustomFiles, files = files_.get(), zip, log, watch] {
+    return makePk3(request, packCustomFiles, *files, *zip, *log, watch);
+  }));
+}
+
+void Form1::showBuildResult() {
+  const MakePk3Result result = buildWatcher_.result();
+  log_->endProgress();
+  if (result.outcome.screenshotStaged) preview_->showPlaceholder();
+  if (!result.outcome.packaged()) {
+    log_->Deb(result.outcome.line);
+  } else if (result.note) {
+    log_->Deb(*result.note);
   }
+  building_ = false;
+  emit buildFinished();
+  if (exitWhenBuilt_) QCoreApplication::quit();
+}
+
+bool Form1::refusedWhileBuilding() {
+  if (!building_) return false;
+  log_->Deb("A build is running: wait until it has finished.");
+  return true;
 }
 
 void Form1::Open_P_Click() {
+  if (refusedWhileBuilding()) return;
   const auto opened = askForProject(*fPicker_, projectDialogFolder(), *files_, *log_);
   if (!opened) return;
   const Project& project = opened->project;
@@ -280,6 +314,7 @@ void Form1::Open_P_Click() {
   Ar_Edit_->setPlainText(QString::fromStdString(project.arenaText));
   options_[static_cast<std::size_t>(project.level - 1)]->setChecked(true);
   OverW_->setChecked(project.deleteDuplicates);
+  Pack_Custom_->setChecked(project.packCustomFiles);
   showProjectCaption();
   projectFile_ = opened->path;
   log_->Deb(projectOpenedLine(opened->path));
@@ -293,12 +328,27 @@ void Form1::sAve_P_Click() {
                         .arenaText = arenaEditorLines(),
                         .level = compressionLevel(tickedOptions()),
                         .deleteDuplicates = OverW_->isChecked(),
-                        .packCustomFiles = false};
+                        .packCustomFiles = Pack_Custom_->isChecked()};
   if (const auto saved = saveProject(project, *fPicker_, projectDialogFolder(), *files_, *log_)) projectFile_ = *saved;
 }
 
 void Form1::Close_PK3_Click() {
-  QCoreApplication::quit();
+  if (building_) {
+    exitAfterBuild();
+  } else {
+    QCoreApplication::quit();
+  }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (!building_) return QWidget::closeEvent(event);
+  event->ignore();
+  exitAfterBuild();
+}
+
+void Form1::exitAfterBuild() {
+  exitWhenBuilt_ = true;
+  buildStop_.request_stop();
 }
 
 void Form1::showProjectCaption() {

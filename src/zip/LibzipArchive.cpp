@@ -265,8 +265,23 @@ void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& 
   stamp(added, modified, action);
 }
 
+void LibzipArchive::watchWith(const WorkWatch& watch, std::function<void(double)> written) {
+  written_ = std::make_unique<std::function<void(double)>>(std::move(written));
+  zip_register_progress_callback_with_state(
+      archive_.get(), 0.01,
+      [](zip_t*, double share, void* report) { (*static_cast<std::function<void(double)>*>(report))(share); }, nullptr,
+      written_.get());
+  zip_register_cancel_callback_with_state(
+      archive_.get(),
+      [](zip_t*, void* stop) { return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0; }, nullptr,
+      const_cast<std::stop_token*>(&watch.stop));
+}
+
 std::vector<ByteBuffer> LibzipArchive::close() {
-  if (zip_close(archive_.get()) != 0) fail("could not write");
+  if (zip_close(archive_.get()) != 0) {
+    if (zip_error_code_zip(zip_get_error(archive_.get())) == ZIP_ER_CANCELLED) throw WorkStopped{};
+    fail("could not write");
+  }
   archive_.release();  // zip_close freed it
   std::vector<ByteBuffer> buffers;
   for (const auto& data : prepared_) buffers.push_back(std::move(data->bytes));

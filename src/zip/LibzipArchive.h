@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bytes/ByteBuffer.h"
+#include "log/WorkWatch.h"
 
 struct zip;
 struct zip_file;
@@ -80,6 +82,10 @@ class LibzipArchive {
   void addPrepared(const std::string& name, PreparedData data, std::time_t modified);
   // libzip deflates the file itself as it writes: for entries too large to hold.
   void addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel, std::time_t modified);
+  // While close() writes, `written` hears the share done (0 to 1) and a stop
+  // asked of the watch cancels the write: close() then throws WorkStopped, and
+  // libzip takes its temporary file away. The watch must outlive close().
+  void watchWith(const WorkWatch& watch, std::function<void(double)> written);
   // Writes the archive; hands back the buffers of the prepared data, to serve again.
   std::vector<ByteBuffer> close();
 
@@ -111,4 +117,5 @@ class LibzipArchive {
   std::vector<std::unique_ptr<PreparedData>> prepared_;
   std::unique_ptr<zip, Discard> archive_;
   std::string path_;
+  std::unique_ptr<std::function<void(double)>> written_;  // on the heap: libzip holds its address
 };

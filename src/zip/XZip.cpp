@@ -71,9 +71,11 @@ struct XZip::Pending {
   ByteBuffer raw;        // an entry's data as stored
 
   // Writes the new archive; returns the old entries that were damaged already.
-  std::vector<std::string> write(const std::string& temporary);
+  // Its progress is the first half of Finish's, the read-back the second.
+  std::vector<std::string> write(const std::string& temporary, const WorkWatch& watch);
   // Checks every entry of the written archive; returns how many it holds.
-  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged);
+  std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged,
+                       const WorkWatch& watch);
   // Whether the entry's bytes come back as the central directory says.
   bool intact(const LibzipArchive& archive, const ZipEntry& entry);
 };
@@ -113,6 +115,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
     }
   }
 
+  watch_.safePoint();
   struct stat info {};
   if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
   if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
@@ -120,11 +123,14 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
   addition->modified = entryTime(info.st_mtime);
   try {
     const auto size = static_cast<std::uint64_t>(info.st_size);
+    watch_.report(0, size);
     if (size <= kWholeBufferLimit && pending_->held + size <= kHeldBudget) {
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
       addition->digest = {bytes.size(), crc32Of(bytes.view())};
       const DeflateLevel deflation = deflateLevel(level);
-      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer);
+      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer, [&](std::size_t done) {
+        watch_.report(std::min<std::uint64_t>(done, size), size);
+      });
       const bool stored = !deflated;
       ByteBuffer packed;
       if (!stored) {
@@ -144,7 +150,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
                                         .crc = addition->digest.crc,
                                         .optionBits = deflation.optionBits};
     } else {
-      addition->digest = digestFile(source);
+      addition->digest = digestFile(source, [&](std::uint64_t done) { watch_.report(std::min(done, size), size); });
     }
   } catch (const std::bad_alloc&) {
     throw FileError(action, package, "not enough memory to compress it");
@@ -156,14 +162,15 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
 
 void XZip::Finish() {
   if (!pending_ || pending_->additions.empty()) return;
+  watch_.safePoint();
   // Writing spends the additions, whether it succeeds or not.
   const std::unique_ptr<Pending> spent = std::move(pending_);
   Pending& pending = *spent;
   TemporaryFile temporary(pending.package);
   temporary.closeFile();
-  const std::vector<std::string> alreadyDamaged = pending.write(temporary.path());
+  const std::vector<std::string> alreadyDamaged = pending.write(temporary.path(), watch_);
   archiveWritten(temporary.path());
-  const std::size_t entries = pending.readBack(temporary.path(), alreadyDamaged);
+  const std::size_t entries = pending.readBack(temporary.path(), alreadyDamaged, watch_);
   struct stat info {};
   if (::stat(temporary.path().c_str(), &info) != 0)
     throw FileError("could not write", pending.package, systemReason(errno));
@@ -177,7 +184,7 @@ void XZip::Finish() {
   bytes_ = static_cast<std::uint64_t>(info.st_size);
 }
 
-std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
+std::vector<std::string> XZip::Pending::write(const std::string& temporary, const WorkWatch& watch) {
   std::unordered_set<std::string> replaced;
   for (const auto& addition : additions) replaced.insert(addition->key);
   std::unordered_set<std::string> keptNames;
@@ -209,6 +216,9 @@ std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
 
   try {
     LibzipArchive archive = LibzipArchive::createAt(temporary);
+    archive.watchWith(watch, [&watch, bound](double written) {
+      watch.report(static_cast<std::uint64_t>(written * static_cast<double>(bound)), 2 * bound);
+    });
     if (old) archive.copyArchiveComment(*old);
     for (const ZipEntry& entry : kept) archive.copyEntry(*old, entry);
     for (const auto& addition : additions) {
@@ -230,7 +240,8 @@ std::vector<std::string> XZip::Pending::write(const std::string& temporary) {
   return alreadyDamaged;
 }
 
-std::size_t XZip::Pending::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged) {
+std::size_t XZip::Pending::readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged,
+                                    const WorkWatch& watch) {
   std::optional<LibzipArchive> archive;
   std::vector<ZipEntry> entries;
   try {
@@ -239,7 +250,13 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
   } catch (const FileError& error) {
     throw FileError("could not write", package, "it could not be read back: " + error.reason());
   }
+  std::uint64_t total = 0;
+  for (const ZipEntry& entry : entries) total += entry.compressedSize;
+  std::uint64_t checked = 0;
   for (const ZipEntry& entry : entries) {
+    watch.safePoint();
+    watch.report(total + checked, 2 * total);
+    checked += entry.compressedSize;
     const auto ours =
         std::find_if(additions.begin(), additions.end(), [&](const auto& a) { return a->name == entry.name; });
     bool expected = false;

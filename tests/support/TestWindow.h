@@ -8,6 +8,7 @@
 
 #include "shell/Form1.h"
 #include "support/ScriptedPicker.h"
+#include "support/WaitForBuild.h"
 
 // The real window, started with a scripted file dialog and a fresh, empty
 // program folder (unless the platform names another), plus the few lookups every window test needs.
@@ -29,7 +30,13 @@ class TestWindow {
     return control;
   }
 
-  void click(const char* name) const { get<QAbstractButton>(name)->click(); }
+  // Clicks, and waits for a build the click started.
+  void click(const char* name) const {
+    press(name);
+    waitForBuild(*form);
+  }
+  // Clicks and returns at once, a build still running.
+  void press(const char* name) const { get<QAbstractButton>(name)->click(); }
 
   QStringList log() const {
     QStringList lines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,13 @@ struct DeflateEffort {
 // Raw deflate data of the input, or nothing when deflate would not make it
 // smaller. The input is split into `parts`, deflated side by side and joined
 // into one stream; by default one part per core, each of a few MiB at least.
-// Throws std::bad_alloc when memory runs out.
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts);
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort);
+// Throws std::bad_alloc when memory runs out. `deflated` hears, on the calling
+// thread, how many input bytes are deflated as each part is done.
+using DeflatedSoFar = std::function<void(std::size_t inputBytes)>;
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
+                                       const DeflatedSoFar& deflated = {});
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort,
+                                       const DeflatedSoFar& deflated = {});
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size. Inflates into

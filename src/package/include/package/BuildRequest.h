@@ -27,4 +27,7 @@ struct BuildRequest {
   // its "Result:" line (the package check's findings); never throws. Empty:
   // no such reading.
   std::function<std::vector<std::string>(const std::string& package)> reviewPackage{};
+  // What finding the extras found wanting (files missing, warnings), logged
+  // after their "Packing" lines and before the result.
+  std::vector<std::string> extrasReport{};
 };

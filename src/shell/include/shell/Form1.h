@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
+#include "inputs/MakePk3.h"
 #include "io/FileSystem.h"
 #include "project/FilePicker.h"
 #include "project/ProjectState.h"
@@ -13,6 +16,7 @@
 #include "zip/PackageWriter.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +24,8 @@ class QPlainTextEdit;
 class QRadioButton;
 
 // The program's one window. Its handlers are thin: they gather what the window
-// shows, call the action, and show what came back.
+// shows, call the action, and show what came back. "Make PK3" runs off the
+// event thread, so the window stays alive while it works.
 class Form1 : public QWidget {
   Q_OBJECT
 
@@ -37,6 +42,14 @@ class Form1 : public QWidget {
   ~Form1() override;
 
   const ProjectState& state() const { return state_; }
+  // From "Make PK3" until its last line is shown.
+  bool building() const { return building_; }
+
+ signals:
+  void buildFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void createControls();
@@ -49,6 +62,13 @@ class Form1 : public QWidget {
   void Open_P_Click();
   void sAve_P_Click();
   void Close_PK3_Click();
+
+  // While a build runs, an action that would change its inputs or start
+  // another gets one line and does nothing.
+  bool refusedWhileBuilding();
+  void showBuildResult();
+  // Exit waits for a running build: it stops at its next safe point.
+  void exitAfterBuild();
 
   void showProjectCaption();
   void showMapName(const std::string& name);
@@ -68,6 +88,7 @@ class Form1 : public QWidget {
   QLineEdit* gametype_ = nullptr;
   QLabel* SS_Ex_ = nullptr;
   QCheckBox* OverW_ = nullptr;
+  QCheckBox* Pack_Custom_ = nullptr;
   std::array<QRadioButton*, 9> options_{};
   QListWidget* Debug_Out_ = nullptr;
 
@@ -77,4 +98,9 @@ class Form1 : public QWidget {
   std::unique_ptr<FileSystem> files_;
   std::function<std::unique_ptr<PackageWriter>()> newZip_;
   std::function<std::string()> programFolder_;
+
+  bool building_ = false;
+  bool exitWhenBuilt_ = false;
+  std::stop_source buildStop_;
+  QFutureWatcher<MakePk3Result> buildWatcher_;
 };

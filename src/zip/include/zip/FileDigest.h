@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The CRC-32 and size of a file, read in pieces so any size fits in memory.
@@ -8,4 +9,5 @@ struct FileDigest {
   std::uint64_t size = 0;
   std::uint32_t crc = 0;
 };
-FileDigest digestFile(const std::string& path);
+// `read` hears how many bytes are read so far.
+FileDigest digestFile(const std::string& path, const std::function<void(std::uint64_t)>& read = {});

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "log/WorkWatch.h"
+
 // The zip component that writes packages.
 class PackageWriter {
  public:
@@ -24,4 +26,11 @@ class PackageWriter {
   virtual void Finish() = 0;
   // What the component has done so far, in a few words.
   virtual std::string ResultText() const = 0;
+
+  // Long additions and Finish report how far they are, and stop at a safe
+  // point when asked: they throw WorkStopped and leave the package as it was.
+  void watchWith(WorkWatch watch) { watch_ = std::move(watch); }
+
+ protected:
+  WorkWatch watch_;
 };
