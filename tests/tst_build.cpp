@@ -1,11 +1,15 @@
 // "Make PK3" through the window: what the window reads, shows and reports. The
 // build's own rules are proven on the core in tst_package_build.
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
+#include <atomic>
+#include <future>
 
 #include "shell/Pictures.h"
 #include "support/BuildWorkspace.h"
@@ -13,6 +17,7 @@
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
 #include "support/TestWindow.h"
+#include "zip/XZip.h"
 
 namespace {
 
@@ -70,6 +75,36 @@ class EnvironmentOverride {
   QString old_;
   bool had_ = false;
 };
+
+// The real component, holding the build at its first addition until the test
+// opens the gate.
+struct Gate {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  std::atomic<bool> reached = false;
+
+  Form1::Platform platform() {
+    return {.fPicker = nullptr,
+            .files = nullptr,
+            .newZip = [this] { return std::make_unique<GatedZip>(*this); },
+            .programFolder = nullptr};
+  }
+
+  class GatedZip : public XZip {
+   public:
+    explicit GatedZip(Gate& gate) : gate_(gate) {}
+    void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
+                      const std::string& folderInArchive, int level) override {
+      if (!gate_.reached.exchange(true)) gate_.opened.wait();
+      XZip::AddToArchive(source, package, replaceExisting, folderInArchive, level);
+    }
+
+   private:
+    Gate& gate_;
+  };
+};
+
+const QString kBuildRunning = QStringLiteral("A build is running: wait until it has finished.");
 
 }  // namespace
 
@@ -232,6 +267,102 @@ class BuildTest : public QObject {
     project.window.click("BSP_Pick");
     QCOMPARE(project.build(), QStringList({kSeparator, "Build refused: the work name \"\" is empty."}));
     QVERIFY(QDir(project.window.appDir.path()).isEmpty());
+  }
+
+  // The window stays alive while it builds: each line shows when its step
+  // happens, and what would change the build's inputs or start another is
+  // refused with one line.
+  void buildRunsWhileTheWindowGoesOn() {
+    Gate gate;
+    Project project(true, gate.platform());
+    const QStringList stateBefore{QString::fromStdString(project.window.form->state().Work_Name),
+                                  project.window.get<QPlainTextEdit>("Ar_Edit")->toPlainText()};
+    project.window.press("Build_OK");
+    QTRY_VERIFY(gate.reached);
+    QTRY_COMPARE(project.window.log().last(), QStringLiteral("Packing /maps/dm1.bsp"));
+    QVERIFY(project.window.form->building());
+    const QStringList during = project.window.log();
+
+    project.window.get<QLineEdit>("mapname")->setText("typed while it builds");
+    for (const char* button : {"Build_OK", "BSP_Pick", "SS_Pick", "Make_Script"}) project.window.press(button);
+    QCOMPARE(project.window.log(), during + QStringList(4, kBuildRunning));
+    QCOMPARE(QStringList({QString::fromStdString(project.window.form->state().Work_Name),
+                          project.window.get<QPlainTextEdit>("Ar_Edit")->toPlainText()}),
+             stateBefore);
+
+    gate.open.set_value();
+    waitForBuild(*project.window.form);
+    QCOMPARE(project.window.log().last(), QStringLiteral("dm1.pk3 Done."));
+    QCOMPARE(readPackage(project.package()).keys(),
+             QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"}));
+    QVERIFY(project.previewShowsPlaceholder());
+  }
+
+  // Exit, or closing the window, during a build ends the program once the
+  // build has stopped at a safe point: no package, no temporary file.
+  void exitDuringABuildWaitsForItToStop_data() {
+    QTest::addColumn<bool>("pressExit");
+    QTest::newRow("Exit pressed") << true;
+    QTest::newRow("window closed") << false;
+  }
+  void exitDuringABuildWaitsForItToStop() {
+    QFETCH(bool, pressExit);
+    Gate gate;
+    Project project(true, gate.platform());
+    project.window.form->show();
+    project.window.press("Build_OK");
+    QTRY_VERIFY(gate.reached);
+    QTimer::singleShot(0, [&] {
+      pressExit ? project.window.press("Close_PK3") : void(project.window.form->close());
+      QVERIFY(project.window.form->isVisible());  // still there while the build winds up
+      gate.open.set_value();
+    });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });  // guard against a hang only
+    QCOMPARE(QApplication::exec(), 0);
+
+    QCOMPARE(project.window.log().last(),
+             QStringLiteral("Build stopped before it was done: dm1.pk3 is left as it was."));
+    QVERIFY(!project.window.form->building());
+    QCOMPARE(filesBelow(project.window.appDir.path()),
+             QStringList({"output/gfx/menus/levelshots/dm1.jpg", "output/maps/dm1.bsp", "output/scripts/dm1.arena"}));
+  }
+
+  // Ticked, the box packs what the map uses from its data folder, one line per
+  // file, and names what is found nowhere, before the result.
+  void packCustomFilesPacksWhatTheMapUses() {
+    Project project;
+    const QString data = project.inputs.filePath("baseq3");
+    const QByteArray glow = "textures/dm1/glow\n{\n  {\n    map textures/dm1/glow.tga\n  }\n}\n";
+    writeTree(data, {{"maps/dm1.bsp", mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"})},
+                     {"scripts/dm1.shader", glow},
+                     {"textures/dm1/glow.tga", "glowing pixels"},
+                     {"textures/dm1/unused.tga", "not used by the map"}});
+    QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
+    project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
+    project.window.click("BSP_Pick");
+    project.window.click("Pack_Custom");
+
+    const QStringList log = project.build();
+    const qsizetype arena = log.indexOf("Packing /scripts/dm1.arena");
+    QCOMPARE(log.mid(arena + 1, 2), QStringList({"Packing /scripts/dm1.shader", "Packing /textures/dm1/glow.tga"}));
+    QVERIFY2(log[arena + 3].startsWith("Missing: textures/dm1/gone ("), qPrintable(log[arena + 3]));
+    QVERIFY(log[arena + 4].startsWith("Result: dm1.pk3 holds 5 entries"));
+    QCOMPARE(log.mid(arena + 5), QStringList{"dm1.pk3 Done."});  // and no note
+    const QMap<QString, QByteArray> packed = readPackage(project.package());
+    QCOMPARE(packed.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena",
+                                         "scripts/dm1.shader", "textures/dm1/glow.tga"}));
+    QCOMPARE(packed["scripts/dm1.shader"], glow);
+    QCOMPARE(packed["textures/dm1/glow.tga"], QByteArray("glowing pixels"));
+  }
+
+  void packCustomFilesOfAMapOutsideAMapsFolderPacksTheThree() {
+    Project project;  // its map lies in a plain temporary folder
+    project.window.click("Pack_Custom");
+    const QStringList log = project.build();
+    QCOMPARE(log.mid(log.indexOf("Packing /scripts/dm1.arena") + 1, 1),
+             QStringList{"Custom files cannot be looked for: the map is not in a folder called maps."});
+    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
+    QCOMPARE(readPackage(project.package()).size(), 3);
   }
 };
 

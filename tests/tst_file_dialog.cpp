@@ -15,15 +15,6 @@
 
 namespace {
 
-// Every file below a folder, relative to it.
-QStringList filesBelow(const QString& folder) {
-  QStringList files;
-  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (entries.hasNext()) files << QDir(folder).relativeFilePath(entries.next());
-  files.sort();
-  return files;
-}
-
 void press(const Form1& form, const char* button) {
   form.findChild<QAbstractButton*>(QLatin1String(button))->click();
   waitForBuild(form);

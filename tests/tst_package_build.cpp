@@ -43,6 +43,16 @@ QMap<QString, QByteArray> expectedEntries(const BuildWorkspace& work) {
 }
 
 // The real component, failing its second addition the way a full disk would.
+// Keeps every line, and runs a hook after each.
+class HookedLog : public RecordingLog {
+ public:
+  void Deb(const std::string& text) override {
+    RecordingLog::Deb(text);
+    if (after) after();
+  }
+  std::function<void()> after;
+};
+
 class ZipFailingSecondAddition : public XZip {
  public:
   void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
@@ -343,6 +353,71 @@ class PackageBuildTest : public QObject {
              "Build failed: SOURCE_DATE_EPOCH is \"yesterday\", not a count of seconds since "
              "1970-01-01 00:00 UTC.");
     QVERIFY(!QFile::exists(work.package()));
+  }
+
+  // Asked to stop, the build ends at the next safe point: at a step's start,
+  // or while libzip writes the new archive. The old package stays as it was,
+  // every staged file is whole, and no temporary file is left.
+  void stopEndsTheBuildAtASafePoint_data() {
+    QTest::addColumn<QString>("askedAt");  // a log line, or "writing"
+    QTest::newRow("staging the screenshot") << "Building arena file...";
+    QTest::newRow("packing the map") << "Packing /maps/dm1.bsp";
+    QTest::newRow("writing the archive") << "writing";
+  }
+  void stopEndsTheBuildAtASafePoint() {
+    QFETCH(QString, askedAt);
+    BuildWorkspace work;
+    QDir().mkpath(work.appDir.filePath("PK3"));
+    QVERIFY(writePackage(work.package(), {{"maps/old.bsp", "an earlier map"}}));
+    const QByteArray before = fileBytes(work.package());
+    std::stop_source stop;
+    HookedLog log;
+    if (askedAt != "writing") {
+      log.after = [&] {
+        if (log.lines.last() == askedAt) stop.request_stop();
+      };
+    }
+    // Past the last addition, only the archive's writing reports progress.
+    const std::uint64_t arenaSize = work.request.arenaScript.size();
+    const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t total) {
+                            if (askedAt == "writing" && done > 0 && total != arenaSize &&
+                                log.lines.last() == "Packing /scripts/dm1.arena") {
+                              stop.request_stop();
+                            }
+                          }};
+    XZip zip;
+    DiskFileSystem disk;
+    const QStringList lines = work.build(log, zip, disk, watch);
+
+    QCOMPARE(lines.last(), QStringLiteral("Build stopped before it was done: dm1.pk3 is left as it was."));
+    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
+    QCOMPARE(fileBytes(work.package()), before);
+    QCOMPARE(QDir(work.appDir.filePath("PK3")).entryList(QDir::Files | QDir::Hidden), QStringList{"dm1.pk3"});
+    for (const char* folder : {"scripts", "gfx/menus/levelshots", "maps"}) {
+      for (const QString& name : QDir(work.staged(folder)).entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY2(name.startsWith("dm1."), qPrintable(name));
+      }
+    }
+    QCOMPARE(fileBytes(work.arena()), QByteArray::fromStdString(work.request.arenaScript));
+    if (QFileInfo::exists(work.map())) QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
+  }
+
+  // Each step's progress runs from its start to its end and never past it.
+  void progressReachesTheEndOfEachStep() {
+    BuildWorkspace work(mapBytes(12 << 20, 3));  // large enough to be deflated in parts
+    QList<QPair<std::uint64_t, std::uint64_t>> reports;
+    const WorkWatch watch{{}, [&](std::uint64_t done, std::uint64_t total) { reports.append({done, total}); }};
+    XZip zip;
+    DiskFileSystem disk;
+    RecordingLog log;
+    work.build(log, zip, disk, watch);
+    QVERIFY(work.outcome.packaged());
+    for (const auto& [done, total] : reports) QVERIFY(done <= total);
+    const std::uint64_t mapSize = 12 << 20;
+    QVERIFY(reports.contains({0, mapSize}));
+    QVERIFY(reports.contains({mapSize / 2, mapSize}) || reports.size() > 6);  // a part done midway
+    QVERIFY(reports.contains({mapSize, mapSize}));
+    QCOMPARE(reports.last().first, reports.last().second);  // the read-back, done
   }
 
   void dryRunListsWhatTheBuildWritesAndWritesNothing() {

@@ -288,10 +288,10 @@ class WindowTest : public QObject {
 
   void tabOrderFollowsTheLayout() {
     TestWindow window;
-    const QStringList expected{"SS",      "BSP",     "SS_Pick",  "Debug_Out",   "BSP_Pick", "Ar_Edit",
-                               "mapname", "mapdes",  "gametype", "Make_Script", "OverW",    "Pack_Custom", "Build_OK",
-                               "Option1", "Option2", "Option3",  "Option4",     "Option5",  "Option6",
-                               "Option7", "Option8", "Option9",  "sAve_P",      "Open_P",   "Close_PK3"};
+    const QStringList expected{"SS",      "BSP",      "SS_Pick",     "Debug_Out", "BSP_Pick",    "Ar_Edit",  "mapname",
+                               "mapdes",  "gametype", "Make_Script", "OverW",     "Pack_Custom", "Build_OK", "Option1",
+                               "Option2", "Option3",  "Option4",     "Option5",   "Option6",     "Option7",  "Option8",
+                               "Option9", "sAve_P",   "Open_P",      "Close_PK3"};
     QStringList chain;
     QWidget* control = window.get<QWidget>("SS");
     do {

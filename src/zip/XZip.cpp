@@ -155,6 +155,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
   } catch (const std::bad_alloc&) {
     throw FileError(action, package, "not enough memory to compress it");
   }
+  watch_.report(addition->digest.size, addition->digest.size);
   // A later addition of the same name wins.
   std::erase_if(pending_->additions, [&](const auto& earlier) { return earlier->key == addition->key; });
   pending_->additions.push_back(std::move(addition));
@@ -271,6 +272,7 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
     }
     if (!expected) throw FileError("could not write", package, "\"" + entry.name + "\" read back damaged");
   }
+  watch.report(2 * total, 2 * total);
   return entries.size();
 }
 

@@ -33,11 +33,14 @@ class BuildWorkspace {
   }
 
   // Runs one build; returns its log, the ending line last (as the window shows it).
-  QStringList build(PackageWriter* zip = nullptr, FileSystem* files = nullptr) {
+  QStringList build(PackageWriter* zip = nullptr, FileSystem* files = nullptr, const WorkWatch& watch = {}) {
     XZip realZip;
     DiskFileSystem disk;
     RecordingLog log;
-    outcome = runBuild(request, files ? *files : disk, zip ? *zip : realZip, log);
+    return build(log, zip ? *zip : realZip, files ? *files : disk, watch);
+  }
+  QStringList build(RecordingLog& log, PackageWriter& zip, FileSystem& files, const WorkWatch& watch) {
+    outcome = runBuild(request, files, zip, log, watch);
     if (!outcome.packaged()) log.lines << QString::fromStdString(outcome.line);
     return log.lines;
   }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -17,6 +18,15 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
   QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file below a folder, hidden ones too, relative to it, sorted.
+inline QStringList filesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (entries.hasNext()) files << QDir(folder).relativeFilePath(entries.next());
+  files.sort();
+  return files;
 }
 
 // Files by their path relative to a folder.

@@ -25,8 +25,7 @@ struct DeflateEffort {
 using DeflatedSoFar = std::function<void(std::size_t inputBytes)>;
 std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
                                        const DeflatedSoFar& deflated = {});
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort,
-                                       const DeflatedSoFar& deflated = {});
+std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, const DeflatedSoFar& deflated = {});
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size. Inflates into
