@@ -1,5 +1,6 @@
 // The window after start-up, its fixed controls, and the activity log.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
@@ -372,6 +374,39 @@ class WindowTest : public QObject {
     QCOMPARE(list.count(), 40000);
     QCOMPARE(list.currentRow(), 39999);
     QCOMPARE(list.currentItem()->text(), QStringLiteral("line 39999"));
+  }
+
+  // The log can be copied, selected lines or all of them, and a line too long
+  // for the list reads whole as its tooltip; the list keeps its place and size.
+  void logLinesCanBeCopiedAndReadWhole() {
+    TestWindow window;
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    auto* list = window.get<QListWidget>("Debug_Out");
+    const QRect place = list->geometry();
+    window.click("Make_Script");
+    const QString longLine = QString(300, QLatin1Char('x'));
+    DebugOutLog(*list).Deb(longLine.toStdString());
+    const QStringList log = window.log();
+
+    list->item(1)->setSelected(true);  // with the newest, which the log selects
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), log[1] + "\n" + longLine);
+    QStringList menu;
+    for (QAction* action : list->actions()) menu << action->text();
+    QCOMPARE(menu, QStringList({"Copy", "Copy all"}));
+    QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+    list->actions()[1]->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), log.join("\n"));
+
+    list->scrollToBottom();
+    QApplication::processEvents();
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    QHelpEvent help(QEvent::ToolTip, last.center(), list->viewport()->mapToGlobal(last.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QVERIFY2(QToolTip::text().contains(longLine), qPrintable(QToolTip::text()));
+    QCOMPARE(list->geometry(), place);
   }
 };
 
