@@ -88,6 +88,30 @@ class PackCliTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // On a terminal, standard error shows the running step's progress; never
+  // with -q, and the log on standard output stays as it is.
+  void progressShowsOnATerminalOnly_data() {
+    QTest::addColumn<QString>("quiet");
+    QTest::newRow("log") << "";
+    QTest::newRow("quiet") << "-q";
+  }
+  void progressShowsOnATerminalOnly() {
+    QFETCH(QString, quiet);
+    const Inputs inputs;
+    QTemporaryDir out;
+    // script(1) gives the program a terminal; its standard output goes to a file.
+    const QString command =
+        QString("'%1' %2 '%3' '%4' > log.txt").arg(QStringLiteral(PACK_PROGRAM), quiet, inputs.map, inputs.shot);
+    QProcess terminal;
+    terminal.setWorkingDirectory(out.path());
+    terminal.start("script", {"-qec", command, "/dev/null"});
+    QVERIFY(terminal.waitForFinished(60000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QByteArray shown = terminal.readAllStandardOutput();
+    QCOMPARE(shown.contains("Packing /maps/dm1.bsp 100%"), quiet.isEmpty());
+    QVERIFY(!fileBytes(out.filePath("log.txt")).contains('%'));
+  }
+
   void packageEqualsTheOneTheWindowBuilds() {
     const Inputs inputs;
     TestWindow window;

@@ -2,13 +2,17 @@
 
 #include <ostream>
 
+#include "TerminalProgress.h"
 #include "log/P1.h"
 
-// The build's log on a stream, one line each; quiet drops them all.
+// The build's log on a stream, one line each; quiet drops them all. With a
+// progress line, each log line starts a new step there.
 class ConsoleLog : public P1 {
  public:
-  ConsoleLog(std::ostream& out, bool quiet) : out_(out), quiet_(quiet) {}
+  ConsoleLog(std::ostream& out, bool quiet, TerminalProgress* progress = nullptr)
+      : out_(out), quiet_(quiet), progress_(progress) {}
   void Deb(const std::string& text) override {
+    if (progress_ != nullptr) progress_->startStep(text);
     // Flushed per line, so a script or a terminal sees a long build progress.
     if (!quiet_) out_ << text << std::endl;
   }
@@ -16,4 +20,5 @@ class ConsoleLog : public P1 {
  private:
   std::ostream& out_;
   bool quiet_;
+  TerminalProgress* progress_;
 };

@@ -1,11 +1,13 @@
 #include "PackCommand.h"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <variant>
 
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
+#include "TerminalProgress.h"
 #include "check/PackageCheck.h"
 #include "check/ReportText.h"
 #include "inputs/ArenaScript.h"
@@ -59,7 +61,8 @@ std::vector<std::string> packageFindings(const std::string& package, const std::
 
 }  // namespace
 
-int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
   std::string appDir = options.directory;
   if (appDir.empty()) {
     std::error_code error;
@@ -105,9 +108,14 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   }
 
   request.reviewPackage = [&](const std::string& package) { return packageFindings(package, options.bases); };
-  ConsoleLog log(out, options.quiet);
+  std::optional<TerminalProgress> progress;
+  if (errIsTerminal && !options.quiet) progress.emplace(err);
+  ConsoleLog log(out, options.quiet, progress ? &*progress : nullptr);
+  WorkWatch watch;
+  if (progress) watch.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress->show(done, total); };
   XZip zip;
-  const BuildOutcome outcome = runBuild(request, files, zip, log);
+  const BuildOutcome outcome = runBuild(request, files, zip, log, watch);
+  if (progress) progress->wipe();
   if (outcome.packaged()) return 0;
   out.flush();
   err << outcome.line << '\n';

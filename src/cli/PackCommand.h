@@ -7,4 +7,6 @@
 
 // Runs one build (or dry run) as the options say; returns the exit status:
 // 0 packaged, 1 stopped or failed.
-int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err);
+// With errIsTerminal (and not quiet), the running step's progress shows on err.
+int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal = false);

@@ -1,4 +1,6 @@
 // cratewright-pack: the window's "Make PK3" for scripts and build servers.
+#include <unistd.h>
+
 #include <iostream>
 #include <variant>
 
@@ -23,6 +25,6 @@ int main(int argc, char* argv[]) {
       out << (*info == InfoRequest::Help ? packUsage(program) : versionLine(program) + '\n');
       return 0;
     }
-    return runPackCommand(std::get<PackOptions>(parsed), files, out, std::cerr);
+    return runPackCommand(std::get<PackOptions>(parsed), files, out, std::cerr, ::isatty(STDERR_FILENO) == 1);
   });
 }

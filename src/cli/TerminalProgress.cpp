@@ -1,0 +1,32 @@
+#include "TerminalProgress.h"
+
+#include <algorithm>
+
+namespace {
+
+// Short enough not to wrap on a narrow terminal, where "\r" would not reach
+// the start of the line any more.
+constexpr std::size_t kStepShown = 60;
+
+}  // namespace
+
+void TerminalProgress::startStep(const std::string& line) {
+  wipe();
+  step_ = line.size() > kStepShown ? line.substr(0, kStepShown - 3) + "..." : line;
+  shown_ = -1;
+}
+
+void TerminalProgress::show(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return;
+  const int percent = static_cast<int>(std::min(done, total) * 100 / total);
+  if (percent == shown_) return;
+  shown_ = percent;
+  terminal_ << '\r' << step_ << ' ' << percent << '%' << std::flush;
+  onScreen_ = true;
+}
+
+void TerminalProgress::wipe() {
+  if (!onScreen_) return;
+  terminal_ << "\r\033[K" << std::flush;  // back to the line's start, and clear it
+  onScreen_ = false;
+}
