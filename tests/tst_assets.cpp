@@ -513,6 +513,9 @@ class AssetsTest : public QObject {
   }
 
   void runningOutOfMemorySaysWhereAndHowMuch() {
+#ifdef CRATEWRIGHT_SANITIZE
+    QSKIP("AddressSanitizer reserves terabytes of address space for its shadow: no address-space limit fits it");
+#endif
     // A map whose entity lump claims a gigabyte, read with half of that to spare.
     constexpr qint64 kLump = qint64(1) << 30;
     QByteArray header = "IBSP";
