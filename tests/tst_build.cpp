@@ -328,7 +328,8 @@ class BuildTest : public QObject {
   }
 
   // Ticked, the box packs what the map uses from its data folder, one line per
-  // file, and names what is found nowhere, before the result.
+  // file, and names what is found nowhere, before the result; after it, the
+  // package check says what a player would meet.
   void packCustomFilesPacksWhatTheMapUses() {
     Project project;
     const QString data = project.inputs.filePath("baseq3");
@@ -347,7 +348,11 @@ class BuildTest : public QObject {
     QCOMPARE(log.mid(arena + 1, 2), QStringList({"Packing /scripts/dm1.shader", "Packing /textures/dm1/glow.tga"}));
     QVERIFY2(log[arena + 3].startsWith("Missing: textures/dm1/gone ("), qPrintable(log[arena + 3]));
     QVERIFY(log[arena + 4].startsWith("Result: dm1.pk3 holds 5 entries"));
-    QCOMPARE(log.mid(arena + 5), QStringList{"dm1.pk3 Done."});  // and no note
+    // The package is then read as the game will: it lacks what the map names.
+    QCOMPARE(log.size(), arena + 7);
+    QVERIFY2(log[arena + 5].contains(": error: ") && log[arena + 5].contains("textures/dm1/gone"),
+             qPrintable(log[arena + 5]));
+    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));  // and no note
     const QMap<QString, QByteArray> packed = readPackage(project.package());
     QCOMPARE(packed.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena",
                                          "scripts/dm1.shader", "textures/dm1/glow.tga"}));

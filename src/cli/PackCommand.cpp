@@ -8,8 +8,7 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
-#include "check/PackageCheck.h"
-#include "check/ReportText.h"
+#include "check/PackageReview.h"
 #include "inputs/ArenaScript.h"
 #include "inputs/InputCheck.h"
 #include "package/BuildPlan.h"
@@ -43,20 +42,6 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
   for (const BuildPlan::File& entry : plan.entries) {
     out << "Would pack " << entry.path << " (" << entry.bytes << " bytes) into " << plan.package << '\n';
   }
-}
-
-// The package check's findings on the package just written, one line each,
-// against the game's files when --base names them.
-std::vector<std::string> packageFindings(const std::string& package, const std::vector<std::string>& bases) {
-  std::vector<std::string> lines;
-  try {
-    for (const Finding& finding : checkPackages({{package}, bases, false}).findings) {
-      lines.push_back(findingLine(finding));
-    }
-  } catch (const std::exception& failure) {
-    lines.push_back(std::string("Could not check the package: ") + failure.what());
-  }
-  return lines;
 }
 
 }  // namespace
@@ -107,7 +92,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
     return 0;
   }
 
-  request.reviewPackage = [&](const std::string& package) { return packageFindings(package, options.bases); };
+  request.reviewPackage = [&](const std::string& package) { return reviewWrittenPackage(package, options.bases); };
   std::optional<TerminalProgress> progress;
   if (errIsTerminal && !options.quiet) progress.emplace(err);
   ConsoleLog log(out, options.quiet, progress ? &*progress : nullptr);

@@ -19,8 +19,12 @@
 #include "QtScreenshotPreview.h"
 #include "QueuedLog.h"
 #include "ScreenCentre.h"
+#include "assets/Archives.h"
+#include "assets/SourceFolder.h"
+#include "check/PackageReview.h"
 #include "inputs/ArenaScript.h"
 #include "io/DiskFileSystem.h"
+#include "io/FileError.h"
 #include "io/PathText.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
@@ -259,16 +263,39 @@ void Form1::Make_Script_Click() {
   showProjectCaption();
 }
 
+namespace {
+
+// A package with the map's custom files is checked as the game will read it,
+// beside the game's own archives in the map's data folder.
+std::vector<std::string> reviewBesideGameArchives(const std::string& package, const std::string& map) {
+  std::vector<std::string> bases;
+  if (const auto folder = sourceFolderOfMap(map)) {
+    try {
+      bases = archivesIn(*folder);
+    } catch (const FileError& error) {
+      return {std::string("Could not check the package: ") + error.what()};
+    }
+  }
+  return reviewWrittenPackage(package, bases);
+}
+
+}  // namespace
+
 void Form1::Build_OK_Click() {
   if (refusedWhileBuilding()) return;
-  const BuildRequest request{.App_Dir = state_.App_Dir,
-                             .Work_Name = state_.Work_Name,
-                             .SS_File = state_.SS_File,
-                             .BSP_File = state_.BSP_File,
-                             .arenaScript = arenaFileBytes(arenaEditorText()),
-                             .deleteDuplicates = OverW_->isChecked(),
-                             .level = compressionLevel(tickedOptions())};
+  BuildRequest request{.App_Dir = state_.App_Dir,
+                       .Work_Name = state_.Work_Name,
+                       .SS_File = state_.SS_File,
+                       .BSP_File = state_.BSP_File,
+                       .arenaScript = arenaFileBytes(arenaEditorText()),
+                       .deleteDuplicates = OverW_->isChecked(),
+                       .level = compressionLevel(tickedOptions())};
   const bool packCustomFiles = Pack_Custom_->isChecked();
+  if (packCustomFiles) {
+    request.reviewPackage = [map = request.BSP_File](const std::string& package) {
+      return reviewBesideGameArchives(package, map);
+    };
+  }
   building_ = true;
   buildStop_ = std::stop_source();
   auto zip = std::shared_ptr<PackageWriter>(newZip_());
