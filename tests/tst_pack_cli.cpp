@@ -31,10 +31,7 @@ QMap<QString, QByteArray> treeOf(const QString& folder) {
 // A map and a JPEG screenshot in a fresh folder, packed from there.
 struct Inputs {
   Inputs() {
-    // A map the game loads, so the package check after the build has nothing to say.
-    QByteArray mapFile = mapUsing({"textures/base/wall"});
-    mapFile.append(50000 - mapFile.size(), '\0');
-    writeFile(map, mapFile);
+    writeFile(map, loadableMap(50000));
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     picture.save(shot, "JPEG");

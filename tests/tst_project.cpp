@@ -22,10 +22,7 @@ namespace {
 struct MapperFolder {
   MapperFolder() {
     QDir().mkpath(folder.filePath("maps"));
-    // A map the game loads, so the check after a command-line build has nothing to add.
-    QByteArray mapFile = mapUsing({"textures/base/wall"});
-    mapFile.append(60000 - mapFile.size(), '\0');
-    writeFile(map, mapFile);
+    writeFile(map, loadableMap(60000));
     QImage picture(128, 96, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     picture.save(shot, "JPEG");

@@ -99,6 +99,14 @@ inline QByteArray mapUsing(const QList<QByteArray>& shaders, const QByteArray& e
   return compiledMap(content);
 }
 
+// A map the game loads, drawing one stock texture, padded with zeros to `size`
+// bytes: the package check after a build has nothing to say about it.
+inline QByteArray loadableMap(qsizetype size) {
+  QByteArray bytes = mapUsing({"textures/base/wall"});
+  bytes.append(size - bytes.size(), '\0');
+  return bytes;
+}
+
 // An MD3 model ("IDP3" version 15) with one surface per entry, each drawn with
 // the listed shaders.
 inline QByteArray md3Model(const QList<QPair<QByteArray, QList<QByteArray>>>& surfaces) {
