@@ -105,16 +105,68 @@ class DeflateTest : public QObject {
     QFETCH(bool, reblock);
     const std::string_view data(input.constData(), static_cast<std::size_t>(input.size()));
     const DeflateEffort effort{.level = level, .reblock = reblock};
-    const std::optional<ByteBuffer> deflated = deflateWhole(data, effort, static_cast<std::size_t>(parts));
+    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort, static_cast<std::size_t>(parts));
     QVERIFY(deflated);
-    QCOMPARE_LT(deflated->size(), data.size());
-    const std::optional<std::string> inflated = inflateWithZlib(deflated->view(), data.size());
+    QCOMPARE_LT(deflated->bytes.size(), data.size());
+    const std::optional<std::string> inflated = inflateWithZlib(deflated->bytes.view(), data.size());
     QVERIFY2(inflated, "zlib does not read one whole stream");
     QVERIFY(*inflated == data);
+    // The read-back inflates the parts side by side, from the seams, to the same bytes.
+    ByteBuffer out;
+    QCOMPARE(inflatedCrc(deflated->bytes.view(), data.size(), out, deflated->seams), crc32Of(data));
+    QVERIFY(out.view() == data);
     // Splitting costs little: within a fiftieth of what one stream takes, for parts this small.
-    const std::optional<ByteBuffer> whole = deflateWhole(data, effort, 1);
+    const std::optional<DeflatedStream> whole = deflateWhole(data, effort, 1);
     QVERIFY(whole);
-    QCOMPARE_LE(deflated->size(), whole->size() + whole->size() / 50);
+    QCOMPARE_LE(deflated->bytes.size(), whole->bytes.size() + whole->bytes.size() / 50);
+  }
+
+  void seamsThatDoNotFitAreRefused_data() {
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("seam");
+    QTest::addColumn<qint64>("compressedShift");
+    QTest::addColumn<qint64>("inflatedShift");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("as written") << 3 << 0 << qint64{0} << qint64{0} << true;
+    QTest::newRow("a byte early in the stream") << 3 << 1 << qint64{-1} << qint64{0} << false;
+    QTest::newRow("a byte late in the stream") << 3 << 0 << qint64{1} << qint64{0} << false;
+    QTest::newRow("a byte early in the output") << 3 << 1 << qint64{0} << qint64{-1} << false;
+    QTest::newRow("past the next seam") << 3 << 0 << qint64{0} << qint64{1 << 20} << false;
+    // One stream cut in the middle: its second half reaches back into the first.
+    QTest::newRow("no seam there") << 1 << 0 << qint64{0} << qint64{0} << false;
+  }
+  void seamsThatDoNotFitAreRefused() {
+    QFETCH(int, parts);
+    QFETCH(int, seam);
+    QFETCH(qint64, compressedShift);
+    QFETCH(qint64, inflatedShift);
+    QFETCH(bool, fits);
+    const std::string data = text(1 << 20, 28);
+    const std::optional<DeflatedStream> deflated = deflateWhole(data, {.level = 1}, static_cast<std::size_t>(parts));
+    QVERIFY(deflated);
+    std::vector<DeflateSeam> seams = deflated->seams;
+    if (seams.empty()) seams.push_back({.compressedOffset = deflated->bytes.size() / 2, .inflatedOffset = data.size() / 2});
+    DeflateSeam& moved = seams[static_cast<std::size_t>(seam)];
+    moved.compressedOffset = static_cast<std::size_t>(static_cast<qint64>(moved.compressedOffset) + compressedShift);
+    moved.inflatedOffset = static_cast<std::size_t>(static_cast<qint64>(moved.inflatedOffset) + inflatedShift);
+    ByteBuffer out;
+    const std::optional<std::uint32_t> crc = inflatedCrc(deflated->bytes.view(), data.size(), out, seams);
+    QCOMPARE(crc.has_value(), fits);
+    if (fits) QCOMPARE(*crc, crc32Of(data));
+  }
+
+  // Two whole streams one after the other: an inflater stops at the end of the
+  // first, so a seam between them must not make both count.
+  void partEndingTheStreamBeforeItsSeamIsRefused() {
+    const std::string first = text(300000, 29);
+    const std::string second = text(300000, 30);
+    const std::optional<DeflatedStream> a = deflateWhole(first, {.level = 1}, 1);
+    const std::optional<DeflatedStream> b = deflateWhole(second, {.level = 1}, 1);
+    QVERIFY(a && b);
+    const std::string stream = std::string(a->bytes.view()) + std::string(b->bytes.view());
+    const DeflateSeam seam{.compressedOffset = a->bytes.size(), .inflatedOffset = first.size()};
+    ByteBuffer out;
+    QVERIFY(!inflatedCrc(stream, first.size() + second.size(), out, std::span(&seam, 1)));
   }
 
   void inputThatCannotShrinkIsLeftAlone() {
@@ -137,9 +189,9 @@ class DeflateTest : public QObject {
     QFETCH(int, level);
     // A stream deflated alone, then the same stream with another after it, so
     // the walk must stop at the end of the first.
-    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
+    const std::optional<DeflatedStream> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
     QVERIFY(deflated);
-    const std::string stream(deflated->view());
+    const std::string stream(deflated->bytes.view());
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream + stream);
     QVERIFY(end);
     QCOMPARE_GT(end->endBit, 8 * (stream.size() - 1));
@@ -152,13 +204,13 @@ class DeflateTest : public QObject {
     // Two stored blocks that are not the last, then a stream of codes.
     const std::string first = noise(1000, 16);
     const std::string tail = text(50000, 17);
-    const std::optional<ByteBuffer> coded = deflateWhole(tail, {.level = 6}, 1);
+    const std::optional<DeflatedStream> coded = deflateWhole(tail, {.level = 6}, 1);
     QVERIFY(coded);
-    const std::string stream = storedBlock(first) + storedBlock("abc") + std::string(coded->view());
+    const std::string stream = storedBlock(first) + storedBlock("abc") + std::string(coded->bytes.view());
     QCOMPARE(inflateWithZlib(stream, 1003 + tail.size()), first + "abc" + tail);
 
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream);
-    const std::optional<DeflateStreamEnd> codedEnd = findDeflateStreamEnd(coded->view());
+    const std::optional<DeflateStreamEnd> codedEnd = findDeflateStreamEnd(coded->bytes.view());
     QVERIFY(end && codedEnd);
     const std::uint64_t storedBits = 8 * (5 + 1000 + 5 + 3);
     QCOMPARE(end->endBit, storedBits + codedEnd->endBit);
@@ -183,13 +235,13 @@ class DeflateTest : public QObject {
     QFETCH(QByteArray, storedFirst);
     QFETCH(QByteArray, input);
     QFETCH(int, level);
-    const std::optional<ByteBuffer> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
+    const std::optional<DeflatedStream> deflated = deflateWhole(input.toStdString(), {.level = level}, 1);
     QVERIFY(deflated);
     std::string stream;
     for (qsizetype at = 0; at < storedFirst.size(); at += 40000) {
       stream += storedBlock(storedFirst.mid(at, 40000).toStdString());
     }
-    stream += deflated->view();
+    stream += deflated->bytes.view();
     const std::string data = (storedFirst + input).toStdString();
 
     const std::optional<ReblockedStream> reblocked = reblockDeflate(stream);
@@ -263,11 +315,11 @@ class DeflateTest : public QObject {
         }
       }
       const DeflateEffort effort{.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1};
-      const std::optional<ByteBuffer> deflated = deflateWhole(data, effort, 1 + dice() % 6);
+      const std::optional<DeflatedStream> deflated = deflateWhole(data, effort, 1 + dice() % 6);
       if (!deflated) continue;
-      QVERIFY2(inflateWithZlib(deflated->view(), data.size()) == data, qPrintable(QString::number(round)));
+      QVERIFY2(inflateWithZlib(deflated->bytes.view(), data.size()) == data, qPrintable(QString::number(round)));
 
-      std::string damaged(deflated->view());
+      std::string damaged(deflated->bytes.view());
       damaged[dice() % damaged.size()] ^= static_cast<char>(1u << dice() % 8);
       damaged.resize(dice() % damaged.size() + 1);
       // Whatever the damage, the walk ends, and a re-blocked stream reads back as the damaged one does.
@@ -279,16 +331,16 @@ class DeflateTest : public QObject {
   }
 
   void damagedStreamsHaveNoEnd_data() {
-    const std::optional<ByteBuffer> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
+    const std::optional<DeflatedStream> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
     QVERIFY(good);
-    const QByteArray stream(good->view().data(), static_cast<qsizetype>(good->size()));
+    const QByteArray stream(good->bytes.view().data(), static_cast<qsizetype>(good->bytes.size()));
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("cut short") << stream.left(stream.size() - 40);
     // Past the end the reader sees zeros, which this code reads as the letter a, forever.
-    const std::optional<ByteBuffer> letterStream = deflateWhole(letters(100000, 24), {.level = 1}, 1);
+    const std::optional<DeflatedStream> letterStream = deflateWhole(letters(100000, 24), {.level = 1}, 1);
     QVERIFY(letterStream);
-    QTest::newRow("cut short where zeros decode") << QByteArray(letterStream->view().data(), 2000);
+    QTest::newRow("cut short where zeros decode") << QByteArray(letterStream->bytes.view().data(), 2000);
     QTest::newRow("block type 3") << QByteArray("\x07", 1);
     QTest::newRow("stored length and its complement disagree") << QByteArray("\x01\x05\x00\x00\x00", 5);
     QTest::newRow("stored block longer than the data") << QByteArray(

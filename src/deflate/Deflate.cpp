@@ -1,40 +1,26 @@
 #include "deflate/Deflate.h"
 
 #include <libdeflate.h>
-#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "DeflateReblock.h"
 #include "DeflateStreamEnd.h"
+#include "SharedWork.h"
 
 namespace {
 
 // Below this, a part is not worth a thread of its own.
 constexpr std::size_t kLeastPart = std::size_t{4} << 20;
-// Each part holds a compressor and, at the smallest levels, its tokens: past
-// this many parts, memory grows faster than the time shrinks.
-constexpr std::size_t kMostParts = 8;
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
-struct FreeDecompressor {
-  void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
-};
-
-std::size_t usableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return static_cast<std::size_t>(CPU_COUNT(&cores));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Deflates data into `room` bytes at out; the bytes written, 0 when they do not fit.
 std::size_t deflateInto(std::string_view data, int level, char* out, std::size_t room) {
@@ -83,15 +69,20 @@ struct Part {
   std::size_t length = 0;
   std::size_t room = 0;
   bool last = false;
-  std::optional<DeflateStreamEnd> end;  // nothing when it did not fit or did not walk
+  std::optional<std::uint64_t> endBit;  // nothing when it did not fit or did not walk
 };
 
 void deflatePart(std::string_view data, DeflateEffort effort, char* out, Part& part) {
   char* const at = out + part.begin;
-  part.end = deflateStretch(data.substr(part.begin, part.length), effort, at, part.room, true).end;
-  // The streams are joined into one, so only the last may say it is the last.
-  if (part.end && !part.last) {
-    at[part.end->finalBlockBit / 8] &= static_cast<char>(~(1u << part.end->finalBlockBit % 8));
+  // Only the streams before the last are walked: their ends are joined to the next.
+  const Stretch stretch = deflateStretch(data.substr(part.begin, part.length), effort, at, part.room, !part.last);
+  if (stretch.written == 0) return;
+  if (part.last) {
+    part.endBit = std::uint64_t{8} * stretch.written;
+  } else if (stretch.end) {
+    // The streams are joined into one, so only the last may say it is the last.
+    at[stretch.end->finalBlockBit / 8] &= static_cast<char>(~(1u << stretch.end->finalBlockBit % 8));
+    part.endBit = stretch.end->endBit;
   }
 }
 
@@ -106,10 +97,12 @@ std::size_t alignWithEmptyStoredBlock(char* out, std::uint64_t end) {
   return next + sizeof lengths;
 }
 
-// Deflates the parts side by side, one per core, and joins their streams into
-// one at out. The joined length, or nothing when a part did not fit.
+// Deflates the parts on up to `threads` cores and joins their streams into
+// one at out. The joined length, or nothing when a part did not fit; each
+// part's start past the first goes into `seams`.
 std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts,
-                                          const DeflatedSoFar& deflated) {
+                                          std::size_t threads, const DeflatedSoFar& deflated,
+                                          std::vector<DeflateSeam>& seams) {
   std::vector<Part> layout(parts);
   for (std::size_t k = 0; k < parts; ++k) {
     Part& part = layout[k];
@@ -120,65 +113,62 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
     const std::size_t reserved = part.last ? 1 : kByteAlignment;
     part.room = part.length > reserved ? part.length - reserved : 0;
   }
-  std::vector<std::future<void>> others;
-  for (std::size_t k = 1; k < parts; ++k) {
-    // Runs in this thread at get() if no thread can be had.
-    others.push_back(
-        std::async(std::launch::async | std::launch::deferred, [&, k] { deflatePart(data, effort, out, layout[k]); }));
-  }
-  deflatePart(data, effort, out, layout[0]);
-  if (deflated) deflated(layout[0].length);
-  for (std::size_t k = 1; k < parts; ++k) {
-    others[k - 1].get();
-    if (deflated) deflated(layout[k].begin + layout[k].length);
-  }
-  if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.end; })) return std::nullopt;
+  const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[parts]{});
+  shareOut(
+      parts, threads,
+      [&](std::size_t k) {
+        deflatePart(data, effort, out, layout[k]);
+        done[k].store(true);
+      },
+      [&] {
+        if (!deflated) return;
+        std::size_t finished = 0;
+        while (finished < parts && done[finished].load()) ++finished;
+        if (finished > 0) deflated(layout[finished - 1].begin + layout[finished - 1].length);
+      });
+  if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.endBit; })) return std::nullopt;
 
   // Each part moves down to where the one before it ended, which is never
   // past where it starts itself.
   std::size_t joined = 0;
   for (const Part& part : layout) {
-    const std::size_t bytes = static_cast<std::size_t>((part.end->endBit + 7) / 8);
+    if (part.begin > 0) seams.push_back({.compressedOffset = joined, .inflatedOffset = part.begin});
+    const std::size_t bytes = static_cast<std::size_t>((*part.endBit + 7) / 8);
     std::memmove(out + joined, out + part.begin, bytes);
-    joined = part.last ? joined + bytes : alignWithEmptyStoredBlock(out + joined, part.end->endBit) + joined;
+    joined = part.last ? joined + bytes : alignWithEmptyStoredBlock(out + joined, *part.endBit) + joined;
   }
   return joined;
 }
 
 }  // namespace
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, const DeflatedSoFar& deflated) {
-  const std::size_t cores = std::min(usableCores(), kMostParts);
-  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, cores), deflated);
+std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort,
+                                           const DeflatedSoFar& deflated) {
+  // Parts are shared out as the cores come free, so two a core keep each busy
+  // to the end: the stream of every part but the last must be walked, and
+  // some stretches deflate slower. A seam costs a few hundred bytes at the
+  // faster levels but kilobytes where the blocks are chosen again, and there
+  // the walk is too quick to matter: one a core.
+  const std::size_t perThread = effort.reblock ? 1 : 2;
+  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, perThread * usableThreads()),
+                      deflated);
 }
 
-std::optional<ByteBuffer> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
-                                       const DeflatedSoFar& deflated) {
+std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
+                                           const DeflatedSoFar& deflated) {
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
-  ByteBuffer out = ByteBuffer::ofCapacity(data.size() - 1);
-  char* const room = out.room().data();
+  DeflatedStream stream{.bytes = ByteBuffer::ofCapacity(data.size() - 1), .seams = {}};
+  char* const room = stream.bytes.room().data();
   parts = std::min(parts, data.size() - 1);
-  const std::optional<std::size_t> joined =
-      parts > 1 ? deflateInParts(data, effort, room, parts, deflated) : std::nullopt;
-  out.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
-  if (out.size() == 0) return std::nullopt;
+  std::optional<std::size_t> joined;
+  if (parts > 1) joined = deflateInParts(data, effort, room, parts, usableThreads(), deflated, stream.seams);
+  if (!joined) stream.seams.clear();
+  stream.bytes.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
+  if (stream.bytes.size() == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.
-  out.shrinkToFit();
-  return out;
-}
-
-std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size, ByteBuffer& out) {
-  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(libdeflate_alloc_decompressor());
-  if (!decompressor) throw std::bad_alloc();
-  out.makeRoom(size);
-  std::size_t inflated = 0;
-  const libdeflate_result result = libdeflate_deflate_decompress(decompressor.get(), compressed.data(),
-                                                                 compressed.size(), out.room().data(), size, &inflated);
-  if (result != LIBDEFLATE_SUCCESS) return std::nullopt;
-  out.commit(inflated);
-  if (inflated != size) return std::nullopt;
-  return crc32Of(out.view());
+  stream.bytes.shrinkToFit();
+  return stream;
 }
 
 std::uint32_t crc32Of(std::string_view data, std::uint32_t crc) {

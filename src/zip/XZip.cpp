@@ -51,6 +51,8 @@ struct Addition {
   // Deflated or plain bytes, until the archive takes them; nothing when libzip
   // deflates the file as it writes.
   std::optional<PreparedData> prepared;
+  // Where the parts of the deflated bytes begin, so the read-back can inflate them side by side.
+  std::vector<DeflateSeam> seams;
 
   std::uint64_t sizeBound() const {
     const std::uint64_t data = prepared ? prepared->bytes.size() : digest.size + digest.size / 1000 + 1024;
@@ -76,8 +78,9 @@ struct XZip::Pending {
   // Checks every entry of the written archive; returns how many it holds.
   std::size_t readBack(const std::string& written, const std::vector<std::string>& alreadyDamaged,
                        const WorkWatch& watch);
-  // Whether the entry's bytes come back as the central directory says.
-  bool intact(const LibzipArchive& archive, const ZipEntry& entry);
+  // Whether the entry's bytes come back as the central directory says; the
+  // seams of what was deflated for it, when they are known.
+  bool intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams = {});
 };
 
 XZip::XZip() = default;
@@ -128,13 +131,14 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
       addition->digest = {bytes.size(), crc32Of(bytes.view())};
       const DeflateLevel deflation = deflateLevel(level);
-      std::optional<ByteBuffer> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer, [&](std::size_t done) {
+      std::optional<DeflatedStream> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer, [&](std::size_t done) {
         watch_.report(std::min<std::uint64_t>(done, size), size);
       });
       const bool stored = !deflated;
       ByteBuffer packed;
       if (!stored) {
-        packed = std::move(*deflated);
+        packed = std::move(deflated->bytes);
+        addition->seams = std::move(deflated->seams);
         pending_->wholeFile = std::move(bytes);
       } else if (bytes.size() < bytes.capacity() / 2) {
         // A small file read into a large buffer gets its own copy; the buffer serves the files to come.
@@ -266,7 +270,8 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
           ours == additions.end()
               ? intact(*archive, entry) ||
                     std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
-              : intact(*archive, entry) && entry.size == (*ours)->digest.size && entry.crc == (*ours)->digest.crc;
+              : intact(*archive, entry, (*ours)->seams) && entry.size == (*ours)->digest.size &&
+                    entry.crc == (*ours)->digest.crc;
     } catch (const FileError& error) {
       throw FileError("could not write", package, "\"" + entry.name + "\" could not be read back: " + error.reason());
     }
@@ -276,13 +281,13 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
   return entries.size();
 }
 
-bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry) {
+bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams) {
   if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
     return archive.inflatedCrcInPieces(entry) == entry.crc;
   }
   archive.readCompressed(entry, raw);
   if (entry.method == 0) return raw.size() == entry.size && crc32Of(raw.view()) == entry.crc;
-  return inflatedCrc(raw.view(), entry.size, wholeFile) == entry.crc;
+  return inflatedCrc(raw.view(), entry.size, wholeFile, seams) == entry.crc;
 }
 
 std::string XZip::ResultText() const {

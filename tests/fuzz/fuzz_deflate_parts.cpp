@@ -1,5 +1,6 @@
 // Deflates the input as the packer does, at any level, in parts joined into
-// one stream and re-blocked or not, and has zlib read it back.
+// one stream and re-blocked or not, and has zlib read it back, and the
+// read-back inflate the parts side by side.
 #include <cstdint>
 
 #include "FuzzCheck.h"
@@ -13,10 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t parts = 1 + data[1] % 8;
   const std::string_view input = fuzzBytes(data + 2, size - 2);
 
-  const std::optional<ByteBuffer> deflated = deflateWhole(input, effort, parts);
+  const std::optional<DeflatedStream> deflated = deflateWhole(input, effort, parts);
   if (!deflated) return 0;
-  fuzzCheck(deflated->size() < input.size(), "the deflated data is not smaller than the input");
-  fuzzCheck(inflateWithZlib(deflated->view(), input.size()) == input,
+  fuzzCheck(deflated->bytes.size() < input.size(), "the deflated data is not smaller than the input");
+  fuzzCheck(inflateWithZlib(deflated->bytes.view(), input.size()) == input,
             "zlib does not read the input back from the deflated stream");
+  ByteBuffer out;
+  fuzzCheck(inflatedCrc(deflated->bytes.view(), input.size(), out, deflated->seams) == crc32Of(input),
+            "the parts between the seams do not inflate to the input");
   return 0;
 }
