@@ -4,7 +4,7 @@
 # tools' common part) never use each other; an outside library
 # is linked only by the layers that wrap it.
 set(CRATEWRIGHT_LAYER_RANKS
-  cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0
+  cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0 cw_work=0
   cw_io=1 cw_deflate=1
   cw_zip=2
   cw_formats=3
@@ -19,7 +19,7 @@ set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBDEFLATE=cw_deflate"
   "nlohmann_json::nlohmann_json=cw_check"
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
-  "Threads::Threads=cw_deflate"
+  "Threads::Threads=cw_work"
   "Qt6::Widgets=cw_shell"
   "Qt6::Concurrent=cw_shell"
   "Qt6::Core=cratewright")

@@ -80,7 +80,9 @@ void checkSameNames(const FileSource& package, Findings& findings) {
 
 void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
   try {
-    if (package.reader->checkedCrc(static_cast<std::uint64_t>(&record - package.layout->records.data()))) return;
+    if (package.reader->checkedCrc(record, static_cast<std::uint64_t>(&record - package.layout->records.data()))) {
+      return;
+    }
     findings.error("zip-crc", package.path, record.name,
                    "its bytes do not inflate to its size and CRC; the entry is damaged");
   } catch (const FileError& failure) {

@@ -6,6 +6,7 @@
 #include "formats/AssetNames.h"
 #include "io/FileBytes.h"
 #include "io/FileError.h"
+#include "work/SharedWork.h"
 #include "zip/EntryName.h"
 #include "zip/FileDigest.h"
 
@@ -102,7 +103,7 @@ std::string readHeld(const HeldFile& file) {
     throw FileError("could not read \"" + file.name + "\" in", file.source->path,
                     "it is " + std::to_string(file.record->size) + " bytes, far more than such a file holds");
   }
-  return file.source->reader->read(indexOf(file));
+  return file.source->reader->read(*file.record, indexOf(file));
 }
 
 std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length) {
@@ -111,7 +112,7 @@ std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint6
     return offset < bytes.size() ? bytes.substr(offset, length) : std::string();
   }
   requireReadable(file);
-  return file.source->reader->readRange(indexOf(file), offset, length);
+  return file.source->reader->readRange(*file.record, indexOf(file), offset, length);
 }
 
 Digest digestOf(const HeldFile& file) {
@@ -130,6 +131,14 @@ FileSource archiveSource(const std::string& path) {
     source.unreadable = failure.reason();
   }
   return source;
+}
+
+std::vector<FileSource> archiveSources(const std::vector<std::string>& paths) {
+  // Directories and local headers are many small reads: the cores share them.
+  std::vector<FileSource> sources(paths.size());
+  shareOut(
+      paths.size(), usableThreads(), [&](std::size_t k) { sources[k] = archiveSource(paths[k]); }, [] {});
+  return sources;
 }
 
 FileSource folderSource(const std::string& path) {

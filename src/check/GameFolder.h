@@ -74,5 +74,7 @@ Digest digestOf(const HeldFile& file);
 
 // A package or a base archive, read as far as its directories.
 FileSource archiveSource(const std::string& path);
+// Archives read side by side, in the order given.
+std::vector<FileSource> archiveSources(const std::vector<std::string>& paths);
 // A base folder's loose files. Throws FileError.
 FileSource folderSource(const std::string& path);

@@ -11,12 +11,15 @@
 
 namespace {
 
+// The bases in the order given, a folder's loose files before its archives.
 std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
   std::vector<FileSource> bases;
+  std::vector<std::string> archives;
+  std::vector<std::size_t> archiveSlots;
   const auto addArchive = [&](const std::string& path) {
-    FileSource archive = archiveSource(path);
-    if (!archive.layout) throw FileError("could not read the base", path, archive.unreadable);
-    bases.push_back(std::move(archive));
+    archives.push_back(path);
+    archiveSlots.push_back(bases.size());
+    bases.emplace_back();
   };
   for (const std::string& path : paths) {
     if (std::filesystem::is_directory(path)) {
@@ -25,6 +28,11 @@ std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
     } else {
       addArchive(path);
     }
+  }
+  std::vector<FileSource> read = archiveSources(archives);
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    if (!read[k].layout) throw FileError("could not read the base", archives[k], read[k].unreadable);
+    bases[archiveSlots[k]] = std::move(read[k]);
   }
   return bases;
 }
@@ -54,8 +62,7 @@ std::vector<std::string> packagesAt(const std::string& path) {
 
 CheckReport checkPackages(const CheckRequest& request) {
   const std::vector<FileSource> bases = loadBases(request.bases);
-  std::vector<FileSource> packages;
-  for (const std::string& path : request.packages) packages.push_back(archiveSource(path));
+  const std::vector<FileSource> packages = archiveSources(request.packages);
 
   LayeredFiles base;
   for (const FileSource& source : bases) base.add(source);

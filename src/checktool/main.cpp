@@ -5,9 +5,11 @@
 #include "CheckCommand.h"
 #include "CheckOptions.h"
 #include "cmdline/CommandLine.h"
+#include "io/TimeZoneLookup.h"
 
 int main(int argc, char* argv[]) {
   const char* program = "cratewright-check";
+  lookUpTimeZoneOnce();
   return runWithOutput(program, [&](std::ostream& out) {
     const auto parsed = parseCheckOptions(argc, argv);
     if (const auto* usage = std::get_if<CheckUsageError>(&parsed)) {

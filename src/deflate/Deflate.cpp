@@ -11,7 +11,7 @@
 
 #include "DeflateReblock.h"
 #include "DeflateStreamEnd.h"
-#include "SharedWork.h"
+#include "work/SharedWork.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "SharedWork.h"
 #include "deflate/Deflate.h"
+#include "work/SharedWork.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "io/TimeZoneLookup.h"
 #include "resources/Version.h"
 #include "shell/Form1.h"
 #include "shell/Pictures.h"
 
 int main(int argc, char* argv[]) {
+  lookUpTimeZoneOnce();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Cratewright"));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));

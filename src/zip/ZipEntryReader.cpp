@@ -4,8 +4,44 @@
 #include <vector>
 
 #include "LibzipArchive.h"
+#include "RawArchiveFile.h"
+#include "bytes/ByteBuffer.h"
+#include "deflate/Deflate.h"
+#include "io/FileError.h"
 
-// The archive, and the entry last read by range with how far it has got.
+namespace {
+
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+
+std::string readAction(const ZipRecord& record) {
+  return "could not read \"" + record.name + "\" in";
+}
+
+// Where the entry's data lies, or why it cannot be read from there.
+std::int64_t dataOffsetOf(const ZipRecord& record, const std::string& archive) {
+  if (!record.dataOffset) {
+    throw FileError(readAction(record), archive, "its local header is missing or its data runs past the end");
+  }
+  return static_cast<std::int64_t>(*record.dataOffset);
+}
+
+// The entry's data as stored, all of it.
+std::string storedData(const ZipRecord& record, const std::string& archive) {
+  const RawArchiveFile file(archive);
+  std::string data = file.read(dataOffsetOf(record, archive), static_cast<std::int64_t>(record.compressedSize));
+  if (data.size() != record.compressedSize) {
+    throw FileError(readAction(record), archive,
+                    "the archive ends after " + std::to_string(data.size()) + " of its " +
+                        std::to_string(record.compressedSize) + " bytes");
+  }
+  return data;
+}
+
+}  // namespace
+
+// libzip's view of the archive, and the entry last read by range with how far it has got.
 struct ZipEntryReader::Open {
   LibzipArchive archive;
   std::optional<ZipEntryStream> stream;
@@ -23,12 +59,33 @@ ZipEntryReader::Open& ZipEntryReader::open() const {
   return *open_;
 }
 
-std::string ZipEntryReader::read(std::uint64_t index) const {
-  const LibzipArchive& archive = open().archive;
-  return archive.readEntry(archive.entry(index));
+std::string ZipEntryReader::read(const ZipRecord& record, std::uint64_t index) const {
+  if (record.method != kStored && record.method != kDeflated) {
+    const LibzipArchive& archive = open().archive;
+    return archive.readEntry(archive.entry(index));
+  }
+  const std::string data = storedData(record, path_);
+  if (record.method == kStored) {
+    if (data.size() != record.size || crc32Of(data) != record.crc) {
+      throw FileError(readAction(record), path_, "its bytes do not match its size and CRC");
+    }
+    return data;
+  }
+  ByteBuffer inflated;
+  if (inflatedCrc(data, record.size, inflated) != record.crc) {
+    throw FileError(readAction(record), path_, "its data does not inflate to its size and CRC");
+  }
+  return std::string(inflated.view());
 }
 
-std::string ZipEntryReader::readRange(std::uint64_t index, std::uint64_t offset, std::uint64_t length) const {
+std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t index, std::uint64_t offset,
+                                      std::uint64_t length) const {
+  if (record.method == kStored) {
+    const std::uint64_t stored = std::min(record.size, record.compressedSize);
+    if (offset >= stored) return {};
+    return RawArchiveFile(path_).read(dataOffsetOf(record, path_) + static_cast<std::int64_t>(offset),
+                                      static_cast<std::int64_t>(std::min(length, stored - offset)));
+  }
   Open& state = open();
   // Inflating has no way back: an earlier offset starts the entry over.
   if (!state.stream || state.streamIndex != index || state.position > offset) {
@@ -57,7 +114,22 @@ std::string ZipEntryReader::readRange(std::uint64_t index, std::uint64_t offset,
   return bytes;
 }
 
-std::optional<std::uint32_t> ZipEntryReader::checkedCrc(std::uint64_t index) const {
-  const LibzipArchive& archive = open().archive;
-  return archive.inflatedCrcInPieces(archive.entry(index));
+std::optional<std::uint32_t> ZipEntryReader::checkedCrc(const ZipRecord& record, std::uint64_t index) const {
+  if (record.method != kStored) {
+    const LibzipArchive& archive = open().archive;
+    return archive.inflatedCrcInPieces(archive.entry(index));
+  }
+  if (record.compressedSize != record.size) return std::nullopt;
+  const RawArchiveFile file(path_);
+  const std::int64_t start = dataOffsetOf(record, path_);
+  const auto size = static_cast<std::int64_t>(record.size);
+  std::uint32_t crc = 0;
+  for (std::int64_t done = 0; done < size;) {
+    const std::string piece = file.read(start + done, std::min(kPiece, size - done));
+    if (piece.empty()) return std::nullopt;
+    crc = crc32Of(piece, crc);
+    done += static_cast<std::int64_t>(piece.size());
+  }
+  if (crc != record.crc) return std::nullopt;
+  return crc;
 }

@@ -1,13 +1,10 @@
 #include "zip/ZipLayout.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
+#include "RawArchiveFile.h"
 #include "io/FileError.h"
-#include "io/RegularFile.h"
 
 namespace {
 
@@ -22,6 +19,7 @@ constexpr std::int64_t kLongestComment = 0xFFFF;
 constexpr std::int64_t kCentralSize = 46;
 constexpr std::int64_t kLocalSize = 30;
 constexpr std::int64_t kZip64LocatorSize = 20;
+constexpr std::int64_t kLikelyTail = 1024;
 
 // Little-endian fields of bytes in memory; a field past the end reads as absent.
 class Fields {
@@ -39,39 +37,9 @@ class Fields {
   std::string_view bytes_;
 };
 
-class RawFile {
- public:
-  explicit RawFile(const std::string& path) : path_(path), file_(openRegularFile(path)) {
-    struct stat info {};
-    if (::fstat(file_.get(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
-    size_ = info.st_size;
-  }
-  std::int64_t size() const { return size_; }
-  // Fewer bytes than asked for past the end of the file.
-  std::string read(std::int64_t offset, std::int64_t length) const {
-    length = std::max<std::int64_t>(0, std::min(length, size_ - offset));
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t some =
-          ::pread(file_.get(), bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
-      if (some < 0 && errno == EINTR) continue;
-      if (some < 0) throw FileError("could not read", path_, systemReason(errno));
-      if (some == 0) break;
-      got += static_cast<std::size_t>(some);
-    }
-    bytes.resize(got);
-    return bytes;
-  }
-  [[noreturn]] void notAZip(const std::string& why) const {
-    throw FileError("could not read the archive", path_, "not a zip archive: " + why);
-  }
-
- private:
-  std::string path_;
-  Descriptor file_;
-  std::int64_t size_ = 0;
-};
+[[noreturn]] void notAZip(const RawArchiveFile& file, const std::string& why) {
+  throw FileError("could not read the archive", file.path(), "not a zip archive: " + why);
+}
 
 bool hasZip64Extra(const Fields& record, std::size_t extraAt, std::size_t extraLength) {
   for (std::size_t at = extraAt; record.holds(at, 4) && at + 4 <= extraAt + extraLength;) {
@@ -99,7 +67,7 @@ std::string hex(std::uint32_t value) {
 
 // Compares an entry's local header with its central record, as a reader that
 // walks the local headers (as the game does on opening an entry) would see it.
-void checkLocalHeader(const RawFile& file, ZipRecord& record) {
+void checkLocalHeader(const RawArchiveFile& file, ZipRecord& record) {
   const auto offset = static_cast<std::int64_t>(record.localHeaderOffset);
   const std::string head = file.read(offset, kLocalSize + static_cast<std::int64_t>(record.name.size()) + 64);
   const Fields local(head);
@@ -136,22 +104,32 @@ void checkLocalHeader(const RawFile& file, ZipRecord& record) {
                                   std::to_string(record.compressedSize) + ", " + std::to_string(record.size) + ")");
     }
   }
-  const std::int64_t dataEnd =
-      offset + kLocalSize + nameLength + extraLength + static_cast<std::int64_t>(record.compressedSize);
+  const std::int64_t dataStart = offset + kLocalSize + nameLength + extraLength;
+  const std::int64_t dataEnd = dataStart + static_cast<std::int64_t>(record.compressedSize);
   if (dataEnd > file.size()) {
     record.mismatches.push_back("its data runs " + std::to_string(dataEnd - file.size()) +
                                 " bytes past the end of the file; the archive is truncated");
+  } else {
+    record.dataOffset = static_cast<std::uint64_t>(dataStart);
   }
 }
 
 }  // namespace
 
 ZipLayout readZipLayout(const std::string& path) {
-  const RawFile file(path);
-  const std::int64_t tailSize = std::min(file.size(), kEndRecordSize + kLongestComment + kZip64LocatorSize);
-  const std::string tail = file.read(file.size() - tailSize, tailSize);
-  const std::size_t endAt = endRecordIn(tail);
-  if (endAt == std::string_view::npos) file.notAZip("it has no end of central directory record");
+  const RawArchiveFile file(path);
+  // Most archives have no comment, so their last kilobyte holds the end record
+  // and the zip64 locator before it; only when it does not is all the room a
+  // comment may take read. Searching from the end, both find the same record.
+  std::int64_t tailSize = std::min(file.size(), kLikelyTail);
+  std::string tail = file.read(file.size() - tailSize, tailSize);
+  std::size_t endAt = endRecordIn(tail);
+  if ((endAt == std::string_view::npos || endAt < kZip64LocatorSize) && tailSize < file.size()) {
+    tailSize = std::min(file.size(), kEndRecordSize + kLongestComment + kZip64LocatorSize);
+    tail = file.read(file.size() - tailSize, tailSize);
+    endAt = endRecordIn(tail);
+  }
+  if (endAt == std::string_view::npos) notAZip(file, "it has no end of central directory record");
   const Fields end(std::string_view(tail).substr(endAt));
 
   ZipLayout layout;
@@ -168,7 +146,7 @@ ZipLayout readZipLayout(const std::string& path) {
   }
   const std::int64_t endOffset = file.size() - tailSize + static_cast<std::int64_t>(endAt);
   if (static_cast<std::int64_t>(directoryOffset) + directorySize > endOffset) {
-    file.notAZip("its central directory (" + std::to_string(directorySize) + " bytes at offset " +
+    notAZip(file, "its central directory (" + std::to_string(directorySize) + " bytes at offset " +
                  std::to_string(directoryOffset) + ") lies outside the file");
   }
   const std::string directory = file.read(directoryOffset, directorySize);

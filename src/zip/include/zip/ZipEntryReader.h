@@ -5,10 +5,15 @@
 #include <optional>
 #include <string>
 
-// Reads the entries of one archive, found by their place in its central
-// directory (as ZipLayout lists them). The archive is opened on the first
-// read, so listing a package whose entries are never read costs nothing here.
-// Reads throw FileError naming the entry, the archive and the library's reason.
+#include "zip/ZipLayout.h"
+
+// Reads the entries of one archive, each given by its record in the archive's
+// ZipLayout and its place in the central directory. Stored entries, and
+// deflated ones read whole, are read where the layout found their data, the
+// file opened for each read, so a folder of archives holds none open. A
+// deflated entry read in pieces goes through libzip, which opens the archive
+// on the first such read. Reads throw FileError naming the entry, the archive
+// and the reason.
 class ZipEntryReader {
  public:
   explicit ZipEntryReader(std::string archive);
@@ -17,14 +22,15 @@ class ZipEntryReader {
   ZipEntryReader& operator=(ZipEntryReader&&) noexcept;
 
   // The whole entry, inflated and checked against its CRC.
-  std::string read(std::uint64_t index) const;
+  std::string read(const ZipRecord& record, std::uint64_t index) const;
   // Up to `length` bytes from `offset` of the entry's inflated bytes, fewer
   // past its end. Only the entry's bytes up to the range's end are inflated,
   // and reads in ascending order go on where the last one stopped.
-  std::string readRange(std::uint64_t index, std::uint64_t offset, std::uint64_t length) const;
+  std::string readRange(const ZipRecord& record, std::uint64_t index, std::uint64_t offset,
+                        std::uint64_t length) const;
   // The CRC-32 of the entry's bytes as they inflate, read in pieces; nothing
   // when they do not match the stored CRC or cannot be inflated.
-  std::optional<std::uint32_t> checkedCrc(std::uint64_t index) const;
+  std::optional<std::uint32_t> checkedCrc(const ZipRecord& record, std::uint64_t index) const;
 
   const std::string& path() const { return path_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ZipRecord {
   std::uint64_t compressedSize = 0;
   std::uint64_t size = 0;
   std::uint64_t localHeaderOffset = 0;
+  // Where its data starts, past the local header; nothing when the local
+  // header is missing or its data runs past the end of the file.
+  std::optional<std::uint64_t> dataOffset;
   bool zip64 = false;                   // the central record or the local header has zip64 fields
   std::vector<std::string> mismatches;  // how the local header disagrees with the central record
 

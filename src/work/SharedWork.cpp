@@ -1,4 +1,4 @@
-#include "SharedWork.h"
+#include "work/SharedWork.h"
 
 #include <sched.h>
 

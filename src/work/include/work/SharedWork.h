@@ -8,8 +8,8 @@
 
 // Work split into numbered pieces, shared out over the cores.
 
-// Each thread holds a compressor and, at the smallest levels, its tokens: past
-// this many threads, memory grows faster than the time shrinks.
+// Each thread holds a working set of its own (a compressor, an archive being
+// read): past this many, memory grows faster than the time shrinks.
 inline constexpr std::size_t kMostThreads = 8;
 
 // The cores this process may run on, at most kMostThreads.
