@@ -37,6 +37,10 @@ void FileIndex::add(std::string path, std::string location) {
   files_[std::move(key)].push_back({std::move(path), std::move(location)});
 }
 
+void FileIndex::addSet(const FileSet& set) {
+  sets_.push_back(&set);
+}
+
 void FileIndex::addFolder(const std::string& folder) {
   listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
     std::string name = entry.path().filename().string();
@@ -71,8 +75,27 @@ const std::vector<FileIndex::File>& FileIndex::find(std::string_view name) const
   static const std::vector<File> kNone;
   const std::string key = nameKey(name);
   readFoldersFor(key);
+  if (!sets_.empty()) return foundWithSets(key, name);
   const auto found = files_.find(key);
   return found == files_.end() ? kNone : found->second;
+}
+
+const std::vector<FileIndex::File>& FileIndex::foundWithSets(const std::string& key, std::string_view name) const {
+  const auto [found, first] = foundWithSets_.try_emplace(key);
+  if (first) {
+    if (const auto added = files_.find(key); added != files_.end()) found->second = added->second;
+    for (const FileSet* set : sets_) {
+      if (std::optional<FileSet::File> file = set->fileNamed(name)) {
+        found->second.push_back({std::move(file->name), std::move(file->location)});
+      }
+    }
+  }
+  return found->second;
+}
+
+bool FileIndex::empty() const {
+  return files_.empty() && unread_.empty() &&
+         std::all_of(sets_.begin(), sets_.end(), [](const FileSet* set) { return set->empty(); });
 }
 
 std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
@@ -82,6 +105,12 @@ std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
   for (const auto& [key, files] : files_) {
     if (!key.starts_with(prefix) || key.find('/', prefix.size()) != std::string::npos) continue;
     for (const File& file : files) found.emplace_back(key, file);
+  }
+  for (const FileSet* set : sets_) {
+    for (FileSet::File& file : set->filesIn(folder)) {
+      std::string key = nameKey(file.name);
+      found.emplace_back(std::move(key), File{std::move(file.name), std::move(file.location)});
+    }
   }
   // Stable, so files of one name keep the order they were added in.
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

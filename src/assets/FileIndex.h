@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/Archives.h"
+#include "assets/FileSet.h"
 
 // Files found by the names the game gives them (see nameKey in zip/EntryName.h).
 class FileIndex {
@@ -22,11 +23,16 @@ class FileIndex {
   // names. Throws FileError when a folder cannot be read, now or later.
   void addFolder(const std::string& folder);
 
+  // Looks names up in the set as they are asked for, after the files added,
+  // instead of holding its files: a set of many archives costs only what a
+  // map names.
+  void addSet(const FileSet& set);
+
   // Every file the name matches, in the order they were added: several when
   // their names differ only in case or several locations hold the name.
   const std::vector<File>& find(std::string_view name) const;
   bool contains(std::string_view name) const { return !find(name).empty(); }
-  bool empty() const { return files_.empty() && unread_.empty(); }
+  bool empty() const;
   // The files directly in the folder, sorted by name without regard to case.
   std::vector<File> filesIn(std::string_view folder) const;
 
@@ -38,7 +44,12 @@ class FileIndex {
   // Reads the unread top-level folders that a name starting with `key` lies in.
   void readFoldersFor(std::string_view key) const;
 
+  // What the name matches among the files added and in the sets.
+  const std::vector<File>& foundWithSets(const std::string& key, std::string_view name) const;
+
   // Filled on lookup, hence mutable: finding never changes what is found.
   mutable std::unordered_map<std::string, std::vector<File>> files_;
   mutable std::unordered_map<std::string, std::vector<UnreadFolder>> unread_;  // by the folder's key
+  std::vector<const FileSet*> sets_;
+  mutable std::unordered_map<std::string, std::vector<File>> foundWithSets_;  // by key, as looked up
 };

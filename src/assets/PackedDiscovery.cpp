@@ -9,8 +9,8 @@ namespace {
 
 GameData gameDataOf(const FileSet& set, std::string_view shaderFolder) {
   GameData data;
-  for (const FileSet::File& file : set.files()) {
-    data.files.add(file.name, file.location);
+  data.files.addSet(set);
+  for (const FileSet::File& file : set.filesIn(shaderFolder)) {
     if (isShaderScript(file.name, shaderFolder)) data.scripts.push_back({file.name, file.location, set.read(file)});
   }
   sortScripts(data);

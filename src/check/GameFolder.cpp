@@ -42,7 +42,6 @@ bool gameReadable(const ZipRecord& record) {
 }
 
 void LayeredFiles::add(const FileSource& source) {
-  listed_ = false;
   if (source.layout) {
     for (const ZipRecord& record : source.layout->records) {
       if (record.isFolder() || record.name.empty()) continue;
@@ -52,15 +51,21 @@ void LayeredFiles::add(const FileSource& source) {
   for (const std::string& name : source.looseFiles) byKey_[nameKey(name)].push_back({&source, name, nullptr});
 }
 
-const std::vector<FileSet::File>& LayeredFiles::files() const {
-  if (!listed_) {
-    files_.clear();
-    for (const auto& [key, holders] : byKey_) {
-      files_.push_back({withSlashes(holders.back().name), holders.back().source->path});
+std::optional<FileSet::File> LayeredFiles::fileNamed(std::string_view name) const {
+  const HeldFile* held = find(name);
+  if (held == nullptr) return std::nullopt;
+  return File{withSlashes(held->name), held->source->path};
+}
+
+std::vector<FileSet::File> LayeredFiles::filesIn(std::string_view folder) const {
+  const std::string prefix = nameKey(folder) + "/";
+  std::vector<File> files;
+  for (const auto& [key, holders] : byKey_) {
+    if (key.starts_with(prefix) && key.find('/', prefix.size()) == std::string::npos) {
+      files.push_back({withSlashes(holders.back().name), holders.back().source->path});
     }
-    listed_ = true;
   }
-  return files_;
+  return files;
 }
 
 std::string LayeredFiles::read(const File& file) const {

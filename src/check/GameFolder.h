@@ -40,7 +40,9 @@ class LayeredFiles : public FileSet {
  public:
   void add(const FileSource& source);
 
-  const std::vector<File>& files() const override;
+  std::optional<File> fileNamed(std::string_view name) const override;
+  std::vector<File> filesIn(std::string_view folder) const override;
+  bool empty() const override { return byKey_.empty(); }
   std::string read(const File& file) const override;
 
   const HeldFile* find(std::string_view name) const;
@@ -51,8 +53,6 @@ class LayeredFiles : public FileSet {
 
  private:
   std::unordered_map<std::string, std::vector<HeldFile>> byKey_;
-  mutable std::vector<File> files_;
-  mutable bool listed_ = false;
 };
 
 // The files the game loads whose names pass `wanted`, by source in load

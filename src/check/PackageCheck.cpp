@@ -8,6 +8,7 @@
 #include "SetChecks.h"
 #include "assets/Archives.h"
 #include "io/FileError.h"
+#include "work/SharedWork.h"
 
 namespace {
 
@@ -37,6 +38,22 @@ std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
   return bases;
 }
 
+// The packages, each read and checked as an archive on its own, side by side:
+// directories, local headers and, with readEveryEntry, every entry's bytes.
+std::vector<FileSource> readPackages(const CheckRequest& request, Findings& findings) {
+  std::vector<FileSource> packages(request.packages.size());
+  std::vector<Findings> found(packages.size());
+  shareOut(
+      packages.size(), usableThreads(),
+      [&](std::size_t k) {
+        packages[k] = archiveSource(request.packages[k]);
+        checkArchive(packages[k], request.readEveryEntry, found[k]);
+      },
+      [] {});
+  for (Findings& some : found) findings.append(std::move(some));
+  return packages;
+}
+
 // By package in load order, then by entry; findings of one entry keep the checks' order.
 void sortFindings(std::vector<Finding>& findings, const std::vector<std::string>& packages) {
   std::unordered_map<std::string, std::size_t> order;
@@ -62,15 +79,14 @@ std::vector<std::string> packagesAt(const std::string& path) {
 
 CheckReport checkPackages(const CheckRequest& request) {
   const std::vector<FileSource> bases = loadBases(request.bases);
-  const std::vector<FileSource> packages = archiveSources(request.packages);
+  Findings findings;
+  const std::vector<FileSource> packages = readPackages(request, findings);
 
   LayeredFiles base;
   for (const FileSource& source : bases) base.add(source);
   LayeredFiles packaged;
   for (const FileSource& source : packages) packaged.add(source);
 
-  Findings findings;
-  for (const FileSource& package : packages) checkArchive(package, request.readEveryEntry, findings);
   const CheckedFolder folder{packages, packaged, base, !bases.empty()};
   const ArenasByMap arenas = checkArenas(folder, findings);
   CheckReport report;

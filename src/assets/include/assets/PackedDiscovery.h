@@ -6,22 +6,8 @@
 #include <vector>
 
 #include "assets/AssetDiscovery.h"
+#include "assets/FileSet.h"
 #include "formats/CompiledMap.h"
-
-// Files the game sees together, whatever holds them: the packages of a folder,
-// or the game's own archives and folders.
-class FileSet {
- public:
-  struct File {
-    std::string name;      // with "/", in its own case
-    std::string location;  // the archive or folder that holds it
-  };
-  virtual ~FileSet() = default;
-  // Each name once: the file the game loads under it.
-  virtual const std::vector<File>& files() const = 0;
-  // Throws FileError naming the file and why it cannot be read.
-  virtual std::string read(const File& file) const = 0;
-};
 
 // Discovery over packages instead of a data folder: which custom files a map
 // in one of them uses, found exactly as discoverAssets finds them, with the

@@ -22,6 +22,8 @@ class Findings {
   void error(std::string code, std::string package, std::string entry, std::string message);
   void warning(std::string code, std::string package, std::string entry, std::string message);
   void add(Severity severity, std::string code, std::string package, std::string entry, std::string message);
+  // Adds the other's findings after these, in their order.
+  void append(Findings other);
   std::vector<Finding> take() { return std::move(all_); }
 
  private:
