@@ -143,6 +143,11 @@ class CheckTest : public QObject {
         "error arena-quotes good.pk3: scripts/good.arena");
     row("no map key", with(good, {"scripts/good.arena", arena("good") + "\n{\nlongname \"x\"\n}"}),
         "error arena-no-map good.pk3: scripts/good.arena");
+    const RawEntry goodArena("scripts/good.arena", arena("good"));
+    row("arena that does not match its CRC", with(good, goodArena.but([](RawEntry& e) { e.wrongCrc = true; })),
+        "error arena-unreadable good.pk3: scripts/good.arena");
+    row("arena that does not inflate", with(good, goodArena.but([](RawEntry& e) { e.method = 8; })),
+        "error arena-unreadable good.pk3: scripts/good.arena");
     row("map key naming no map", with(good, {"scripts/good.arena", arena("good") + "\n" + arena("nowhere")}),
         "error arena-unknown-map good.pk3: scripts/good.arena");
     row("no levelshot", without(good, "gfx/menus/levelshots/good.jpg"),
