@@ -5,11 +5,13 @@
 #include "CheckCommand.h"
 #include "CheckOptions.h"
 #include "cmdline/CommandLine.h"
+#include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 
 int main(int argc, char* argv[]) {
   const char* program = "cratewright-check";
   lookUpTimeZoneOnce();
+  raiseOpenFileLimit();
   return runWithOutput(program, [&](std::ostream& out) {
     const auto parsed = parseCheckOptions(argc, argv);
     if (const auto* usage = std::get_if<CheckUsageError>(&parsed)) {

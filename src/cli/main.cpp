@@ -8,11 +8,13 @@
 #include "PackOptions.h"
 #include "cmdline/CommandLine.h"
 #include "io/DiskFileSystem.h"
+#include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 
 int main(int argc, char* argv[]) {
   const char* program = "cratewright-pack";
   lookUpTimeZoneOnce();
+  raiseOpenFileLimit();
   // A reader that goes away (`| head -1`) must not kill a build halfway,
   // leaving its lock and staged files: the write fails instead, and is told.
   return runWithOutput(program, [&](std::ostream& out) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 #include "resources/Version.h"
 #include "shell/Form1.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[]) {
   lookUpTimeZoneOnce();
+  raiseOpenFileLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Cratewright"));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));

@@ -28,8 +28,8 @@ std::int64_t dataOffsetOf(const ZipRecord& record, const std::string& archive) {
 }
 
 // The entry's data as stored, all of it.
-std::string storedData(const ZipRecord& record, const std::string& archive) {
-  const RawArchiveFile file(archive);
+std::string storedData(const ZipRecord& record, const RawArchiveFile& file) {
+  const std::string& archive = file.path();
   std::string data = file.read(dataOffsetOf(record, archive), static_cast<std::int64_t>(record.compressedSize));
   if (data.size() != record.compressedSize) {
     throw FileError(readAction(record), archive,
@@ -54,6 +54,11 @@ ZipEntryReader::~ZipEntryReader() = default;
 ZipEntryReader::ZipEntryReader(ZipEntryReader&&) noexcept = default;
 ZipEntryReader& ZipEntryReader::operator=(ZipEntryReader&&) noexcept = default;
 
+const RawArchiveFile& ZipEntryReader::file() const {
+  if (!file_) file_ = std::make_unique<RawArchiveFile>(path_);
+  return *file_;
+}
+
 ZipEntryReader::Open& ZipEntryReader::open() const {
   if (!open_) open_ = std::make_unique<Open>(Open{LibzipArchive::openForReading(path_), std::nullopt, 0, 0});
   return *open_;
@@ -64,7 +69,7 @@ std::string ZipEntryReader::read(const ZipRecord& record, std::uint64_t index) c
     const LibzipArchive& archive = open().archive;
     return archive.readEntry(archive.entry(index));
   }
-  const std::string data = storedData(record, path_);
+  const std::string data = storedData(record, file());
   if (record.method == kStored) {
     if (data.size() != record.size || crc32Of(data) != record.crc) {
       throw FileError(readAction(record), path_, "its bytes do not match its size and CRC");
@@ -83,8 +88,8 @@ std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t ind
   if (record.method == kStored) {
     const std::uint64_t stored = std::min(record.size, record.compressedSize);
     if (offset >= stored) return {};
-    return RawArchiveFile(path_).read(dataOffsetOf(record, path_) + static_cast<std::int64_t>(offset),
-                                      static_cast<std::int64_t>(std::min(length, stored - offset)));
+    return file().read(dataOffsetOf(record, path_) + static_cast<std::int64_t>(offset),
+                       static_cast<std::int64_t>(std::min(length, stored - offset)));
   }
   Open& state = open();
   // Inflating has no way back: an earlier offset starts the entry over.
@@ -120,12 +125,11 @@ std::optional<std::uint32_t> ZipEntryReader::checkedCrc(const ZipRecord& record,
     return archive.inflatedCrcInPieces(archive.entry(index));
   }
   if (record.compressedSize != record.size) return std::nullopt;
-  const RawArchiveFile file(path_);
   const std::int64_t start = dataOffsetOf(record, path_);
   const auto size = static_cast<std::int64_t>(record.size);
   std::uint32_t crc = 0;
   for (std::int64_t done = 0; done < size;) {
-    const std::string piece = file.read(start + done, std::min(kPiece, size - done));
+    const std::string piece = file().read(start + done, std::min(kPiece, size - done));
     if (piece.empty()) return std::nullopt;
     crc = crc32Of(piece, crc);
     done += static_cast<std::int64_t>(piece.size());

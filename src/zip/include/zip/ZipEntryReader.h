@@ -7,13 +7,14 @@
 
 #include "zip/ZipLayout.h"
 
+class RawArchiveFile;
+
 // Reads the entries of one archive, each given by its record in the archive's
 // ZipLayout and its place in the central directory. Stored entries, and
-// deflated ones read whole, are read where the layout found their data, the
-// file opened for each read, so a folder of archives holds none open. A
-// deflated entry read in pieces goes through libzip, which opens the archive
-// on the first such read. Reads throw FileError naming the entry, the archive
-// and the reason.
+// deflated ones read whole, are read where the layout found their data. A
+// deflated entry read in pieces goes through libzip. The archive is opened on
+// the first read that needs it and stays open while the reader lives. Reads
+// throw FileError naming the entry, the archive and the reason.
 class ZipEntryReader {
  public:
   explicit ZipEntryReader(std::string archive);
@@ -37,7 +38,9 @@ class ZipEntryReader {
  private:
   struct Open;
   Open& open() const;
+  const RawArchiveFile& file() const;
 
   std::string path_;
   mutable std::unique_ptr<Open> open_;
+  mutable std::unique_ptr<RawArchiveFile> file_;
 };
