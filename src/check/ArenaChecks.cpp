@@ -47,7 +47,7 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
                 Findings& findings) {
   const std::string& package = script.source->path;
   const auto error = [&](const char* code, const std::string& why) {
-    if (report) findings.error(code, package, script.name, why);
+    if (report) findings.error(code, package, script.name(), why);
   };
   std::string text;
   try {
@@ -77,7 +77,7 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
       error("arena-unknown-map", "the arena at line " + std::to_string(line) + " names map \"" + map +
                                      "\", which no package here and no base holds");
     }
-    arenas[nameKey(map)].push_back({package, script.name, line, !report});
+    arenas[nameKey(map)].push_back({package, script.name(), line, !report});
   }
 }
 

@@ -30,8 +30,8 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
       if (hidden.source == winner.source) continue;  // one package's own: a name finding
       const Digest theirs = digestOf(hidden);
       const Digest ours = digestOf(winner);
-      findings.add(theirs == ours ? Severity::Warning : Severity::Error, "same-file", winner.source->path, winner.name,
-                   "also in " + hidden.source->path + " (\"" + hidden.name + "\"); the game uses this package's, " +
+      findings.add(theirs == ours ? Severity::Warning : Severity::Error, "same-file", winner.source->path, winner.name(),
+                   "also in " + hidden.source->path + " (\"" + hidden.name() + "\"); the game uses this package's, " +
                        describeDigest(theirs, ours));
     }
     const HeldFile* stock = folder.base.find(key);
@@ -45,8 +45,8 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
     for (const HeldFile& held : holders) {
       const Digest digest = digestOf(held);
       findings.add(digest == stockDigest ? Severity::Warning : Severity::Error, "replaces-base", held.source->path,
-                   held.name,
-                   "the game's own " + stock->name + " (" + stock->source->path +
+                   held.name(),
+                   "the game's own " + stock->name() + " (" + stock->source->path +
                        ") has this name: one hides the other in every map, " + describeDigest(digest, stockDigest));
     }
   }
@@ -64,13 +64,13 @@ void collectShaders(const LayeredFiles& files, bool inBase, std::map<std::string
   for (const HeldFile* script : winnersWhere(files, isAnyShaderScript)) {
     try {
       for (const ShaderDefinition& shader : parseShaderScript(readHeld(*script))) {
-        shaders[shaderKey(shader.name)].push_back({script->source->path, script->name, shader.line, inBase});
+        shaders[shaderKey(shader.name)].push_back({script->source->path, script->name(), shader.line, inBase});
       }
     } catch (const FileError& failure) {
-      if (!inBase) findings.error("shader-script", script->source->path, script->name, failure.reason());
+      if (!inBase) findings.error("shader-script", script->source->path, script->name(), failure.reason());
     } catch (const std::exception& failure) {
       if (!inBase) {
-        findings.error("shader-script", script->source->path, script->name,
+        findings.error("shader-script", script->source->path, script->name(),
                        std::string("the game cannot read it: ") + failure.what());
       }
     }

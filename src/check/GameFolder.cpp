@@ -21,12 +21,12 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint64_t kLargestWholeEntry = std::uint64_t{64} << 20;
 
 std::string locationOf(const HeldFile& file) {
-  return file.source->path + (file.source->isArchive ? "" : "/" + file.name);
+  return file.source->path + (file.source->isArchive ? "" : "/" + file.name());
 }
 
 void requireReadable(const HeldFile& file) {
   if (file.record == nullptr || gameReadable(*file.record)) return;
-  throw FileError("could not read \"" + file.name + "\" in", file.source->path,
+  throw FileError("could not read \"" + file.name() + "\" in", file.source->path,
                   file.record->encrypted() ? "it is encrypted"
                                            : "it is compressed with method " + std::to_string(file.record->method));
 }
@@ -41,20 +41,28 @@ bool gameReadable(const ZipRecord& record) {
   return !record.encrypted() && (record.method == kStored || record.method == kDeflated);
 }
 
-void LayeredFiles::add(const FileSource& source) {
-  if (source.layout) {
-    for (const ZipRecord& record : source.layout->records) {
-      if (record.isFolder() || record.name.empty()) continue;
-      byKey_[nameKey(record.name)].push_back({&source, record.name, &record});
+void LayeredFiles::add(std::vector<FileSource>& sources) {
+  std::size_t names = byKey_.size();
+  for (const FileSource& source : sources) names += source.keys.size();
+  byKey_.reserve(names);
+  for (FileSource& source : sources) {
+    std::size_t next = 0;
+    const auto hold = [&](const std::string& name, const ZipRecord* record) {
+      std::string& key = source.keys[next++];
+      if (!key.empty()) byKey_[std::move(key)].push_back({&source, &name, record});
+    };
+    if (source.layout) {
+      for (const ZipRecord& record : source.layout->records) hold(record.name, &record);
     }
+    for (const std::string& name : source.looseFiles) hold(name, nullptr);
+    source.keys.clear();
   }
-  for (const std::string& name : source.looseFiles) byKey_[nameKey(name)].push_back({&source, name, nullptr});
 }
 
 std::optional<FileSet::File> LayeredFiles::fileNamed(std::string_view name) const {
   const HeldFile* held = find(name);
   if (held == nullptr) return std::nullopt;
-  return File{withSlashes(held->name), held->source->path};
+  return File{withSlashes(held->name()), held->source->path};
 }
 
 std::vector<FileSet::File> LayeredFiles::filesIn(std::string_view folder) const {
@@ -62,7 +70,7 @@ std::vector<FileSet::File> LayeredFiles::filesIn(std::string_view folder) const 
   std::vector<File> files;
   for (const auto& [key, holders] : byKey_) {
     if (key.starts_with(prefix) && key.find('/', prefix.size()) == std::string::npos) {
-      files.push_back({withSlashes(holders.back().name), holders.back().source->path});
+      files.push_back({withSlashes(holders.back().name()), holders.back().source->path});
     }
   }
   return files;
@@ -105,7 +113,7 @@ std::string readHeld(const HeldFile& file) {
   if (file.record == nullptr) return readFileBytes(locationOf(file));
   requireReadable(file);
   if (file.record->size > kLargestWholeEntry) {
-    throw FileError("could not read \"" + file.name + "\" in", file.source->path,
+    throw FileError("could not read \"" + file.name() + "\" in", file.source->path,
                     "it is " + std::to_string(file.record->size) + " bytes, far more than such a file holds");
   }
   return file.source->reader->read(*file.record, indexOf(file));
@@ -131,6 +139,10 @@ FileSource archiveSource(const std::string& path) {
   source.path = path;
   try {
     source.layout = readZipLayout(path);
+    source.keys.reserve(source.layout->records.size());
+    for (const ZipRecord& record : source.layout->records) {
+      source.keys.push_back(record.isFolder() ? std::string() : nameKey(record.name));
+    }
     source.reader = std::make_unique<ZipEntryReader>(path);
   } catch (const FileError& failure) {
     source.unreadable = failure.reason();
@@ -158,6 +170,7 @@ FileSource folderSource(const std::string& path) {
     std::string name = walk->path().lexically_relative(path).generic_string();
     // The folder's archives are sources of their own.
     if (walk.depth() == 0 && nameKey(extensionOf(name)) == ".pk3") continue;
+    source.keys.push_back(nameKey(name));
     source.looseFiles.push_back(std::move(name));
   }
   if (error) throw FileError("could not read the folder", path, error.message());

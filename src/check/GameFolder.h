@@ -22,13 +22,19 @@ struct FileSource {
   std::string unreadable;           // why it could not, when it could not
   std::unique_ptr<ZipEntryReader> reader;
   std::vector<std::string> looseFiles;  // a folder's files below it, with "/"
+  // The names of its records, then of its loose files, as the game compares
+  // them (empty for a folder record); made as the source is read, and taken
+  // by LayeredFiles.
+  std::vector<std::string> keys;
 };
 
 // A file as one source holds it.
 struct HeldFile {
   const FileSource* source = nullptr;
-  std::string name;                   // as stored
-  const ZipRecord* record = nullptr;  // in an archive; nothing for a loose file
+  const std::string* storedName = nullptr;  // in the source's records or loose files
+  const ZipRecord* record = nullptr;        // in an archive; nothing for a loose file
+
+  const std::string& name() const { return *storedName; }
 };
 
 // Whether the game can read the entry at all: stored or deflated, not encrypted.
@@ -38,7 +44,8 @@ bool gameReadable(const ZipRecord& record);
 // last source that holds it winning, and every holder kept for the conflicts.
 class LayeredFiles : public FileSet {
  public:
-  void add(const FileSource& source);
+  // Adds the sources in load order, taking their keys.
+  void add(std::vector<FileSource>& sources);
 
   std::optional<File> fileNamed(std::string_view name) const override;
   std::vector<File> filesIn(std::string_view folder) const override;

@@ -36,29 +36,29 @@ void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std:
     const HeldFile* found = folder.packaged.find(candidate);
     if (found == nullptr && folder.base.find(candidate) != nullptr) return;  // the game's own
     if (found == nullptr) continue;
-    if (nameKey(extensionOf(found->name)) != ".jpg") return;
+    if (nameKey(extensionOf(found->name())) != ".jpg") return;
     try {
       const std::string start = readHeldRange(*found, 0, kSniffedBytes);
       if (!startsLikeJpeg(start)) {
-        findings.error("levelshot-not-jpeg", found->source->path, found->name,
-                       "the levelshot of " + map.name + " is " + describeContent(start) +
+        findings.error("levelshot-not-jpeg", found->source->path, found->name(),
+                       "the levelshot of " + map.name() + " is " + describeContent(start) +
                            ", not a JPEG picture; the game shows none");
       }
     } catch (const FileError& failure) {
-      findings.error("levelshot-not-jpeg", found->source->path, found->name, failure.reason());
+      findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
     }
     return;
   }
-  findings.warning("map-no-levelshot", map.source->path, map.name,
+  findings.warning("map-no-levelshot", map.source->path, map.name(),
                    "no levelshot " + levelshot + ".jpg (or .tga, .png); the game shows a placeholder");
 }
 
 void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMap& arenas, PackedDiscovery& discovery,
               Findings& findings) {
   const std::string& package = map.source->path;
-  const std::string mapName(withoutExtension(lastPathComponent(map.name)));
+  const std::string mapName(withoutExtension(lastPathComponent(map.name())));
   if (!arenas.contains(nameKey(mapName))) {
-    findings.warning("map-no-arena", package, map.name,
+    findings.warning("map-no-arena", package, map.name(),
                      "no arena script names map \"" + mapName + "\"; the game's menus do not offer it");
   }
   checkLevelshot(folder, map, mapName, findings);
@@ -66,17 +66,17 @@ void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMa
   try {
     compiled = readCompiledMap(PackedMap(map));
   } catch (const FileError& failure) {
-    return findings.error("map-unreadable", package, map.name, failure.reason());
+    return findings.error("map-unreadable", package, map.name(), failure.reason());
   } catch (const std::exception& failure) {
-    return findings.error("map-unreadable", package, map.name,
+    return findings.error("map-unreadable", package, map.name(),
                           std::string("not a map the game loads: ") + failure.what());
   }
   // Without the game's files, a stock name cannot be told from a missing one.
   if (!folder.hasBase) return;
-  const Discovery found = discovery.discover(compiled, map.name);
-  for (const std::string& error : found.errors) findings.error("map-files", package, map.name, error);
+  const Discovery found = discovery.discover(compiled, map.name());
+  for (const std::string& error : found.errors) findings.error("map-files", package, map.name(), error);
   for (const UnresolvedName& missing : found.unresolved) {
-    findings.error("map-missing-file", package, map.name,
+    findings.error("map-missing-file", package, map.name(),
                    "uses " + missing.name + ", which no package here and no base holds (" +
                        describeReason(missing.why.back()) + ")");
   }

@@ -78,14 +78,14 @@ std::vector<std::string> packagesAt(const std::string& path) {
 }
 
 CheckReport checkPackages(const CheckRequest& request) {
-  const std::vector<FileSource> bases = loadBases(request.bases);
+  std::vector<FileSource> bases = loadBases(request.bases);
   Findings findings;
-  const std::vector<FileSource> packages = readPackages(request, findings);
+  std::vector<FileSource> packages = readPackages(request, findings);
 
   LayeredFiles base;
-  for (const FileSource& source : bases) base.add(source);
+  base.add(bases);
   LayeredFiles packaged;
-  for (const FileSource& source : packages) packaged.add(source);
+  packaged.add(packages);
 
   const CheckedFolder folder{packages, packaged, base, !bases.empty()};
   const ArenasByMap arenas = checkArenas(folder, findings);
