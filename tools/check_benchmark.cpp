@@ -4,13 +4,14 @@
 // 100 stored entries each, 2 GB in all: a 10 MB map drawing a scripted and a
 // plain custom texture and a stock one, its arena script, levelshot, shader
 // script and textures; and base/pak0.pk3 with the stock files. Each command
-// runs once to warm the cache, then three times; the table shows the median
-// wall time and the largest peak memory of a run.
+// runs once to warm the cache, then nine times, in turns with the others; the
+// table shows the median wall time and the largest peak memory of a run.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interruption.h"
@@ -26,7 +27,7 @@ constexpr int kPackages = 200;
 constexpr int kEntriesPerPackage = 100;
 constexpr int kMapBytes = 10'000'000;
 constexpr int kTextureBytes = 7'000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 9;
 
 QByteArray numbered(const char* prefix, int number) {
   char digits[16];
@@ -75,28 +76,46 @@ void generate(const fs::path& folder) {
 
 struct Row {
   std::string name;
+  Command command;
   std::vector<double> seconds;
   std::uint64_t peakKiB = 0;
+
+  double median() const { return seconds[seconds.size() / 2]; }
 };
 
-Row measure(const std::string& name, const Command& command) {
-  Row row{name, {}, 0};
-  measureCommand(command);  // warms the cache
+// Each command once to warm the cache, then all of them in turns, so a slow
+// moment of the machine falls on all alike.
+void measure(std::vector<Row>& rows) {
+  for (const Row& row : rows) measureCommand(row.command);
   for (int run = 0; run < kRuns; ++run) {
-    const Measurement measurement = measureCommand(command);
-    if (!measurement.succeeded()) {
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), measurement.ending().c_str());
+    for (Row& row : rows) {
+      const Measurement measurement = measureCommand(row.command);
+      if (!measurement.succeeded()) std::fprintf(stderr, "%s: %s\n", row.name.c_str(), measurement.ending().c_str());
+      row.seconds.push_back(measurement.seconds);
+      row.peakKiB = std::max(row.peakKiB, measurement.peakKiB);
     }
-    row.seconds.push_back(measurement.seconds);
-    row.peakKiB = std::max(row.peakKiB, measurement.peakKiB);
   }
-  std::sort(row.seconds.begin(), row.seconds.end());
-  return row;
+  for (Row& row : rows) std::sort(row.seconds.begin(), row.seconds.end());
 }
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "Usage: check-benchmark [FOLDER]\n"
+    "Times cratewright-check over a generated folder of 200 packages, beside unzip -l.\n"
+    "FOLDER (default: cratewright-check-bench in the temporary folder) gets the\n"
+    "packages once; later runs time the folder already there.\n";
+
 int main(int argc, char* argv[]) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (first == "-h" || first == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 2 || first.starts_with('-')) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
   const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "cratewright-check-bench";
   catchInterruptions();
   try {
@@ -106,21 +125,24 @@ int main(int argc, char* argv[]) {
     std::printf("%d packages, %d entries, %.2f GB in %s\n\n", kPackages, kPackages * kEntriesPerPackage,
                 static_cast<double>(bytes) / 1e9, (folder / "packages").c_str());
     const fs::path check = fs::path(CHECK_PROGRAM);
-    const std::vector<Row> rows{
-        measure("cratewright-check --base",
-                {.arguments = {check.string(), "--base", (folder / "base").string(), (folder / "packages").string()},
-                 .folder = folder}),
-        measure("cratewright-check --base --crc",
-                {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
-                               (folder / "packages").string()},
-                 .folder = folder}),
-        measure("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
+    const auto row = [](std::string name, Command command) { return Row{std::move(name), std::move(command), {}, 0}; };
+    std::vector<Row> rows{
+        row("cratewright-check --base",
+            {.arguments = {check.string(), "--base", (folder / "base").string(), (folder / "packages").string()},
+             .folder = folder}),
+        row("cratewright-check --base --crc", {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
+                                                              (folder / "packages").string()},
+                                                .folder = folder}),
+        row("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
     };
+    measure(rows);
     std::printf("| command | median of %d (fastest-slowest) | peak memory |\n|---|---|---|\n", kRuns);
     for (const Row& row : rows) {
-      std::printf("| %s | %.3f s (%.3f-%.3f) | %.1f MiB |\n", row.name.c_str(), row.seconds[kRuns / 2],
+      std::printf("| %s | %.3f s (%.3f-%.3f) | %.1f MiB |\n", row.name.c_str(), row.median(),
                   row.seconds.front(), row.seconds.back(), static_cast<double>(row.peakKiB) / 1024);
     }
+    std::printf("\ncratewright-check --base takes %.2f times as long as unzip -l\n",
+                rows.front().median() / rows.back().median());
   } catch (const Interrupted& interruption) {
     endByInterruption(interruption);
   } catch (const std::exception& failure) {
