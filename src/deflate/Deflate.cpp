@@ -163,7 +163,6 @@ std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort 
   parts = std::min(parts, data.size() - 1);
   std::optional<std::size_t> joined;
   if (parts > 1) joined = deflateInParts(data, effort, room, parts, usableThreads(), deflated, stream.seams);
-  if (!joined) stream.seams.clear();
   stream.bytes.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
   if (stream.bytes.size() == 0) return std::nullopt;
   // The room asked for is as large as the input; keep only what was written.
