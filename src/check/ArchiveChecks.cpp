@@ -1,10 +1,10 @@
 #include "ArchiveChecks.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "formats/AssetNames.h"
 #include "io/FileError.h"
-#include "zip/EntryName.h"
 #include "zip/ZipLimits.h"
 
 namespace {
@@ -66,10 +66,13 @@ void checkName(const FileSource& package, const std::string& name, Findings& fin
 
 // Entries of one package that the game cannot tell apart.
 void checkSameNames(const FileSource& package, Findings& findings) {
-  std::unordered_map<std::string, const ZipRecord*> byKey;
-  for (const ZipRecord& record : package.layout->records) {
+  const std::vector<ZipRecord>& records = package.layout->records;
+  std::unordered_map<std::string_view, const ZipRecord*> byKey;
+  byKey.reserve(records.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const ZipRecord& record = records[k];
     if (record.name.empty()) continue;
-    const auto [first, added] = byKey.try_emplace(nameKey(record.name), &record);
+    const auto [first, added] = byKey.try_emplace(package.keys[k], &record);
     if (added) continue;
     const std::string& other = first->second->name;
     findings.error("name-case", package.path, record.name,

@@ -49,7 +49,8 @@ void LayeredFiles::add(std::vector<FileSource>& sources) {
     std::size_t next = 0;
     const auto hold = [&](const std::string& name, const ZipRecord* record) {
       std::string& key = source.keys[next++];
-      if (!key.empty()) byKey_[std::move(key)].push_back({&source, &name, record});
+      if (key.empty() || (record != nullptr && record->isFolder())) return;
+      byKey_[std::move(key)].push_back({&source, &name, record});
     };
     if (source.layout) {
       for (const ZipRecord& record : source.layout->records) hold(record.name, &record);
@@ -141,7 +142,7 @@ FileSource archiveSource(const std::string& path) {
     source.layout = readZipLayout(path);
     source.keys.reserve(source.layout->records.size());
     for (const ZipRecord& record : source.layout->records) {
-      source.keys.push_back(record.isFolder() ? std::string() : nameKey(record.name));
+      source.keys.push_back(nameKey(record.name));
     }
     source.reader = std::make_unique<ZipEntryReader>(path);
   } catch (const FileError& failure) {

@@ -23,8 +23,7 @@ struct FileSource {
   std::unique_ptr<ZipEntryReader> reader;
   std::vector<std::string> looseFiles;  // a folder's files below it, with "/"
   // The names of its records, then of its loose files, as the game compares
-  // them (empty for a folder record); made as the source is read, and taken
-  // by LayeredFiles.
+  // them; made as the source is read, and taken by LayeredFiles.
   std::vector<std::string> keys;
 };
 

@@ -77,15 +77,20 @@ void checkLocalHeader(const RawArchiveFile& file, ZipRecord& record) {
   }
   const std::uint16_t nameLength = local.u16(26);
   const std::uint16_t extraLength = local.u16(28);
-  // The name and extra field, from the bytes read already when they hold them.
-  const auto part = [&](std::int64_t at, std::int64_t length) {
-    return static_cast<std::int64_t>(head.size()) >= at + length ? head.substr(at, length)
-                                                                 : file.read(offset + at, length);
+  // The name and extra field, from the bytes read already when they hold
+  // them; otherwise read again into `spill`, which holds one part at a time.
+  std::string spill;
+  const auto part = [&](std::int64_t at, std::int64_t length) -> std::string_view {
+    if (static_cast<std::int64_t>(head.size()) >= at + length) return std::string_view(head).substr(at, length);
+    spill = file.read(offset + at, length);
+    return spill;
   };
-  const std::string extra = part(kLocalSize + nameLength, extraLength);
+  const std::string_view extra = part(kLocalSize + nameLength, extraLength);
   if (hasZip64Extra(Fields(extra), 0, extra.size())) record.zip64 = true;
-  const std::string localName = part(kLocalSize, nameLength);
-  if (localName != record.name) record.mismatches.push_back("the local header names \"" + localName + "\"");
+  const std::string_view localName = part(kLocalSize, nameLength);
+  if (localName != record.name) {
+    record.mismatches.push_back("the local header names \"" + std::string(localName) + "\"");
+  }
   if (local.u16(8) != record.method) {
     record.mismatches.push_back("the local header says method " + std::to_string(local.u16(8)) + ", the directory " +
                                 std::to_string(record.method));
