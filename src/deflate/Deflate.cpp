@@ -144,14 +144,8 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
 
 std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort,
                                            const DeflatedSoFar& deflated) {
-  // Parts are shared out as the cores come free, so two a core keep each busy
-  // to the end: the stream of every part but the last must be walked, and
-  // some stretches deflate slower. A seam costs a few hundred bytes at the
-  // faster levels but kilobytes where the blocks are chosen again, and there
-  // the walk is too quick to matter: one a core.
-  const std::size_t perThread = effort.reblock ? 1 : 2;
-  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, perThread * usableThreads()),
-                      deflated);
+  // One part a core: more were no faster, and every seam costs bytes.
+  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableThreads()), deflated);
 }
 
 std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,

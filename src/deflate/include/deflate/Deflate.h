@@ -35,7 +35,7 @@ struct DeflatedStream {
 
 // Raw deflate data of the input, or nothing when deflate would not make it
 // smaller. The input is split into `parts`, deflated side by side and joined
-// into one stream; by default a few MiB a part at least, and a part or two a
+// into one stream; by default a few MiB a part at least, and one part a
 // core. Throws std::bad_alloc when memory runs out. `deflated` hears, on the
 // calling thread, how many input bytes are deflated as parts are done.
 using DeflatedSoFar = std::function<void(std::size_t inputBytes)>;
