@@ -84,6 +84,20 @@ QStringList lines(const CheckReport& report) {
   return found;
 }
 
+// The archive of one entry with a hole before its central directory, so that
+// the entry's data can claim more bytes than it has in a file that costs no disk.
+void writeWithHole(const QString& path, const RawEntry& entry) {
+  QByteArray archive = rawZip({entry});
+  char* const directoryField = archive.data() + archive.size() - 6;  // in the end record
+  const qint64 directory = qFromLittleEndian<quint32>(directoryField);
+  const qint64 hole = qint64(entry.claimedData) - entry.bytes.size();
+  qToLittleEndian<quint32>(static_cast<quint32>(directory + hole), directoryField);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QVERIFY(file.write(archive.left(directory)) == directory && file.seek(directory + hole));
+  QVERIFY(file.write(archive.mid(directory)) == archive.size() - directory);
+}
+
 Run runCheck(const QStringList& arguments) {
   QProcess process;
   process.start(QStringLiteral(CHECK_PROGRAM), arguments);
@@ -211,6 +225,47 @@ class CheckTest : public QObject {
     const QStringList found = lines(checkPackages({{path.toStdString()}, {}, false}));
     QCOMPARE(found.size(), 1);
     QVERIFY2(found.front().startsWith(expected + " " + path + ": : "), qPrintable(found.front()));
+  }
+
+  // What the system refuses is not the archive's fault, and says the system's reason.
+  void aFileThatCannotBeReadIsNotCalledNoZip() {
+    QTemporaryDir root;
+    const QString path = root.filePath("gone.pk3");
+    const QStringList found = lines(checkPackages({{path.toStdString()}, {}, false}));
+    QCOMPARE(found, QStringList{"error unreadable " + path + ": : No such file or directory"});
+  }
+
+  // Data that claims far more than its entry's size may be the rest of a file
+  // of gigabytes: it is never read whole.
+  void dataClaimingMoreThanItsSizeIsNotReadWhole_data() {
+    QTest::addColumn<bool>("deflated");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored") << false << "it is stored in 1500000000 bytes, but its size is 42";
+    QTest::newRow("deflated") << true << "names map \"x\", which no package here and no base holds";
+  }
+
+  void dataClaimingMoreThanItsSizeIsNotReadWhole() {
+#ifdef CRATEWRIGHT_SANITIZE
+    QSKIP("AddressSanitizer reserves terabytes of address space for its shadow: no address-space limit fits it");
+#endif
+    QFETCH(bool, deflated);
+    QFETCH(QString, expected);
+    const QByteArray script = arena("x");
+    RawEntry entry("scripts/x.arena", deflated ? rawDeflated(script) : script);
+    if (deflated) {
+      entry.method = 8;
+      entry.inflated = script;
+    }
+    entry.claimedData = 1500000000;
+    QTemporaryDir root;
+    const QString path = root.filePath("big.pk3");
+    writeWithHole(path, entry);
+    QProcess check;
+    check.start("prlimit", {"--as=" + QString::number(qint64(400) << 20), QStringLiteral(CHECK_PROGRAM), path});
+    QVERIFY(check.waitForFinished(60000));
+    QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(check.readAllStandardOutput());
+    QVERIFY2(check.exitCode() == 1 && out.contains(expected) && !out.contains("memory"), qPrintable(out));
   }
 
   void theLaterPackageInNameOrderWins() {
@@ -352,9 +407,9 @@ class CheckTest : public QObject {
     QCOMPARE(findings[1]["entry"].toString(), "maps/good.bsp");
     QVERIFY(!findings[1]["message"].toString().isEmpty());
 
-    const Run notZip = runCheck({"--json", "/dev/null"});
-    const QJsonObject whole = QJsonDocument::fromJson(notZip.out.toUtf8()).object()["findings"].toArray()[0].toObject();
-    QCOMPARE(whole["code"].toString(), "not-a-zip");
+    const Run device = runCheck({"--json", "/dev/null"});
+    const QJsonObject whole = QJsonDocument::fromJson(device.out.toUtf8()).object()["findings"].toArray()[0].toObject();
+    QCOMPARE(whole["code"].toString(), "unreadable");
     QVERIFY(whole["entry"].isNull());
   }
 };

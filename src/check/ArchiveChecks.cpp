@@ -96,7 +96,9 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
 }  // namespace
 
 void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings) {
-  if (!package.layout) return findings.error("not-a-zip", package.path, "", package.unreadable);
+  if (!package.layout) {
+    return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
+  }
   const ZipLayout& layout = *package.layout;
   if (layout.zip64End)
     findings.error("zip64", package.path, "", "it ends with zip64 records, which the game cannot read");

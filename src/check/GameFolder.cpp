@@ -145,6 +145,9 @@ FileSource archiveSource(const std::string& path) {
       source.keys.push_back(nameKey(record.name));
     }
     source.reader = std::make_unique<ZipEntryReader>(path);
+  } catch (const NotAZipArchive& failure) {
+    source.unreadable = failure.reason();
+    source.notAZip = true;
   } catch (const FileError& failure) {
     source.unreadable = failure.reason();
   }

@@ -20,6 +20,7 @@ struct FileSource {
   bool isArchive = true;
   std::optional<ZipLayout> layout;  // an archive that could be read
   std::string unreadable;           // why it could not, when it could not
+  bool notAZip = false;             // it was read, and is no zip archive
   std::unique_ptr<ZipEntryReader> reader;
   std::vector<std::string> looseFiles;  // a folder's files below it, with "/"
   // The names of its records, then of its loose files, as the game compares

@@ -48,6 +48,9 @@ std::vector<FileSource> readPackages(const CheckRequest& request, Findings& find
       [&](std::size_t k) {
         packages[k] = archiveSource(request.packages[k]);
         checkArchive(packages[k], request.readEveryEntry, found[k]);
+        // Reading every entry opened the archive; a folder of thousands must
+        // not hold them all open for the few entries read later.
+        if (packages[k].reader) packages[k].reader->close();
       },
       [] {});
   for (Findings& some : found) findings.append(std::move(some));

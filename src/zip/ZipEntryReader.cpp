@@ -27,6 +27,12 @@ std::int64_t dataOffsetOf(const ZipRecord& record, const std::string& archive) {
   return static_cast<std::int64_t>(*record.dataOffset);
 }
 
+// The most a deflated entry of `size` bytes can take, with room to spare:
+// stored blocks add 5 bytes in 65,535, fixed codes 9 bits a byte.
+std::uint64_t mostDeflatedBytes(std::uint64_t size) {
+  return size + size / 8 + 1024;
+}
+
 // The entry's data as stored, all of it.
 std::string storedData(const ZipRecord& record, const RawArchiveFile& file) {
   const std::string& archive = file.path();
@@ -64,8 +70,21 @@ ZipEntryReader::Open& ZipEntryReader::open() const {
   return *open_;
 }
 
+void ZipEntryReader::close() const {
+  open_.reset();
+  file_.reset();
+}
+
 std::string ZipEntryReader::read(const ZipRecord& record, std::uint64_t index) const {
-  if (record.method != kStored && record.method != kDeflated) {
+  if (record.method == kStored && record.compressedSize != record.size) {
+    throw FileError(readAction(record), path_,
+                    "it is stored in " + std::to_string(record.compressedSize) + " bytes, but its size is " +
+                        std::to_string(record.size));
+  }
+  // Data far larger than its size could be the rest of the file: libzip reads
+  // it in pieces, so only the size is ever held.
+  if ((record.method != kStored && record.method != kDeflated) ||
+      (record.method == kDeflated && record.compressedSize > mostDeflatedBytes(record.size))) {
     const LibzipArchive& archive = open().archive;
     return archive.readEntry(archive.entry(index));
   }

@@ -38,7 +38,7 @@ class Fields {
 };
 
 [[noreturn]] void notAZip(const RawArchiveFile& file, const std::string& why) {
-  throw FileError("could not read the archive", file.path(), "not a zip archive: " + why);
+  throw NotAZipArchive("could not read the archive", file.path(), "not a zip archive: " + why);
 }
 
 bool hasZip64Extra(const Fields& record, std::size_t extraAt, std::size_t extraLength) {

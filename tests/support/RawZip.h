@@ -28,7 +28,24 @@ struct RawEntry {
   QByteArray localName;     // the local header's name; empty: the same as the directory's
   bool zip64Extra = false;  // a zip64 extra field in both headers
   bool wrongCrc = false;    // both headers carry a CRC the bytes do not have
+  quint32 claimedData = 0;  // the data's length both headers claim; 0: the bytes' own
+  QByteArray inflated;      // what the bytes inflate to, for the CRC and size; empty: the bytes
 };
+
+// The bytes as a raw deflate stream.
+inline QByteArray rawDeflated(const QByteArray& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(static_cast<int>(stream.total_out));
+  deflateEnd(&stream);
+  return out;
+}
 
 inline void appendLittle(QByteArray& bytes, quint32 value, int size) {
   for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -39,18 +56,19 @@ inline QByteArray rawZip(const QList<RawEntry>& entries, bool zip64End = false) 
   QByteArray archive;
   QByteArray directory;
   for (const RawEntry& entry : entries) {
+    const QByteArray& content = entry.inflated.isEmpty() ? entry.bytes : entry.inflated;
     quint32 crc = static_cast<quint32>(
-        crc32(0, reinterpret_cast<const Bytef*>(entry.bytes.constData()), static_cast<uInt>(entry.bytes.size())));
+        crc32(0, reinterpret_cast<const Bytef*>(content.constData()), static_cast<uInt>(content.size())));
     if (entry.wrongCrc) crc ^= 0xFFFFFFFF;
     const QByteArray extra = entry.zip64Extra ? QByteArray("\x01\x00\x00\x00", 4) : QByteArray();
-    const auto size = static_cast<quint32>(entry.bytes.size());
+    const auto size = static_cast<quint32>(content.size());
     const auto common = [&](QByteArray& header, const QByteArray& name) {
       appendLittle(header, 20, 2);  // version needed
       appendLittle(header, entry.flags, 2);
       appendLittle(header, entry.method, 2);
       appendLittle(header, 0, 4);  // time and date
       appendLittle(header, crc, 4);
-      appendLittle(header, size, 4);
+      appendLittle(header, entry.claimedData != 0 ? entry.claimedData : static_cast<quint32>(entry.bytes.size()), 4);
       appendLittle(header, size, 4);
       appendLittle(header, static_cast<quint32>(name.size()), 2);
       appendLittle(header, static_cast<quint32>(extra.size()), 2);

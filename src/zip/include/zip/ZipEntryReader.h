@@ -33,6 +33,9 @@ class ZipEntryReader {
   // when they do not match the stored CRC or cannot be inflated.
   std::optional<std::uint32_t> checkedCrc(const ZipRecord& record, std::uint64_t index) const;
 
+  // Closes the archive; the next read opens it again.
+  void close() const;
+
   const std::string& path() const { return path_; }
 
  private:

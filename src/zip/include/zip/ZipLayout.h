@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "io/FileError.h"
+
 // An archive's records as they lie in the file, read without a zip library:
 // the central directory and each entry's local header, so that what a
 // library would quietly accept (zip64, encryption, other methods, a local
@@ -33,6 +35,13 @@ struct ZipLayout {
   std::vector<std::string> problems;  // the directory as a whole: counts, a truncated record
 };
 
-// Throws FileError when the file cannot be read, or is no zip archive at all
-// (no end record, a central directory outside the file): its reason says which.
+// The file was read and is no zip archive at all: no end record, or a central
+// directory outside the file.
+class NotAZipArchive : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// Throws NotAZipArchive, or FileError when the file cannot be read; the reason
+// says why.
 ZipLayout readZipLayout(const std::string& path);
