@@ -145,7 +145,8 @@ class DeflateTest : public QObject {
     const std::optional<DeflatedStream> deflated = deflateWhole(data, {.level = 1}, static_cast<std::size_t>(parts));
     QVERIFY(deflated);
     std::vector<DeflateSeam> seams = deflated->seams;
-    if (seams.empty()) seams.push_back({.compressedOffset = deflated->bytes.size() / 2, .inflatedOffset = data.size() / 2});
+    if (seams.empty())
+      seams.push_back({.compressedOffset = deflated->bytes.size() / 2, .inflatedOffset = data.size() / 2});
     DeflateSeam& moved = seams[static_cast<std::size_t>(seam)];
     moved.compressedOffset = static_cast<std::size_t>(static_cast<qint64>(moved.compressedOffset) + compressedShift);
     moved.inflatedOffset = static_cast<std::size_t>(static_cast<qint64>(moved.inflatedOffset) + inflatedShift);

@@ -130,16 +130,17 @@ int main(int argc, char* argv[]) {
         row("cratewright-check --base",
             {.arguments = {check.string(), "--base", (folder / "base").string(), (folder / "packages").string()},
              .folder = folder}),
-        row("cratewright-check --base --crc", {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
-                                                              (folder / "packages").string()},
-                                                .folder = folder}),
+        row("cratewright-check --base --crc",
+            {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
+                           (folder / "packages").string()},
+             .folder = folder}),
         row("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
     };
     measure(rows);
     std::printf("| command | median of %d (fastest-slowest) | peak memory |\n|---|---|---|\n", kRuns);
     for (const Row& row : rows) {
-      std::printf("| %s | %.3f s (%.3f-%.3f) | %.1f MiB |\n", row.name.c_str(), row.median(),
-                  row.seconds.front(), row.seconds.back(), static_cast<double>(row.peakKiB) / 1024);
+      std::printf("| %s | %.3f s (%.3f-%.3f) | %.1f MiB |\n", row.name.c_str(), row.median(), row.seconds.front(),
+                  row.seconds.back(), static_cast<double>(row.peakKiB) / 1024);
     }
     std::printf("\ncratewright-check --base takes %.2f times as long as unzip -l\n",
                 rows.front().median() / rows.back().median());

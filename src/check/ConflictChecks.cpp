@@ -30,7 +30,8 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
       if (hidden.source == winner.source) continue;  // one package's own: a name finding
       const Digest theirs = digestOf(hidden);
       const Digest ours = digestOf(winner);
-      findings.add(theirs == ours ? Severity::Warning : Severity::Error, "same-file", winner.source->path, winner.name(),
+      findings.add(theirs == ours ? Severity::Warning : Severity::Error, "same-file", winner.source->path,
+                   winner.name(),
                    "also in " + hidden.source->path + " (\"" + hidden.name() + "\"); the game uses this package's, " +
                        describeDigest(theirs, ours));
     }

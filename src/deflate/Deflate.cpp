@@ -113,7 +113,7 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
     const std::size_t reserved = part.last ? 1 : kByteAlignment;
     part.room = part.length > reserved ? part.length - reserved : 0;
   }
-  const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[parts]{});
+  const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[parts] {});
   shareOut(
       parts, threads,
       [&](std::size_t k) {
@@ -142,8 +142,7 @@ std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort e
 
 }  // namespace
 
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort,
-                                           const DeflatedSoFar& deflated) {
+std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const DeflatedSoFar& deflated) {
   // One part a core: more were no faster, and every seam costs bytes.
   return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableThreads()), deflated);
 }

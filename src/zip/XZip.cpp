@@ -266,12 +266,11 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
         std::find_if(additions.begin(), additions.end(), [&](const auto& a) { return a->name == entry.name; });
     bool expected = false;
     try {
-      expected =
-          ours == additions.end()
-              ? intact(*archive, entry) ||
-                    std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
-              : intact(*archive, entry, (*ours)->seams) && entry.size == (*ours)->digest.size &&
-                    entry.crc == (*ours)->digest.crc;
+      expected = ours == additions.end()
+                     ? intact(*archive, entry) ||
+                           std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
+                     : intact(*archive, entry, (*ours)->seams) && entry.size == (*ours)->digest.size &&
+                           entry.crc == (*ours)->digest.crc;
     } catch (const FileError& error) {
       throw FileError("could not write", package, "\"" + entry.name + "\" could not be read back: " + error.reason());
     }

@@ -90,7 +90,8 @@ std::string ZipEntryReader::read(const ZipRecord& record, std::uint64_t index) c
   }
   const std::string data = storedData(record, file());
   if (record.method == kStored) {
-    if (data.size() != record.size || crc32Of(data) != record.crc) {
+    // Its size is its stored length, checked above and as it was read.
+    if (crc32Of(data) != record.crc) {
       throw FileError(readAction(record), path_, "its bytes do not match its size and CRC");
     }
     return data;

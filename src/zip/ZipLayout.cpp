@@ -152,7 +152,7 @@ ZipLayout readZipLayout(const std::string& path) {
   const std::int64_t endOffset = file.size() - tailSize + static_cast<std::int64_t>(endAt);
   if (static_cast<std::int64_t>(directoryOffset) + directorySize > endOffset) {
     notAZip(file, "its central directory (" + std::to_string(directorySize) + " bytes at offset " +
-                 std::to_string(directoryOffset) + ") lies outside the file");
+                      std::to_string(directoryOffset) + ") lies outside the file");
   }
   const std::string directory = file.read(directoryOffset, directorySize);
   const Fields fields(directory);

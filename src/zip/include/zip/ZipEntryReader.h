@@ -27,8 +27,7 @@ class ZipEntryReader {
   // Up to `length` bytes from `offset` of the entry's inflated bytes, fewer
   // past its end. Only the entry's bytes up to the range's end are inflated,
   // and reads in ascending order go on where the last one stopped.
-  std::string readRange(const ZipRecord& record, std::uint64_t index, std::uint64_t offset,
-                        std::uint64_t length) const;
+  std::string readRange(const ZipRecord& record, std::uint64_t index, std::uint64_t offset, std::uint64_t length) const;
   // The CRC-32 of the entry's bytes as they inflate, read in pieces; nothing
   // when they do not match the stored CRC or cannot be inflated.
   std::optional<std::uint32_t> checkedCrc(const ZipRecord& record, std::uint64_t index) const;
