@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,3 +13,9 @@ std::string lastPathComponent(std::string_view path);
 // The part before the last separator: the folder holding the path ("/" for a
 // file at the root, "." when there is no separator).
 std::string parentFolder(std::string_view path);
+
+// Paths travel through the program as UTF-8 text. The standard library would
+// read a narrow string in the system's code page on some systems, so every
+// change between text and std::filesystem::path goes through these two.
+std::filesystem::path fileSystemPath(std::string_view utf8);
+std::string utf8Path(const std::filesystem::path& path);
