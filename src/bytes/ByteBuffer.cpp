@@ -1,13 +1,12 @@
 #include "bytes/ByteBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "PageMemory.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 constexpr std::size_t kLeastMapped = std::size_t{1} << 20;
 
 std::size_t roundUpToPage(std::size_t bytes) {
-  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t page = pageSize();
   return (bytes + page - 1) / page * page;
 }
 
@@ -23,7 +22,7 @@ std::size_t roundUpToPage(std::size_t bytes) {
 
 void ByteBufferRelease::operator()(char* bytes) const {
   if (mapped > 0) {
-    ::munmap(bytes, mapped);
+    unmapPages(bytes, mapped);
   } else {
     std::free(bytes);
   }
@@ -45,10 +44,9 @@ ByteBuffer ByteBuffer::ofCapacity(std::size_t capacity) {
   ByteBuffer buffer;
   if (capacity >= kLeastMapped) {
     buffer.capacity_ = roundUpToPage(capacity);
-    void* mapping = ::mmap(nullptr, buffer.capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-    buffer.data_ =
-        std::unique_ptr<char[], ByteBufferRelease>(static_cast<char*>(mapping), ByteBufferRelease{buffer.capacity_});
+    char* const mapping = mapPages(buffer.capacity_);
+    if (mapping == nullptr) throw std::bad_alloc();
+    buffer.data_ = std::unique_ptr<char[], ByteBufferRelease>(mapping, ByteBufferRelease{buffer.capacity_});
   } else {
     buffer.capacity_ = capacity;
     char* const bytes = static_cast<char*>(std::malloc(std::max<std::size_t>(capacity, 1)));
@@ -84,7 +82,7 @@ void ByteBuffer::shrinkToFit() {
   std::size_t& mapped = data_.get_deleter().mapped;
   const std::size_t kept = roundUpToPage(std::max<std::size_t>(size_, 1));
   if (mapped <= kept) return;
-  ::munmap(data_.get() + kept, mapped - kept);
+  releaseTail(data_.get(), kept, mapped);
   mapped = kept;
   capacity_ = kept;
 }

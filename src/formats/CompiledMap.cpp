@@ -1,8 +1,5 @@
 #include "formats/CompiledMap.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -100,11 +97,8 @@ std::vector<LumpPlace> lumpPlaces(const BinaryReader& header, const FormatInfo& 
 // geometry and lightmaps, is most of it.
 class MapFile : public MapBytes {
  public:
-  explicit MapFile(const std::string& path) : path_(path), file_(openRegularFile(path)) {
-    struct stat info {};
-    if (::fstat(file_.get(), &info) != 0) throw FileError("could not read", path, systemReason(errno));
-    size_ = info.st_size;
-  }
+  explicit MapFile(const std::string& path)
+      : path_(path), file_(openRegularFile(path)), size_(static_cast<std::int64_t>(fileSize(file_))) {}
   std::int64_t size() const override { return size_; }
   // Fewer bytes than asked for where the file has shrunk since.
   std::string read(std::int64_t offset, std::int64_t length) const override {
@@ -114,9 +108,7 @@ class MapFile : public MapBytes {
     } catch (const std::bad_alloc& failure) {
       throw FileError("could not read", path_, failureReason(failure, static_cast<std::uint64_t>(length)));
     }
-    const ssize_t got = readFully(file_.get(), bytes, static_cast<off_t>(offset));
-    if (got < 0) throw FileError("could not read", path_, systemReason(errno));
-    bytes.resize(static_cast<std::size_t>(got));
+    bytes.resize(readFully(file_, bytes, static_cast<std::uint64_t>(offset)));
     return bytes;
   }
 

@@ -1,9 +1,5 @@
 #include "inputs/InputCheck.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "inputs/FileKind.h"
 #include "formats/CompiledMap.h"
 #include "io/Descriptor.h"
@@ -23,9 +19,11 @@ FirstBytes firstBytesOf(const std::string& path) {
   if (auto* problem = std::get_if<std::string>(&opened)) return {{}, *problem};
   const Descriptor& file = std::get<Descriptor>(opened);
   std::string bytes(kSniffedBytes, '\0');
-  const ssize_t got = readFully(file.get(), bytes);
-  if (got < 0) return {{}, systemReason(errno)};
-  bytes.resize(static_cast<std::size_t>(got));
+  try {
+    bytes.resize(readFully(file, bytes));
+  } catch (const FileError& failure) {
+    return {{}, failure.reason()};
+  }
   return {bytes, std::nullopt};
 }
 

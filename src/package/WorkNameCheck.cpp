@@ -1,15 +1,11 @@
 #include "WorkNameCheck.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "io/FileNameLimit.h"
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
 #include "package/PackageMembers.h"
@@ -39,18 +35,6 @@ std::vector<std::pair<std::string, std::string>> derivedNames(const std::string&
   return names;
 }
 
-// The longest file name the file system takes in folder, asked of the folder or,
-// when it is not there yet, of its nearest existing parent.
-std::size_t nameLimit(const std::filesystem::path& folder) {
-  for (std::filesystem::path at = folder;; at = at.parent_path()) {
-    errno = 0;
-    const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX);
-    if (limit > 0) return static_cast<std::size_t>(limit);
-    if (limit < 0 && errno == 0) return SIZE_MAX;  // no limit
-    if (errno != ENOENT || !at.has_relative_path()) return NAME_MAX;
-  }
-}
-
 // The first character of valid UTF-8 text that lies past ASCII, or nothing.
 std::optional<std::string_view> firstPastAscii(std::string_view text) {
   const auto pastAscii = [](char byte) { return (static_cast<unsigned char>(byte) & 0x80) != 0; };
@@ -66,7 +50,7 @@ std::optional<std::string> lengthProblem(const std::string& appDir, const std::s
   std::size_t limit = SIZE_MAX;
   for (const auto& [folder, name] : derivedNames(appDir, workName)) {
     longest = std::max(longest, name.size());
-    limit = std::min(limit, nameLimit(folder));
+    limit = std::min(limit, fileNameLimit(folder));
   }
   if (longest <= limit) return std::nullopt;
   return "is too long: the file names made from it need up to " + std::to_string(longest) +

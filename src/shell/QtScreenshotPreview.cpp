@@ -16,7 +16,7 @@ std::optional<std::string> QtScreenshotPreview::showPicture(const std::string& p
   auto opened = tryOpenRegularFile(path);
   if (const auto* problem = std::get_if<std::string>(&opened)) return failed(*problem);
   QFile file;
-  if (!file.open(std::get<Descriptor>(opened).get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+  if (!file.open(std::get<Descriptor>(opened).native(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     return failed(file.errorString().toStdString());
   }
   QImageReader reader(&file);

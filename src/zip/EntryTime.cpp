@@ -1,6 +1,7 @@
 #include "EntryTime.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -27,15 +28,20 @@ std::time_t entryTime(std::time_t fileModified) {
 }
 
 DosTime dosTimeOf(std::time_t time) {
-  std::tm fields{};
-  if (::gmtime_r(&time, &fields) == nullptr || fields.tm_year + 1900 < kFirstDosYear) {
-    return {0, (1 << 5) | 1};  // 1980-01-01 00:00:00
-  }
-  if (fields.tm_year + 1900 > kLastDosYear) {
+  using namespace std::chrono;
+  const sys_seconds moment{seconds{time}};
+  const sys_days day = floor<days>(moment);
+  const year_month_day date{day};
+  const int year = static_cast<int>(date.year());
+  if (year < kFirstDosYear) return {0, (1 << 5) | 1};  // 1980-01-01 00:00:00
+  if (year > kLastDosYear) {
     return {(23 << 11) | (59 << 5) | 29, ((kLastDosYear - kFirstDosYear) << 9) | (12 << 5) | 31};
   }
-  const auto dosTime = static_cast<std::uint16_t>((fields.tm_hour << 11) | (fields.tm_min << 5) | (fields.tm_sec / 2));
-  const auto dosDate = static_cast<std::uint16_t>(((fields.tm_year + 1900 - kFirstDosYear) << 9) |
-                                                  ((fields.tm_mon + 1) << 5) | fields.tm_mday);
+  const hh_mm_ss clock{moment - day};
+  const auto dosTime = static_cast<std::uint16_t>((clock.hours().count() << 11) | (clock.minutes().count() << 5) |
+                                                  (clock.seconds().count() / 2));
+  const auto dosDate = static_cast<std::uint16_t>(((year - kFirstDosYear) << 9) |
+                                                  (static_cast<unsigned>(date.month()) << 5) |
+                                                  static_cast<unsigned>(date.day()));
   return {dosTime, dosDate};
 }

@@ -8,6 +8,7 @@
 #include "EntryTime.h"
 #include "deflate/Deflate.h"
 #include "io/FileError.h"
+#include "io/PathText.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string describeOpenError(int code) {
 
 zip_t* openArchive(const std::string& path, int flags, std::string_view action) {
   int code = 0;
-  zip_t* archive = zip_open(path.c_str(), flags, &code);
+  zip_t* archive = zip_open(longPathForm(path).c_str(), flags, &code);
   if (archive == nullptr) throw FileError(action, path, describeOpenError(code));
   return archive;
 }
@@ -251,7 +252,7 @@ void LibzipArchive::addPrepared(const std::string& name, PreparedData data, std:
 void LibzipArchive::addDeflatedFile(const std::string& name, const std::string& path, int zlibLevel,
                                     std::time_t modified) {
   const std::string action = "could not add \"" + path + "\" as \"" + name + "\" to";
-  zip_source_t* source = zip_source_file(archive_.get(), path.c_str(), 0, 0);
+  zip_source_t* source = zip_source_file(archive_.get(), longPathForm(path).c_str(), 0, 0);
   if (source == nullptr) fail(action);
   const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
   if (index < 0) {

@@ -1,9 +1,6 @@
 #include "zip/XZip.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <unordered_set>
 
@@ -13,6 +10,7 @@
 #include "deflate/Deflate.h"
 #include "io/FileBytes.h"
 #include "io/FileError.h"
+#include "io/FileStatus.h"
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
 #include "zip/EntryName.h"
@@ -29,11 +27,6 @@ constexpr std::uint64_t kHeldBudget = kWholeBufferLimit;
 // Local and central headers of one entry, less its name and extra fields.
 constexpr std::uint64_t kHeaderBytes = 30 + 46;
 constexpr std::uint64_t kExtraFieldAllowance = 1024;
-
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
 
 std::string joinNames(const std::vector<std::string>& names) {
   std::string joined;
@@ -104,7 +97,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
     auto pending = std::make_unique<Pending>();
     pending->package = package;
     try {
-      if (exists(package)) pending->old = LibzipArchive::openForReading(package);
+      if (pathExists(package)) pending->old = LibzipArchive::openForReading(package);
     } catch (const FileError& error) {
       throw FileError(action, package, error.reason());
     }
@@ -119,13 +112,11 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
   }
 
   watch_.safePoint();
-  struct stat info {};
-  if (::stat(source.c_str(), &info) != 0) throw FileError("could not read", source, systemReason(errno));
-  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
-    throw FileError(action, package, kTooLargeForTheGame);
-  addition->modified = entryTime(info.st_mtime);
+  const FileStatus status = fileStatus(source);
+  if (status.size >= kLargestPackage) throw FileError(action, package, kTooLargeForTheGame);
+  addition->modified = entryTime(status.modified);
   try {
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t size = status.size;
     watch_.report(0, size);
     if (size <= kWholeBufferLimit && pending_->held + size <= kHeldBudget) {
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
@@ -176,17 +167,21 @@ void XZip::Finish() {
   const std::vector<std::string> alreadyDamaged = pending.write(temporary.path(), watch_);
   archiveWritten(temporary.path());
   const std::size_t entries = pending.readBack(temporary.path(), alreadyDamaged, watch_);
-  struct stat info {};
-  if (::stat(temporary.path().c_str(), &info) != 0)
-    throw FileError("could not write", pending.package, systemReason(errno));
-  if (static_cast<std::uint64_t>(info.st_size) >= kLargestPackage)
-    throw FileError("could not write", pending.package, kTooLargeForTheGame);
+  std::uint64_t size = 0;
+  try {
+    size = fileStatus(temporary.path()).size;
+  } catch (const FileError& failure) {
+    throw FileError("could not write", pending.package, failure.reason());
+  }
+  if (size >= kLargestPackage) throw FileError("could not write", pending.package, kTooLargeForTheGame);
+  // Some systems refuse to replace a file that is still open.
+  pending.old.reset();
   temporary.commit(true);
 
   written_ = pending.package;
   entries_ = entries;
   alreadyDamaged_ = alreadyDamaged;
-  bytes_ = static_cast<std::uint64_t>(info.st_size);
+  bytes_ = size;
 }
 
 std::vector<std::string> XZip::Pending::write(const std::string& temporary, const WorkWatch& watch) {

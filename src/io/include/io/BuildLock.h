@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "io/Descriptor.h"
+
 // Keeps a second build of the same package from running at the same time, from
 // this program or another. The lock is a file only while it is held.
 class BuildLock {
@@ -17,8 +19,7 @@ class BuildLock {
   ~BuildLock();
 
  private:
-  BuildLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  explicit BuildLock(Descriptor file) : file_(std::move(file)) {}
 
-  std::string path_;
-  int fd_;
+  Descriptor file_;
 };

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Paths are plain text joined from pieces; this platform separates folders with "/".
+// Paths are plain text joined from pieces with "/", which every system takes.
+// Windows also separates with "\\" and begins paths with drive letters; the
+// two functions below split a path as its own system does.
 inline constexpr char kPathSeparator = '/';
 
 // The part after the last separator: the file name, or empty when the path ends in one.
@@ -13,6 +15,10 @@ std::string lastPathComponent(std::string_view path);
 // The part before the last separator: the folder holding the path ("/" for a
 // file at the root, "." when there is no separator).
 std::string parentFolder(std::string_view path);
+
+// The path as the system's own calls take it past their usual length limit
+// (on Windows, 260 characters), for libraries that pass it on as it is.
+std::string longPathForm(const std::string& path);
 
 // Paths travel through the program as UTF-8 text. The standard library would
 // read a narrow string in the system's code page on some systems, so every

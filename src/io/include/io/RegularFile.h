@@ -18,6 +18,9 @@ std::variant<Descriptor, std::string> tryOpenRegularFile(const std::string& path
 // The same; throws FileError ("could not read" the path, and the reason).
 Descriptor openRegularFile(const std::string& path);
 
+// Whether path is an ordinary file; anything unreadable counts as none.
+bool isRegularFile(const std::string& path);
+
 // Why an existing file at path may not be replaced: it is no regular file, or
 // it is read-only. Nothing when the path is free or the file may be replaced.
 std::optional<std::string> replaceProblem(const std::string& path);

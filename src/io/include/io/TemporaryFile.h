@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "io/Descriptor.h"
 
 // A file written beside its target and renamed over it, so the target is always
 // either the old file or the complete new one. Its name says whose it is,
@@ -14,7 +17,8 @@ class TemporaryFile {
   // Removes the file unless it was committed.
   ~TemporaryFile();
 
-  int fd() const { return fd_; }
+  // The open file; failures on it name the target.
+  const Descriptor& file() const { return *file_; }
   const std::string& path() const { return path_; }
 
   // Closes the descriptor (others may then write the file by its path).
@@ -30,10 +34,10 @@ class TemporaryFile {
   static std::string nameFor(const std::string& target);
 
  private:
-  [[noreturn]] void fail(int errorNumber) const;
+  [[noreturn]] void fail(const std::string& reason) const;
 
   std::string target_;
   std::string path_;
-  int fd_ = -1;
+  std::optional<Descriptor> file_;
   bool committed_ = false;
 };

@@ -1,8 +1,9 @@
-#include "work/SharedWork.h"
-
 #include <sched.h>
 
+#include <algorithm>
 #include <thread>
+
+#include "work/SharedWork.h"
 
 std::size_t usableThreads() {
   cpu_set_t cores;

@@ -25,19 +25,18 @@ std::variant<Descriptor, std::string> tryOpenRegularFile(const std::string& path
   if (::stat(path.c_str(), &info) != 0) return systemReason(errno);
   if (auto problem = kindProblem(info.st_mode)) return *problem;
   // It may have been swapped since: open without blocking and look again at what was opened.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return systemReason(errno);
-  if (::fstat(file.get(), &info) != 0) return systemReason(errno);
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), path);
+  if (!file.isOpen()) return systemReason(errno);
+  if (::fstat(file.native(), &info) != 0) return systemReason(errno);
   if (auto problem = kindProblem(info.st_mode)) return *problem;
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return systemReason(errno);
+  const int flags = ::fcntl(file.native(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.native(), F_SETFL, flags & ~O_NONBLOCK) != 0) return systemReason(errno);
   return file;
 }
 
-Descriptor openRegularFile(const std::string& path) {
-  auto opened = tryOpenRegularFile(path);
-  if (auto* problem = std::get_if<std::string>(&opened)) throw FileError("could not read", path, *problem);
-  return std::move(std::get<Descriptor>(opened));
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<std::string> replaceProblem(const std::string& path) {

@@ -1,0 +1,58 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "io/FileError.h"
+#include "io/PathText.h"
+#include "io/TemporaryFile.h"
+
+namespace {
+
+constexpr char kMarker[] = ".cratewright-";
+constexpr std::size_t kUniqueLength = 6;  // mkstemp's "XXXXXX"
+
+std::string prefixFor(const std::string& target) {
+  return "." + lastPathComponent(target) + kMarker;
+}
+
+bool startsWithUniquePart(std::string_view text) {
+  return text.size() >= kUniqueLength && std::all_of(text.begin(), text.begin() + kUniqueLength, [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c));
+         });
+}
+
+// Ours: the prefix and mkstemp's random part, then for each temporary written
+// through a temporary of its own (libzip writes an archive that way) a "." and
+// another random part.
+bool isTemporaryOf(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return false;
+  std::string_view rest = name.substr(prefix.size());
+  if (!startsWithUniquePart(rest)) return false;
+  rest.remove_prefix(kUniqueLength);
+  while (rest.starts_with('.') && startsWithUniquePart(rest.substr(1))) rest.remove_prefix(1 + kUniqueLength);
+  return rest.empty();
+}
+
+}  // namespace
+
+void TemporaryFile::fail(const std::string& reason) const {
+  throw FileError("could not write", target_, reason);
+}
+
+void TemporaryFile::removeLeftovers(const std::string& target) {
+  const std::string prefix = prefixFor(target);
+  std::error_code error;
+  // No folder, no leftovers; one that cannot be removed is left for the next build.
+  for (std::filesystem::directory_iterator listing(fileSystemPath(parentFolder(target)), error), end;
+       !error && listing != end; listing.increment(error)) {
+    if (isTemporaryOf(utf8Path(listing->path().filename()), prefix)) {
+      std::error_code ignored;
+      std::filesystem::remove(listing->path(), ignored);
+    }
+  }
+}
+
+std::string TemporaryFile::nameFor(const std::string& target) {
+  return prefixFor(target) + std::string(kUniqueLength, 'X');
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// What a build needs to know of a file without opening it.
+struct FileStatus {
+  std::uint64_t size = 0;
+  std::time_t modified = 0;  // seconds since 1970-01-01 00:00 UTC
+};
+
+// Throws FileError ("could not read" the path, and the system's reason).
+FileStatus fileStatus(const std::string& path);
+
+// Whether anything at all is at path; anything unreadable counts as absent.
+bool pathExists(const std::string& path);
