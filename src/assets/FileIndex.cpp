@@ -7,6 +7,7 @@
 #include "formats/AssetNames.h"
 #include "io/FileError.h"
 #include "zip/EntryName.h"
+#include "io/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,7 @@ namespace {
 void listFolder(const std::string& folder,
                 const std::function<void(const fs::directory_entry&, bool isFolder)>& visit) {
   std::error_code error;
-  for (fs::directory_iterator list(folder, error); !error && list != fs::directory_iterator(); list.increment(error)) {
+  for (fs::directory_iterator list(fileSystemPath(folder), error); !error && list != fs::directory_iterator(); list.increment(error)) {
     std::error_code unreadable;
     if (list->is_regular_file(unreadable)) visit(*list, false);
     if (list->is_directory(unreadable)) visit(*list, true);
@@ -43,7 +44,7 @@ void FileIndex::addSet(const FileSet& set) {
 
 void FileIndex::addFolder(const std::string& folder) {
   listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
-    std::string name = entry.path().filename().string();
+    std::string name = utf8Path(entry.path().filename());
     if (isFolder) {
       unread_[nameKey(name)].push_back({folder, std::move(name)});
     } else {
@@ -58,16 +59,16 @@ void FileIndex::readFoldersFor(std::string_view key) const {
   const std::vector<UnreadFolder> folders = std::move(unread->second);
   unread_.erase(unread);
   for (const UnreadFolder& folder : folders) {
-    const fs::path top = fs::path(folder.location) / folder.name;
+    const fs::path top = fileSystemPath(folder.location) / fileSystemPath(folder.name);
     std::error_code error;
     fs::recursive_directory_iterator walk(top, fs::directory_options::skip_permission_denied, error);
     for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
       std::error_code unreadable;
       if (!walk->is_regular_file(unreadable)) continue;
-      std::string path = folder.name + "/" + walk->path().lexically_relative(top).generic_string();
+      std::string path = folder.name + "/" + genericUtf8Path(walk->path().lexically_relative(top));
       files_[nameKey(path)].push_back({std::move(path), folder.location});
     }
-    if (error) throw FileError("could not read the folder", top.string(), error.message());
+    if (error) throw FileError("could not read the folder", utf8Path(top), error.message());
   }
 }
 
@@ -122,8 +123,10 @@ std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
 std::vector<std::string> archivesIn(const std::string& folder) {
   std::vector<std::string> archives;
   listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
-    if (!isFolder && nameKey(extensionOf(entry.path().filename().string())) == ".pk3") {
-      archives.push_back(entry.path().string());
+    const std::string name = utf8Path(entry.path().filename());
+    if (!isFolder && nameKey(extensionOf(name)) == ".pk3") {
+      // Joined as the folder was given, so the path reads the same on every system.
+      archives.push_back(folder + kPathSeparator + name);
     }
   });
   std::sort(archives.begin(), archives.end());

@@ -5,6 +5,7 @@
 
 #include "formats/AssetNames.h"
 #include "io/DiskFileSystem.h"
+#include "io/FileStatus.h"
 #include "zip/EntryName.h"
 #include "zip/ZipListing.h"
 
@@ -75,7 +76,7 @@ GameData loadSource(const std::string& folder, std::string_view shaderFolder) {
 GameData loadBase(const std::vector<std::string>& paths, std::string_view shaderFolder, std::string_view ownMap) {
   GameData data;
   for (const std::string& path : paths) {
-    if (std::filesystem::is_directory(path)) {
+    if (isFolder(path)) {
       // Maps are often compiled inside the game's folder: then its loose files
       // are the mapper's, and only its archives are the game's.
       FileIndex loose;

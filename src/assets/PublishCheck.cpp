@@ -1,5 +1,8 @@
 #include "PublishCheck.h"
 
+#include "io/FileError.h"
+#include "io/FileStatus.h"
+#include "io/PathText.h"
 #include "zip/EntryName.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +27,21 @@ std::optional<std::string> nameProblem(const std::string& path) {
 
 PublishCheck::PublishCheck(const std::string& dataFolder) {
   std::error_code error;
-  root_ = fs::canonical(dataFolder, error);
-  if (error) root_ = fs::absolute(dataFolder, error).lexically_normal();
+  try {
+    root_ = fileSystemPath(realPath(dataFolder));
+  } catch (const FileError&) {
+    root_ = fs::absolute(fileSystemPath(dataFolder), error).lexically_normal();
+  }
 }
 
 std::optional<std::string> PublishCheck::problem(const std::string& path) const {
   if (auto problem = nameProblem(path)) return problem;
-  std::error_code error;
-  const fs::path real = fs::canonical(root_ / path, error);
-  if (error) return "its real path cannot be found: " + error.message();
+  fs::path real;
+  try {
+    real = fileSystemPath(realPath(utf8Path(root_ / fileSystemPath(path))));
+  } catch (const FileError& failure) {
+    return "its real path cannot be found: " + failure.reason();
+  }
   const fs::path inside = real.lexically_relative(root_);
   if (inside.empty() || *inside.begin() == "..") {
     return "it is reached through a symbolic link that leads out of the data folder";

@@ -3,10 +3,11 @@
 #include <filesystem>
 
 #include "zip/EntryName.h"
+#include "io/PathText.h"
 
 std::optional<std::string> sourceFolderOfMap(const std::string& mapPath) {
-  const std::filesystem::path folder = std::filesystem::path(mapPath).parent_path();
-  if (nameKey(folder.filename().string()) != "maps") return std::nullopt;
-  const std::string above = folder.parent_path().string();
+  const std::filesystem::path folder = fileSystemPath(mapPath).parent_path();
+  if (nameKey(utf8Path(folder.filename())) != "maps") return std::nullopt;
+  const std::string above = utf8Path(folder.parent_path());
   return above.empty() ? "." : above;
 }

@@ -9,6 +9,7 @@
 #include "work/SharedWork.h"
 #include "zip/EntryName.h"
 #include "zip/FileDigest.h"
+#include "io/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -167,11 +168,11 @@ FileSource folderSource(const std::string& path) {
   source.path = path;
   source.isArchive = false;
   std::error_code error;
-  fs::recursive_directory_iterator walk(path, fs::directory_options::skip_permission_denied, error);
+  fs::recursive_directory_iterator walk(fileSystemPath(path), fs::directory_options::skip_permission_denied, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     std::error_code unreadable;
     if (!walk->is_regular_file(unreadable)) continue;
-    std::string name = walk->path().lexically_relative(path).generic_string();
+    std::string name = genericUtf8Path(walk->path().lexically_relative(fileSystemPath(path)));
     // The folder's archives are sources of their own.
     if (walk.depth() == 0 && nameKey(extensionOf(name)) == ".pk3") continue;
     source.keys.push_back(nameKey(name));

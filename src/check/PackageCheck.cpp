@@ -8,6 +8,7 @@
 #include "SetChecks.h"
 #include "assets/Archives.h"
 #include "io/FileError.h"
+#include "io/FileStatus.h"
 #include "work/SharedWork.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
     bases.emplace_back();
   };
   for (const std::string& path : paths) {
-    if (std::filesystem::is_directory(path)) {
+    if (isFolder(path)) {
       bases.push_back(folderSource(path));
       for (const std::string& archive : archivesIn(path)) addArchive(archive);
     } else {
@@ -76,7 +77,7 @@ std::size_t CheckReport::count(Severity severity) const {
 }
 
 std::vector<std::string> packagesAt(const std::string& path) {
-  if (std::filesystem::is_directory(path)) return archivesIn(path);
+  if (isFolder(path)) return archivesIn(path);
   return {path};
 }
 

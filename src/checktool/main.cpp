@@ -5,15 +5,17 @@
 #include "CheckCommand.h"
 #include "CheckOptions.h"
 #include "cmdline/CommandLine.h"
+#include "cmdline/Console.h"
 #include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 
 int main(int argc, char* argv[]) {
+  ProgramArguments arguments(argc, argv);
   const char* program = "cratewright-check";
   lookUpTimeZoneOnce();
   raiseOpenFileLimit();
   return runWithOutput(program, [&](std::ostream& out) {
-    const auto parsed = parseCheckOptions(argc, argv);
+    const auto parsed = parseCheckOptions(arguments.count(), arguments.values());
     if (const auto* usage = std::get_if<CheckUsageError>(&parsed)) {
       return usageFailure(program, usage->problem, std::cerr);
     }

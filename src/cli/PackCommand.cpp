@@ -15,6 +15,7 @@
 #include "package/PackageBuild.h"
 #include "resources/ArenaTemplate.h"
 #include "zip/XZip.h"
+#include "io/PathText.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   std::string appDir = options.directory;
   if (appDir.empty()) {
     std::error_code error;
-    appDir = std::filesystem::current_path(error).string();
+    appDir = utf8Path(std::filesystem::current_path(error));
     if (error) {
       err << "Build failed: the current folder cannot be used: " << error.message() << ".\n";
       return 1;

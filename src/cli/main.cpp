@@ -1,17 +1,17 @@
 // cratewright-pack: the window's "Make PK3" for scripts and build servers.
-#include <unistd.h>
-
 #include <iostream>
 #include <variant>
 
 #include "PackCommand.h"
 #include "PackOptions.h"
 #include "cmdline/CommandLine.h"
+#include "cmdline/Console.h"
 #include "io/DiskFileSystem.h"
 #include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 
 int main(int argc, char* argv[]) {
+  ProgramArguments arguments(argc, argv);
   const char* program = "cratewright-pack";
   lookUpTimeZoneOnce();
   raiseOpenFileLimit();
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   // leaving its lock and staged files: the write fails instead, and is told.
   return runWithOutput(program, [&](std::ostream& out) {
     DiskFileSystem files;
-    const auto parsed = parsePackOptions(argc, argv, files);
+    const auto parsed = parsePackOptions(arguments.count(), arguments.values(), files);
     if (const auto* project = std::get_if<ProjectError>(&parsed)) {
       std::cerr << program << ": " << project->problem << '\n';
       return 1;
@@ -29,6 +29,6 @@ int main(int argc, char* argv[]) {
       out << (*info == InfoRequest::Help ? packUsage(program) : versionLine(program) + '\n');
       return 0;
     }
-    return runPackCommand(std::get<PackOptions>(parsed), files, out, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return runPackCommand(std::get<PackOptions>(parsed), files, out, std::cerr, standardErrorIsTerminal());
   });
 }

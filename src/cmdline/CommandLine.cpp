@@ -3,11 +3,11 @@
 #include <getopt.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <iostream>
 
 #include "KeptFailureOutput.h"
+#include "cmdline/Console.h"
 #include "resources/Version.h"
 
 void startOptions() {
@@ -35,7 +35,7 @@ std::string versionLine(std::string_view program) {
 }
 
 int runWithOutput(std::string_view program, const std::function<int(std::ostream& out)>& body) {
-  std::signal(SIGPIPE, SIG_IGN);
+  prepareConsole();
   KeptFailureOutput output(STDOUT_FILENO);
   std::ostream out(&output);
   int status = body(out);

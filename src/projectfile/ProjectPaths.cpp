@@ -1,4 +1,5 @@
 #include "ProjectPaths.h"
+#include "io/PathText.h"
 
 namespace fs = std::filesystem;
 
@@ -6,8 +7,8 @@ namespace {
 
 fs::path absoluteOf(const std::string& path) {
   std::error_code ignored;  // only fails without a working folder; the path then stays as it is
-  const fs::path absolute = fs::absolute(path, ignored);
-  return (absolute.empty() ? fs::path(path) : absolute).lexically_normal();
+  const fs::path absolute = fs::absolute(fileSystemPath(path), ignored);
+  return (absolute.empty() ? fileSystemPath(path) : absolute).lexically_normal();
 }
 
 }  // namespace
@@ -20,11 +21,11 @@ std::string pathForProjectFile(const std::string& path, const fs::path& folder) 
   if (path.empty()) return path;
   const fs::path absolute = absoluteOf(path);
   const fs::path inside = absolute.lexically_relative(folder);
-  if (inside.empty() || *inside.begin() == "..") return absolute.string();
-  return inside.string();
+  if (inside.empty() || *inside.begin() == "..") return utf8Path(absolute);
+  return utf8Path(inside);
 }
 
 std::string pathFromProjectFile(const std::string& stored, const fs::path& folder) {
-  if (stored.empty() || fs::path(stored).is_absolute()) return stored;
-  return (folder / stored).lexically_normal().string();
+  if (stored.empty() || fileSystemPath(stored).is_absolute()) return stored;
+  return utf8Path((folder / fileSystemPath(stored)).lexically_normal());
 }

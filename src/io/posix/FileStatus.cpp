@@ -10,6 +10,7 @@
 
 #include "io/FileError.h"
 #include "io/FileNameLimit.h"
+#include "io/PathText.h"
 
 FileStatus fileStatus(const std::string& path) {
   struct stat info {};
@@ -20,6 +21,18 @@ FileStatus fileStatus(const std::string& path) {
 bool pathExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string realPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(fileSystemPath(path), error);
+  if (error) throw FileError("could not find the real path of", path, error.message());
+  return utf8Path(real);
 }
 
 std::size_t fileNameLimit(const std::string& folder) {

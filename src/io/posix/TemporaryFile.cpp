@@ -37,11 +37,6 @@ TemporaryFile::~TemporaryFile() {
   if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
 }
 
-void TemporaryFile::closeFile() {
-  if (file_) file_->close();
-  file_.reset();
-}
-
 void TemporaryFile::commit(bool durable) {
   if (::chmod(path_.c_str(), modeFor(target_)) != 0) fail(systemReason(errno));
   if (durable) {

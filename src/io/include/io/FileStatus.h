@@ -15,3 +15,10 @@ FileStatus fileStatus(const std::string& path);
 
 // Whether anything at all is at path; anything unreadable counts as absent.
 bool pathExists(const std::string& path);
+
+// Whether path is a folder (or a link to one); anything unreadable counts as none.
+bool isFolder(const std::string& path);
+
+// The path with every link, junction, "." and ".." resolved, as the system
+// finds the file. Throws FileError ("could not find the real path of").
+std::string realPath(const std::string& path);

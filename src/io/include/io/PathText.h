@@ -25,3 +25,5 @@ std::string longPathForm(const std::string& path);
 // change between text and std::filesystem::path goes through these two.
 std::filesystem::path fileSystemPath(std::string_view utf8);
 std::string utf8Path(const std::filesystem::path& path);
+// The same with "/" between folders, as names inside packages are written.
+std::string genericUtf8Path(const std::filesystem::path& path);

@@ -40,6 +40,11 @@ void TemporaryFile::fail(const std::string& reason) const {
   throw FileError("could not write", target_, reason);
 }
 
+void TemporaryFile::closeFile() {
+  if (file_) file_->close();
+  file_.reset();
+}
+
 void TemporaryFile::removeLeftovers(const std::string& target) {
   const std::string prefix = prefixFor(target);
   std::error_code error;

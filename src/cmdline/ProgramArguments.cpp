@@ -1,0 +1,8 @@
+#include "cmdline/Console.h"
+
+#include "SystemArguments.h"
+
+ProgramArguments::ProgramArguments(int argc, char* argv[]) : texts_(systemArguments(argc, argv)) {
+  for (std::string& text : texts_) pointers_.push_back(text.data());
+  pointers_.push_back(nullptr);
+}

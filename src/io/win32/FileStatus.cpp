@@ -1,0 +1,56 @@
+#include "io/FileStatus.h"
+
+#include <windows.h>
+
+#include "FileTimeConversion.h"
+#include "io/Descriptor.h"
+#include "WideText.h"
+#include "io/FileError.h"
+#include "io/FileNameLimit.h"
+
+FileStatus fileStatus(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &data)) {
+    throw FileError("could not read", path, lastWindowsReason());
+  }
+  return {(std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+          static_cast<std::time_t>(fileTimeOf(data.ftLastWriteTime).seconds)};
+}
+
+bool pathExists(const std::string& path) {
+  return ::GetFileAttributesW(widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Asked of the file itself: the system follows every link and junction on the way.
+std::string realPath(const std::string& path) {
+  const Descriptor file(::CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                        path);
+  if (!file.isOpen()) throw FileError("could not find the real path of", path, lastWindowsReason());
+  std::wstring real(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD size = ::GetFinalPathNameByHandleW(file.native(), real.data(), static_cast<DWORD>(real.size()),
+                                                   FILE_NAME_NORMALIZED);
+    if (size == 0) throw FileError("could not find the real path of", path, lastWindowsReason());
+    if (size < real.size()) {
+      real.resize(size);
+      break;
+    }
+    real.resize(size);
+  }
+  // The answer comes in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
+  if (real.starts_with(LR"(\\?\UNC\)")) return "\\\\" + utf8Text(real.substr(8));
+  if (real.starts_with(LR"(\\?\)")) return utf8Text(real.substr(4));
+  return utf8Text(real);
+}
+
+// Every file system Windows writes to (NTFS, FAT32, exFAT, ReFS) takes names
+// of 255 characters, whatever the folder.
+std::size_t fileNameLimit(const std::string&) {
+  return 255;
+}

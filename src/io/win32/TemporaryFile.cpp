@@ -1,0 +1,68 @@
+#include "io/TemporaryFile.h"
+
+#include <windows.h>
+
+#include <random>
+
+#include "WideText.h"
+#include "io/PathText.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kAttempts = 100;
+
+// Fills the trailing "XXXXXX" as mkstemp does.
+void fillUniquePart(std::string& path, std::mt19937& random) {
+  static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kCharacters - 2);
+  for (auto at = path.end() - 6; at != path.end(); ++at) *at = kCharacters[pick(random)];
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
+  const std::string pattern = parentFolder(target_) + "/" + nameFor(target_);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 1;; ++attempt) {
+    path_ = pattern;
+    fillUniquePart(path_, random);
+    const HANDLE file = ::CreateFileW(widePath(path_).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      file_.emplace(file, target_);
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS || attempt == kAttempts) {
+      path_.clear();
+      fail(windowsReason(error));
+    }
+  }
+}
+
+TemporaryFile::~TemporaryFile() {
+  file_.reset();
+  if (!committed_ && !path_.empty()) ::DeleteFileW(widePath(path_).c_str());
+}
+
+void TemporaryFile::commit(bool durable) {
+  if (durable) {
+    // Windows flushes only through a handle that may write.
+    std::optional<Descriptor> reopened;
+    if (!file_) {
+      reopened.emplace(::CreateFileW(widePath(path_).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr),
+                       target_);
+    }
+    const Descriptor& flushed = file_ ? *file_ : *reopened;
+    if (!flushed.isOpen() || !::FlushFileBuffers(flushed.native())) fail(lastWindowsReason());
+  }
+  closeFile();
+  if (!::MoveFileExW(widePath(path_).c_str(), widePath(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    fail(lastWindowsReason());
+  }
+  committed_ = true;
+}
