@@ -19,6 +19,20 @@ void fillUniquePart(std::string& path, std::mt19937& random) {
   for (auto at = path.end() - 6; at != path.end(); ++at) *at = kCharacters[pick(random)];
 }
 
+// Windows says "Access is denied" both for a target the user may not replace and
+// for one another program holds open; only the second can be waited out.
+std::string replaceFailure(const std::string& target) {
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_ACCESS_DENIED) return windowsReason(error);
+  const HANDLE probe =
+      ::CreateFileW(widePath(target).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return windowsReason(error);
+  }
+  return windowsReason(::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error);
+}
+
 }  // namespace
 
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
@@ -62,7 +76,7 @@ void TemporaryFile::commit(bool durable) {
   closeFile();
   if (!::MoveFileExW(widePath(path_).c_str(), widePath(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    fail(lastWindowsReason());
+    fail(replaceFailure(target_));
   }
   committed_ = true;
 }
