@@ -1,0 +1,171 @@
+// What only Windows has: text-mode traps, files held open by other programs,
+// read-only attributes, drive letters and backslashes, long and non-ASCII paths.
+#include <windows.h>
+#include <zip.h>
+
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "io/BuildLock.h"
+#include "io/DiskFileSystem.h"
+#include "io/FileBytes.h"
+#include "io/FileError.h"
+#include "io/FileStatus.h"
+#include "io/PathText.h"
+#include "io/RegularFile.h"
+#include "support/DiskFiles.h"
+#include "support/DoctestCases.h"
+#include "support/TemporaryFolder.h"
+#include "zip/XZip.h"
+
+namespace {
+
+const std::string kTextModeTraps = std::string("\r\n\x1a\0\r\x1a\n\n\r", 9) + std::string(3000, '\x1a') + "\r\n";
+
+std::wstring wide(const std::string& utf8) {
+  const std::u8string text(utf8.begin(), utf8.end());
+  return std::filesystem::path(text).wstring();
+}
+
+// The bytes of one entry, read by libzip.
+std::string entryBytes(const std::string& package, const std::string& name) {
+  int error = 0;
+  zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+  REQUIRE(archive != nullptr);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  REQUIRE(zip_stat(archive, name.c_str(), 0, &stat) == 0);
+  std::string bytes(stat.size, '\0');
+  zip_file_t* entry = zip_fopen(archive, name.c_str(), 0);
+  REQUIRE(entry != nullptr);
+  CHECK(zip_fread(entry, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size()));
+  zip_fclose(entry);
+  zip_close(archive);
+  return bytes;
+}
+
+void pack(const std::string& source, const std::string& package) {
+  XZip zip;
+  zip.AddToArchive(source, package, true, "maps/", 9);
+  zip.Finish();
+}
+
+// Another program's handle on a file, shared as that program chose.
+class HeldOpen {
+ public:
+  HeldOpen(const std::string& path, DWORD sharing)
+      : handle_(::CreateFileW(wide(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    REQUIRE(handle_ != INVALID_HANDLE_VALUE);
+  }
+  ~HeldOpen() { ::CloseHandle(handle_); }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+TEST_CASE("bytes that text mode would change are read, copied and packed exactly") {
+  TemporaryFolder folder;
+  const std::string map = folder.filePath("traps.bsp");
+  writeFile(map, kTextModeTraps);
+  CHECK(readFileBytes(map) == kTextModeTraps);
+
+  DiskFileSystem files;
+  files.copyFile(map, folder.filePath("copy.bsp"));
+  CHECK(fileBytes(folder.filePath("copy.bsp")) == kTextModeTraps);
+  CHECK(fileStatus(folder.filePath("copy.bsp")).modified == fileStatus(map).modified);
+  files.writeAll(folder.filePath("written.bsp"), kTextModeTraps);
+  CHECK(fileBytes(folder.filePath("written.bsp")) == kTextModeTraps);
+
+  pack(map, folder.filePath("traps.pk3"));
+  CHECK(entryBytes(folder.filePath("traps.pk3"), "maps/traps.bsp") == kTextModeTraps);
+}
+
+TEST_CASE("a package that another program holds open") {
+  TemporaryFolder folder;
+  const std::string map = folder.filePath("held.bsp");
+  const std::string package = folder.filePath("held.pk3");
+  writeFile(map, "first");
+  pack(map, package);
+  const std::string before = fileBytes(package);
+  writeFile(map, "second");
+
+  SUBCASE("without letting others replace it: the build fails and changes nothing") {
+    HeldOpen holder(package, FILE_SHARE_READ);
+    try {
+      pack(map, package);
+      FAIL("the package was replaced while held open");
+    } catch (const FileError& failure) {
+      CHECK(failure.reason() == "is in use by another program");
+      CHECK(std::string(failure.what()).find(package) != std::string::npos);
+    }
+    CHECK(fileBytes(package) == before);
+    CHECK(filesBelow(folder.path()) == std::vector<std::string>{"held.bsp", "held.pk3"});
+  }
+  SUBCASE("letting others replace it, as readers should: the build replaces it") {
+    HeldOpen reader(package, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    pack(map, package);
+    CHECK(entryBytes(package, "maps/held.bsp") == "second");
+  }
+  SUBCASE("marked read-only: it may not be replaced") {
+    REQUIRE(::SetFileAttributesW(wide(package).c_str(), FILE_ATTRIBUTE_READONLY));
+    CHECK(replaceProblem(package) == "is read-only");
+    REQUIRE(::SetFileAttributesW(wide(package).c_str(), FILE_ATTRIBUTE_NORMAL));
+  }
+}
+
+TEST_CASE("paths split as Windows users type them") {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* parent;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"drive and backslashes", R"(C:\maps\dm1.bsp)", R"(C:\maps)", "dm1.bsp"},
+      {"drive and slashes", "C:/maps/dm1.bsp", "C:/maps", "dm1.bsp"},
+      {"mixed separators", R"(C:\mapping/maps\dm1.bsp)", R"(C:\mapping/maps)", "dm1.bsp"},
+      {"relative with backslashes", R"(maps\dm1.bsp)", "maps", "dm1.bsp"},
+      {"at a drive's root", R"(C:\dm1.bsp)", R"(C:\)", "dm1.bsp"},
+      {"relative to a drive's folder", "C:dm1.bsp", "C:", "dm1.bsp"},
+      {"on a share", R"(\\server\share\maps\dm1.bsp)", R"(\\server\share\maps)", "dm1.bsp"},
+      {"at a share's root", R"(\\server\share\dm1.bsp)", R"(\\server\share\)", "dm1.bsp"},
+      {"a bare name", "dm1.bsp", ".", "dm1.bsp"},
+  };
+  forEachCase(cases, [](const Case& each) {
+    CHECK(parentFolder(each.path) == each.parent);
+    CHECK(lastPathComponent(each.path) == each.last);
+  });
+}
+
+TEST_CASE("paths past 260 characters and names in any script") {
+  TemporaryFolder folder;
+  std::string deep = folder.path();
+  for (const char* part : {"été", "карта", "地图", "ελληνικά"}) deep += "/" + std::string(part) + std::string(70, 'x');
+  REQUIRE(deep.size() > 300);
+  DiskFileSystem files;
+  files.makeFolders(deep + "/maps");
+  const std::string map = deep + "/maps/deep.bsp";
+  files.writeAll(map, kTextModeTraps);
+  CHECK(readFileBytes(map) == kTextModeTraps);
+  files.copyFile(map, deep + "/copy.bsp");
+  CHECK(fileStatus(deep + "/copy.bsp").size == kTextModeTraps.size());
+  pack(map, deep + "/long.pk3");
+  CHECK(entryBytes(longPathForm(deep + "/long.pk3"), "maps/deep.bsp") == kTextModeTraps);
+}
+
+TEST_CASE("a build lock is held by one build at a time and removed after") {
+  TemporaryFolder folder;
+  const std::string path = folder.filePath("dm1.lock");
+  {
+    const auto held = BuildLock::take(path, std::chrono::milliseconds(0));
+    REQUIRE(held != nullptr);
+    CHECK(BuildLock::take(path, std::chrono::milliseconds(100)) == nullptr);
+  }
+  CHECK_FALSE(pathExists(path));
+  CHECK(BuildLock::take(path, std::chrono::milliseconds(0)) != nullptr);
+}
