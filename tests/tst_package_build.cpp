@@ -104,7 +104,7 @@ class PackageBuildTest : public QObject {
     work.request.deleteDuplicates = true;
     work.build();
     // A shorter map and a new script: nothing of the old ones may remain.
-    writeFile(work.mapPath, mapBytes(1000, 2));
+    writeFile(work.mapPath, QByteArray::fromStdString(mapBytes(1000, 2)));
     work.request.arenaScript = "{\r\nmap \"dm1\"\r\nlongname \"Second take\"\r\n}";
     const QStringList log = work.build();
 
@@ -114,7 +114,7 @@ class PackageBuildTest : public QObject {
                                "Removing duplicate...", "Writting BSP file from cache..."}) +
                       packingLines(1) + closingLines(work.package()));
     QCOMPARE(fileBytes(work.arena()), QByteArray::fromStdString(work.request.arenaScript));
-    QCOMPARE(fileBytes(work.map()), mapBytes(1000, 2));
+    QCOMPARE(fileBytes(work.map()), QByteArray::fromStdString(mapBytes(1000, 2)));
     QCOMPARE(readPackage(work.package()), expectedEntries(work));
   }
 
@@ -123,7 +123,7 @@ class PackageBuildTest : public QObject {
     work.build();
     const QByteArray packageBefore = fileBytes(work.package());
     const QByteArray mapBefore = fileBytes(work.map());
-    writeFile(work.mapPath, mapBytes(5000, 3));
+    writeFile(work.mapPath, QByteArray::fromStdString(mapBytes(5000, 3)));
     work.request.arenaScript = "changed";
 
     QCOMPARE(work.build(), QStringList({kSeparator, "Found duplicate: /output/dm1.arena"}));
@@ -237,11 +237,11 @@ class PackageBuildTest : public QObject {
   }
 
   void failedAdditionLeavesThePackageAsItWas() {
-    BuildWorkspace work{mapBytes(100, 1)};
+    BuildWorkspace work{QByteArray::fromStdString(mapBytes(100, 1))};
     work.request.deleteDuplicates = true;
     work.build();
     const QByteArray before = fileBytes(work.package());
-    writeFile(work.mapPath, mapBytes(200, 2));
+    writeFile(work.mapPath, QByteArray::fromStdString(mapBytes(200, 2)));
     ZipFailingSecondAddition zip;
     const QStringList log = work.build(&zip);
     QCOMPARE(zip.calls, 2);
@@ -404,7 +404,7 @@ class PackageBuildTest : public QObject {
 
   // Each step's progress runs from its start to its end and never past it.
   void progressReachesTheEndOfEachStep() {
-    BuildWorkspace work(mapBytes(12 << 20, 3));  // large enough to be deflated in parts
+    BuildWorkspace work(QByteArray::fromStdString(mapBytes(12 << 20, 3)));  // large enough to be deflated in parts
     QList<QPair<std::uint64_t, std::uint64_t>> reports;
     const WorkWatch watch{{}, [&](std::uint64_t done, std::uint64_t total) { reports.append({done, total}); }};
     XZip zip;

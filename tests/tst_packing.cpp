@@ -105,8 +105,9 @@ class PackingTest : public QObject {
     QFETCH(int, optionBits);
     QFETCH(int, mapSize);
     Inputs inputs;
-    const QMap<QString, QByteArray> expected{
-        {"maps/dm1.bsp", mapBytes(mapSize, 5)}, {"gfx/noise.jpg", randomBytes(20000)}, {"scripts/empty.arena", ""}};
+    const QMap<QString, QByteArray> expected{{"maps/dm1.bsp", QByteArray::fromStdString(mapBytes(mapSize, 5))},
+                                             {"gfx/noise.jpg", randomBytes(20000)},
+                                             {"scripts/empty.arena", ""}};
     XZip zip;
     zip.AddToArchive(inputs.add("dm1.bsp", expected["maps/dm1.bsp"]), inputs.package, true, "maps/", level);
     zip.AddToArchive(inputs.add("noise.jpg", expected["gfx/noise.jpg"]), inputs.package, true, "gfx/", level);
@@ -138,7 +139,7 @@ class PackingTest : public QObject {
 
   void higherLevelsMakeSmallerPackages() {
     Inputs inputs;
-    const std::string map = inputs.add("dm1.bsp", mapBytes(400000, 6));
+    const std::string map = inputs.add("dm1.bsp", QByteArray::fromStdString(mapBytes(400000, 6)));
     QMap<int, qint64> sizes;
     for (const int level : {1, 6, 9}) {
       XZip zip;
@@ -175,7 +176,8 @@ class PackingTest : public QObject {
              "could not add \"" + QString::fromStdString(map) + "\" as \"maps/dm1.bsp\" to \"" + inputs.packagePath() +
                  "\": File already exists");
     DamagingZip damaging;
-    damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
+    damaging.AddToArchive(inputs.add("e1.bsp", QByteArray::fromStdString(mapBytes(5000, 2))), inputs.package, true,
+                          "maps/", 1);
     QCOMPARE(failureOf([&] { damaging.Finish(); }),
              "could not write \"" + inputs.packagePath() + "\": \"maps/e1.bsp\" read back damaged");
     QCOMPARE(fileBytes(inputs.packagePath()), before);
@@ -202,7 +204,8 @@ class PackingTest : public QObject {
     QFETCH(QString, reason);
     Inputs inputs;
     DamagingZip damaging(damage);
-    damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
+    damaging.AddToArchive(inputs.add("e1.bsp", QByteArray::fromStdString(mapBytes(5000, 2))), inputs.package, true,
+                          "maps/", 1);
     QCOMPARE(failureOf([&] { damaging.Finish(); }), "could not write \"" + inputs.packagePath() + "\": " + reason);
     QVERIFY(!QFileInfo::exists(inputs.packagePath()));
   }

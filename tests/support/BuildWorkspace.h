@@ -20,7 +20,8 @@ class RecordingLog : public P1 {
 // A fresh program folder, a map and a screenshot, and the request that builds them.
 class BuildWorkspace {
  public:
-  explicit BuildWorkspace(const QByteArray& map = mapBytes(200000, 1), const QByteArray& shot = shotBytes(3000, 9)) {
+  explicit BuildWorkspace(const QByteArray& map = QByteArray::fromStdString(mapBytes(200000, 1)),
+                          const QByteArray& shot = QByteArray::fromStdString(shotBytes(3000, 9))) {
     writeFile(mapPath, map);
     writeFile(shotPath, shot);
     request = BuildRequest{.App_Dir = appDir.path().toStdString(),
