@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using PackageEntries = std::map<std::string, std::string>;
 
@@ -45,6 +46,12 @@ inline PackageEntries readPackage(const std::string& path) {
     entries.emplace(info.name, entryBytes(archive.get(), static_cast<zip_uint64_t>(index), info.size));
   }
   return entries;
+}
+
+inline std::vector<std::string> entryNames(const PackageEntries& entries) {
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(entry.first);
+  return names;
 }
 
 // Writes a package holding these entries, stored, as another zip tool would.
