@@ -12,10 +12,10 @@
 #include <future>
 
 #include "shell/Pictures.h"
-#include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
+#include "support/SampleFiles.h"
 #include "support/TestWindow.h"
 #include "zip/XZip.h"
 

@@ -12,8 +12,8 @@
 #include "io/BuildLock.h"
 #include "io/FileError.h"
 #include "package/PackageMembers.h"
-#include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"
+#include "support/QtBuildWorkspace.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "project/MapPick.h"
 #include "project/ScreenshotPick.h"
 #include "resources/ArenaTemplate.h"
-#include "support/BuildWorkspace.h"
 #include "support/OddFiles.h"
+#include "support/QtBuildWorkspace.h"
 #include "support/ScriptedPicker.h"
 
 namespace {
