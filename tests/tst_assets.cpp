@@ -527,7 +527,7 @@ class AssetsTest : public QObject {
     const DataFolder folder(header, {}, {}, Base::None);
     QFile map(folder.mapPath());
     QVERIFY(map.resize(144 + kLump));  // sparse: costs no disk
-    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     QProcess process;
     process.start("sh",
                   {"-c", "ulimit -v 524288 && exec \"$0\" \"$@\"", PACK_PROGRAM, "-C", folder.root.filePath("app"),
@@ -666,7 +666,7 @@ class AssetsTest : public QObject {
                                      "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
                                     entities);
     const DataFolder folder(map, source, stock, Base::Archive);
-    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
 
@@ -717,7 +717,7 @@ class AssetsTest : public QObject {
         "{\n\"classname\" \"worldspawn\"\n}\n"
         "{\n\"classname\" \"misc_model\"\n\"model\" \".ssh/id_rsa\"\n}\n";
     const DataFolder folder(mapUsing({}, entities), {{".ssh/id_rsa", "key"}}, {}, Base::None);
-    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
     const QString line = "Left out: .ssh/id_rsa: it is hidden (a part of its name starts with \".\")";
@@ -742,7 +742,7 @@ class AssetsTest : public QObject {
   // --strict fails on it and says to give --base; without --strict it is listed.
   void strictWithoutBaseFailsOnFilesFoundNowhere() {
     const DataFolder folder(mapUsing({"textures/mymap/gone"}), {}, {}, Base::None);
-    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
     const QString line = "Not found (may be stock): textures/mymap/gone (mymap.bsp: shader 0 \"textures/mymap/gone\")";
@@ -761,7 +761,7 @@ class AssetsTest : public QObject {
 
   void renamedBuildPacksTheBotFileUnderTheWorkName() {
     const DataFolder folder(mapUsing({}), {{"maps/mymap.aas", "bots"}}, {}, Base::None);
-    writeFile(folder.root.filePath("shot.jpg"), kJpegStart + "shot");
+    writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const Run built =
         pack({"-C", app, "-n", "other", "--assets", "--why", folder.mapPath(), folder.root.filePath("shot.jpg")},

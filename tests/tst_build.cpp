@@ -12,10 +12,10 @@
 #include <future>
 
 #include "shell/Pictures.h"
-#include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
+#include "support/SampleFiles.h"
 #include "support/TestWindow.h"
 #include "zip/XZip.h"
 
@@ -30,7 +30,7 @@ class Project {
   explicit Project(bool chooseScreenshot = true, Form1::Platform platform = {}) : window(std::move(platform)) {
     mapPath = inputs.filePath("dm1.bsp");
     shotPath = inputs.filePath("level shot.jpg");
-    writeFile(mapPath, mapBytes(200000, 1));
+    writeFile(mapPath, QByteArray::fromStdString(mapBytes(200000, 1)));
     QImage shot(128, 96, QImage::Format_RGB32);
     shot.fill(Qt::darkCyan);
     shot.save(shotPath, "JPEG");

@@ -12,8 +12,8 @@
 #include "io/BuildLock.h"
 #include "io/FileError.h"
 #include "package/PackageMembers.h"
-#include "support/BuildWorkspace.h"
 #include "support/PackageReader.h"
+#include "support/QtBuildWorkspace.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ class BuildFaultsTest : public QObject {
     for (int run = 0; run < 6; ++run) {
       const QString folder = work.inputs.filePath("run" + QString::number(run));
       QDir().mkpath(folder);
-      maps << mapBytes(3 << 20, 100 + run);
+      maps << QByteArray::fromStdString(mapBytes(3 << 20, 100 + run));
       writeFile(folder + "/dm1.bsp", maps.last());
       auto* build = new QProcess(this);
       build->start(QStringLiteral(PACK_PROGRAM),

@@ -18,7 +18,7 @@ using Entries = QList<RawEntry>;
 // Package file names (their load order) and what each holds.
 using Packages = QMap<QString, Entries>;
 
-const QByteArray kJpeg = kJpegStart + QByteArray(60, 'j');
+const QByteArray kJpeg = QByteArray::fromStdString(kJpegStart) + QByteArray(60, 'j');
 
 QByteArray arena(const QByteArray& map) {
   return "{\r\nmap \"" + map + "\"\r\nlongname \"A map\"\r\ntype \"dm\"\r\n}";
@@ -166,7 +166,7 @@ class CheckTest : public QObject {
         "error arena-unknown-map good.pk3: scripts/good.arena");
     row("no levelshot", without(good, "gfx/menus/levelshots/good.jpg"),
         "warning map-no-levelshot good.pk3: maps/good.bsp");
-    row("levelshot not a JPEG", with(good, {"gfx/menus/levelshots/good.jpg", kPngHeader}),
+    row("levelshot not a JPEG", with(good, {"gfx/menus/levelshots/good.jpg", QByteArray::fromStdString(kPngHeader)}),
         "error levelshot-not-jpeg good.pk3: gfx/menus/levelshots/good.jpg");
     row("missing custom file", without(good, "textures/good/floor.tga"),
         "error map-missing-file good.pk3: maps/good.bsp");

@@ -33,7 +33,7 @@ bool lastDialogWas(const TestWindow& window, const std::string& title, const std
 // A compiled map (as far as its header goes) in the window's program folder.
 QString mapFile(const TestWindow& window, const QString& name) {
   const QString path = window.path(name);
-  writeFile(path, kMapHeader + "lumps");
+  writeFile(path, QByteArray::fromStdString(kMapHeader + "lumps"));
   return path;
 }
 

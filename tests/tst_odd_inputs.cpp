@@ -14,8 +14,8 @@
 #include "project/MapPick.h"
 #include "project/ScreenshotPick.h"
 #include "resources/ArenaTemplate.h"
-#include "support/BuildWorkspace.h"
 #include "support/OddFiles.h"
+#include "support/QtBuildWorkspace.h"
 #include "support/ScriptedPicker.h"
 
 namespace {
@@ -72,7 +72,7 @@ const std::vector<OddInput> kOddInputs{
      "Build failed: could not read \"%1\": No such file or directory."},
     {"unreadable map", Member::Map, "locked.bsp",
      [](const std::string& path) {
-       writeFile(QString::fromStdString(path), kMapHeader);
+       writeFile(QString::fromStdString(path), QByteArray::fromStdString(kMapHeader));
        makeUnreadable(path);
      },
      "Warning: the map \"%1\" cannot be read: Permission denied.",
@@ -85,7 +85,7 @@ const std::vector<OddInput> kOddInputs{
      "Warning: the screenshot \"%1\" is an empty file, not a JPEG picture; the game shows levelshots only as JPEG.",
      "dm1.pk3 Done."},
     {"PNG named .jpg", Member::Screenshot, "shot.png.jpg",
-     [](const std::string& path) { writeFile(QString::fromStdString(path), kPngHeader); },
+     [](const std::string& path) { writeFile(QString::fromStdString(path), QByteArray::fromStdString(kPngHeader)); },
      "Warning: the screenshot \"%1\" is a PNG picture, not a JPEG picture; the game shows levelshots only as JPEG.",
      "dm1.pk3 Done."},
     {"text named .bsp", Member::Map, "notes.bsp",
@@ -200,7 +200,7 @@ class OddInputsTest : public QObject {
     QVERIFY(::rename(work.mapPath.toLocal8Bit().constData(), work.request.BSP_File.c_str()) == 0);
     work.request.Work_Name = workNameFromMapPath(work.request.BSP_File);
     QCOMPARE(work.build().last(), "dm1.pk3 Done.");
-    QCOMPARE(fileBytes(work.map()), mapBytes(200000, 1));
+    QCOMPARE(fileBytes(work.map()), QByteArray::fromStdString(mapBytes(200000, 1)));
 
     // A map whose own name is not UTF-8 gives a work name the package cannot store.
     BuildWorkspace another;
@@ -238,7 +238,7 @@ class OddInputsTest : public QObject {
     }
     const QByteArray stagedMap = fileBytes(work.map());
     const QByteArray packageBefore = kind == "read-only" ? fileBytes(work.package()) : QByteArray();
-    writeFile(work.mapPath, mapBytes(1000, 2));
+    writeFile(work.mapPath, QByteArray::fromStdString(mapBytes(1000, 2)));
 
     QCOMPARE(work.build().last(),
              "Build refused: cannot replace the package \"" + work.package() + "\": " + reason + ".");
@@ -288,7 +288,7 @@ class OddInputsTest : public QObject {
     const BuildWorkspace work;
     const QString png = work.inputs.filePath("shot.png.jpg");
     const QString text = work.inputs.filePath("notes.bsp");
-    writeFile(png, kPngHeader);
+    writeFile(png, QByteArray::fromStdString(kPngHeader));
     writeFile(text, "not a map\n");
     const auto pack = [&](const QStringList& arguments) {
       QProcess program;

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "support/BuildWorkspace.h"
+#include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"

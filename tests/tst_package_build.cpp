@@ -1,24 +1,55 @@
 // The build's rules, driven through the core alone: the same for the window and
 // the command line.
-#include <QDir>
-#include <QFileInfo>
-#include <QtTest>
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "io/FileError.h"
+#include "io/PathText.h"
 #include "package/BuildPlan.h"
 #include "support/BuildWorkspace.h"
-#include "support/PackageReader.h"
+#include "support/DoctestCases.h"
+#include "support/DoctestPrinting.h"
+#include "support/EnvironmentVariable.h"
+#include "support/PackageEntries.h"
+#include "support/PythonZipReader.h"
+#include "support/Sha256.h"
 
 namespace {
 
-const QString kSeparator(114, QLatin1Char('-'));
+const std::string kSeparator(114, '-');
 
-QString sizeOf(const QString& path) {
-  return QString::number(QFileInfo(path).size());
+std::string sizeOf(const std::string& path) {
+  return std::to_string(fileSize(path));
 }
 
-QStringList stagingLines(const BuildWorkspace& work) {
+Lines joined(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The lines from `from` on, `count` of them at most.
+Lines linesFrom(const Lines& lines, std::size_t from, std::size_t count = std::string::npos) {
+  from = std::min(from, lines.size());
+  return {lines.begin() + static_cast<std::ptrdiff_t>(from),
+          lines.begin() + static_cast<std::ptrdiff_t>(from + std::min(count, lines.size() - from))};
+}
+
+bool holds(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+Lines stagingLines(const BuildWorkspace& work) {
   return {kSeparator,
           "Building arena file...",
           "Caching ScreenShot file...(" + sizeOf(work.shotPath) + "B)",
@@ -27,22 +58,32 @@ QStringList stagingLines(const BuildWorkspace& work) {
           "Writting BSP file from cache..."};
 }
 
-QStringList packingLines(int level) {
-  return {"Creating PK3, Compression level " + QString::number(level) + " ...", "Packing /maps/dm1.bsp",
+Lines packingLines(int level) {
+  return {"Creating PK3, Compression level " + std::to_string(level) + " ...", "Packing /maps/dm1.bsp",
           "Packing /gfx/menus/levelshots/dm1.jpg", "Packing /scripts/dm1.arena"};
 }
 
-QStringList closingLines(const QString& package) {
+Lines closingLines(const std::string& package) {
   return {"Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes, read back and checked", "dm1.pk3 Done."};
 }
 
-QMap<QString, QByteArray> expectedEntries(const BuildWorkspace& work) {
+PackageEntries expectedEntries(const BuildWorkspace& work) {
   return {{"maps/dm1.bsp", fileBytes(work.mapPath)},
           {"gfx/menus/levelshots/dm1.jpg", fileBytes(work.shotPath)},
-          {"scripts/dm1.arena", QByteArray::fromStdString(work.request.arenaScript)}};
+          {"scripts/dm1.arena", work.request.arenaScript}};
 }
 
-// The real component, failing its second addition the way a full disk would.
+// An extra field id in a header's list of them.
+bool holdsId(const nlohmann::json& ids, int id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::chrono::sys_seconds utc(int year, unsigned month, unsigned day, int hour, int minute, int second) {
+  namespace chrono = std::chrono;
+  return chrono::sys_days{chrono::year{year} / chrono::month{month} / chrono::day{day}} + chrono::hours{hour} +
+         chrono::minutes{minute} + chrono::seconds{second};
+}
+
 // Keeps every line, and runs a hook after each.
 class HookedLog : public RecordingLog {
  public:
@@ -53,6 +94,7 @@ class HookedLog : public RecordingLog {
   std::function<void()> after;
 };
 
+// The real component, failing its second addition the way a full disk would.
 class ZipFailingSecondAddition : public XZip {
  public:
   void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
@@ -65,389 +107,387 @@ class ZipFailingSecondAddition : public XZip {
 
 }  // namespace
 
-class PackageBuildTest : public QObject {
-  Q_OBJECT
+TEST_CASE("the first build stages and packs the three files") {
+  BuildWorkspace work;
+  const Lines log = work.build();
 
- private slots:
-  void firstBuildStagesAndPacksTheThreeFiles() {
-    BuildWorkspace work;
-    const QStringList log = work.build();
+  CHECK(log == joined({stagingLines(work), packingLines(1), closingLines(work.package())}));
+  CHECK(work.outcome.packaged());
+  CHECK(work.outcome.line == "dm1.pk3 Done.");
+  CHECK(work.outcome.screenshotStaged);
+  CHECK(fileBytes(work.arena()) == "{\r\nmap \"dm1\"\r\n}");
+  CHECK(fileBytes(work.shot()) == fileBytes(work.shotPath));
+  CHECK(fileBytes(work.map()) == fileBytes(work.mapPath));
+  const PackageEntries expected = expectedEntries(work);
+  CHECK(readPackage(work.package()) == expected);
 
-    QCOMPARE(log, stagingLines(work) + packingLines(1) + closingLines(work.package()));
-    QVERIFY(work.outcome.packaged());
-    QCOMPARE(work.outcome.line, "dm1.pk3 Done.");
-    QVERIFY(work.outcome.screenshotStaged);
-    QCOMPARE(fileBytes(work.arena()), QByteArray("{\r\nmap \"dm1\"\r\n}"));
-    QCOMPARE(fileBytes(work.shot()), fileBytes(work.shotPath));
-    QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
-    QCOMPARE(readPackage(work.package()), expectedEntries(work));
-
-    // What a loader that knows only plain zip needs: no folders, no data
-    // descriptors, no zip64, stored or deflated entries with intact data.
-    const QJsonObject inspected = inspectPackage(work.package());
-    QVERIFY(inspected["first_bad_entry"].isNull());
-    QCOMPARE(inspected["entries"].toArray().size(), 3);
-    for (const QJsonValue& entry : inspected["entries"].toArray()) {
-      const QString name = entry["name"].toString();
-      QCOMPARE(entry["sha256"].toString(), sha256(expectedEntries(work).value(name)));
-      QVERIFY(entry["compress_type"].toInt() == 8 || entry["compress_type"].toInt() == 0);
-      QCOMPARE(entry["flag_bits"].toInt() & 8, 0);
-      QCOMPARE(entry["local"]["flag_bits"].toInt() & 8, 0);
-      QVERIFY(entry["local"]["signature_ok"].toBool());
-      QVERIFY2(!entry["central_extra_ids"].toArray().contains(1), qPrintable(name));
-      QVERIFY2(!entry["local"]["extra_ids"].toArray().contains(1), qPrintable(name));
-    }
+  // What a loader that knows only plain zip needs: no folders, no data
+  // descriptors, no zip64, stored or deflated entries with intact data.
+  const nlohmann::json inspected = inspectPackage(work.package());
+  CHECK(inspected.at("first_bad_entry").is_null());
+  CHECK(inspected.at("entries").size() == 3);
+  for (const nlohmann::json& entry : inspected.at("entries")) {
+    const std::string name = entry.at("name");
+    CAPTURE(name);
+    CHECK(entry.at("sha256") == sha256(expected.at(name)));
+    const int method = entry.at("compress_type");
+    const bool storedOrDeflated = method == 0 || method == 8;
+    CHECK(storedOrDeflated);
+    CHECK((entry.at("flag_bits").get<int>() & 8) == 0);
+    CHECK((entry.at("local").at("flag_bits").get<int>() & 8) == 0);
+    CHECK(entry.at("local").at("signature_ok") == true);
+    CHECK_FALSE(holdsId(entry.at("central_extra_ids"), 1));
+    CHECK_FALSE(holdsId(entry.at("local").at("extra_ids"), 1));
   }
+}
 
-  void rebuildWithReplaceReplacesEverything() {
-    BuildWorkspace work;
-    work.request.deleteDuplicates = true;
-    work.build();
-    // A shorter map and a new script: nothing of the old ones may remain.
-    writeFile(work.mapPath, mapBytes(1000, 2));
-    work.request.arenaScript = "{\r\nmap \"dm1\"\r\nlongname \"Second take\"\r\n}";
-    const QStringList log = work.build();
+TEST_CASE("a rebuild with replace replaces everything") {
+  BuildWorkspace work;
+  work.request.deleteDuplicates = true;
+  work.build();
+  // A shorter map and a new script: nothing of the old ones may remain.
+  writeFile(work.mapPath, mapBytes(1000, 2));
+  work.request.arenaScript = "{\r\nmap \"dm1\"\r\nlongname \"Second take\"\r\n}";
+  const Lines log = work.build();
 
-    QCOMPARE(log, QStringList({kSeparator, "Found duplicate, removing...", "Building arena file...",
-                               "Caching ScreenShot file...(" + sizeOf(work.shotPath) + "B)", "Removing duplicate...",
-                               "Writting screenshot file from cache...", "Caching BSP file...(1000B)",
-                               "Removing duplicate...", "Writting BSP file from cache..."}) +
-                      packingLines(1) + closingLines(work.package()));
-    QCOMPARE(fileBytes(work.arena()), QByteArray::fromStdString(work.request.arenaScript));
-    QCOMPARE(fileBytes(work.map()), mapBytes(1000, 2));
-    QCOMPARE(readPackage(work.package()), expectedEntries(work));
-  }
+  CHECK(log == joined({{kSeparator, "Found duplicate, removing...", "Building arena file...",
+                        "Caching ScreenShot file...(" + sizeOf(work.shotPath) + "B)", "Removing duplicate...",
+                        "Writting screenshot file from cache...", "Caching BSP file...(1000B)", "Removing duplicate...",
+                        "Writting BSP file from cache..."},
+                       packingLines(1),
+                       closingLines(work.package())}));
+  CHECK(fileBytes(work.arena()) == work.request.arenaScript);
+  CHECK(fileBytes(work.map()) == mapBytes(1000, 2));
+  CHECK(readPackage(work.package()) == expectedEntries(work));
+}
 
-  void stagedArenaWithoutReplaceStopsTheBuild() {
-    BuildWorkspace work;
-    work.build();
-    const QByteArray packageBefore = fileBytes(work.package());
-    const QByteArray mapBefore = fileBytes(work.map());
-    writeFile(work.mapPath, mapBytes(5000, 3));
-    work.request.arenaScript = "changed";
+TEST_CASE("a staged arena without replace stops the build") {
+  BuildWorkspace work;
+  work.build();
+  const std::string packageBefore = fileBytes(work.package());
+  const std::string mapBefore = fileBytes(work.map());
+  writeFile(work.mapPath, mapBytes(5000, 3));
+  work.request.arenaScript = "changed";
 
-    QCOMPARE(work.build(), QStringList({kSeparator, "Found duplicate: /output/dm1.arena"}));
-    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
-    QVERIFY(!work.outcome.screenshotStaged);
-    QCOMPARE(fileBytes(work.map()), mapBefore);
-    QCOMPARE(fileBytes(work.package()), packageBefore);
-    QCOMPARE(fileBytes(work.arena()), QByteArray("{\r\nmap \"dm1\"\r\n}"));
-  }
+  CHECK(work.build() == Lines{kSeparator, "Found duplicate: /output/dm1.arena"});
+  CHECK(work.outcome.ending == BuildOutcome::Ending::Stopped);
+  CHECK_FALSE(work.outcome.screenshotStaged);
+  CHECK(fileBytes(work.map()) == mapBefore);
+  CHECK(fileBytes(work.package()) == packageBefore);
+  CHECK(fileBytes(work.arena()) == "{\r\nmap \"dm1\"\r\n}");
+}
 
-  void chosenLevelReachesTheArchive_data() {
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("deflateSpeedBits");  // general-purpose flag bits 1-2
-    QTest::newRow("CMP1") << 1 << 4;
-    QTest::newRow("CMP5") << 5 << 0;
-    QTest::newRow("CMP9") << 9 << 2;
-  }
-  void chosenLevelReachesTheArchive() {
-    QFETCH(int, level);
-    QFETCH(int, deflateSpeedBits);
+TEST_CASE("the chosen level reaches the archive") {
+  struct Case {
+    const char* name;
+    int level;
+    int deflateSpeedBits;  // general-purpose flag bits 1-2
+  };
+  const Case cases[] = {{"CMP1", 1, 4}, {"CMP5", 5, 0}, {"CMP9", 9, 2}};
+  forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
     // Built first at another level, so the entries are replaced at the chosen one.
     work.request.deleteDuplicates = true;
-    work.request.level = level == 9 ? 1 : 9;
+    work.request.level = test.level == 9 ? 1 : 9;
     work.build();
-    work.request.level = level;
-    QCOMPARE(work.build().mid(9, 4), packingLines(level));
-    for (const QJsonValue& entry : inspectPackage(work.package())["entries"].toArray()) {
-      if (entry["name"].toString() != "maps/dm1.bsp") continue;
-      QCOMPARE(entry["compress_type"].toInt(), 8);
-      QCOMPARE(entry["flag_bits"].toInt() & 6, deflateSpeedBits);
+    work.request.level = test.level;
+    CHECK(linesFrom(work.build(), 9, 4) == packingLines(test.level));
+    for (const nlohmann::json& entry : inspectPackage(work.package()).at("entries")) {
+      if (entry.at("name") != "maps/dm1.bsp") continue;
+      CHECK(entry.at("compress_type") == 8);
+      CHECK((entry.at("flag_bits").get<int>() & 6) == test.deflateSpeedBits);
     }
-  }
+  });
+}
 
-  void packageKeepsEntriesOfOtherNames() {
+TEST_CASE("the package keeps entries of other names") {
+  BuildWorkspace work;
+  makeFolders(work.appDir.filePath("PK3"));
+  REQUIRE(writePackage(work.package(), {{"readme.txt", "made by hand"}, {"maps/dm1.bsp", "made by hand"}}));
+
+  const Lines log = work.build();
+  PackageEntries expected = expectedEntries(work);
+  expected.emplace("readme.txt", "made by hand");
+  CHECK(readPackage(work.package()) == expected);
+  CHECK(log.back() == "dm1.pk3 Done.");
+  CHECK(holds(log, "Result: dm1.pk3 holds 4 entries, " + sizeOf(work.package()) + " bytes, read back and checked"));
+}
+
+TEST_CASE("empty inputs are copied and packed") {
+  BuildWorkspace work{"", ""};
+  work.request.arenaScript.clear();
+  const Lines log = work.build();
+  CHECK(holds(log, "Caching ScreenShot file...(0B)"));
+  CHECK(holds(log, "Caching BSP file...(0B)"));
+  CHECK(log.back() == "dm1.pk3 Done.");
+  for (const std::string& staged : {work.arena(), work.shot(), work.map()}) {
+    CAPTURE(staged);
+    CHECK(fileSize(staged) == 0);
+  }
+  CHECK(readPackage(work.package()) == expectedEntries(work));
+}
+
+TEST_CASE("a failed step is one line and keeps what was staged") {
+  struct Case {
+    const char* name;
+    std::function<void(BuildWorkspace&)> arrange;
+    std::function<std::string(const BuildWorkspace&)> expectedLine;
+    Lines stagedBefore;  // files the build had written when the step failed
+  };
+  const Case cases[] = {
+      // Inputs are found unreadable before anything is staged.
+      {"map gone since it was picked",
+       [](BuildWorkspace& w) { removeFile(w.mapPath); },
+       [](const BuildWorkspace& w) {
+         return "Build failed: could not read \"" + w.mapPath + "\": No such file or directory.";
+       },
+       {}},
+      {"map never chosen",
+       [](BuildWorkspace& w) { w.request.BSP_File.clear(); },
+       [](const BuildWorkspace&) { return std::string("Build failed: no BSP map has been set."); },
+       {}},
+      {"screenshot never chosen",
+       [](BuildWorkspace& w) { w.request.SS_File.clear(); },
+       [](const BuildWorkspace&) { return std::string("Build failed: no screenshot has been set."); },
+       {}},
+      {"a folder where the staged map goes",
+       [](BuildWorkspace& w) { makeFolders(w.map()); },
+       [](const BuildWorkspace& w) { return "Build failed: could not write \"" + w.map() + "\": Is a directory."; },
+       {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
+      {"a file where the staging folder goes",
+       [](BuildWorkspace& w) {
+         makeFolders(w.staged("gfx/menus"));
+         writeFile(w.staged("gfx/menus/levelshots"), "not a folder");
+       },
+       [](const BuildWorkspace& w) {
+         return "Build failed: could not create the folder \"" + w.staged("gfx/menus/levelshots") +
+                "\": Not a directory.";
+       },
+       {"scripts/dm1.arena"}},
+  };
+  forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
-    QDir(work.appDir.path()).mkpath("PK3");
-    QVERIFY(writePackage(work.package(), {{"readme.txt", "made by hand"}, {"maps/dm1.bsp", "made by hand"}}));
+    test.arrange(work);
+    const Lines log = work.build();
+    CHECK(work.outcome.ending == BuildOutcome::Ending::Failed);
+    CHECK(log.back() == test.expectedLine(work));
+    CHECK(std::count_if(log.begin(), log.end(),
+                        [](const std::string& line) { return line.find("Build failed") != std::string::npos; }) == 1);
+    for (const std::string& staged : test.stagedBefore) CHECK_MESSAGE(pathExists(work.staged(staged)), staged);
+    if (test.stagedBefore.empty()) CHECK(isEmptyFolder(work.appDir.path()));
+    CHECK_FALSE(pathExists(work.appDir.filePath("PK3")));
+  });
+}
 
-    const QStringList log = work.build();
-    QMap<QString, QByteArray> expected = expectedEntries(work);
-    expected.insert("readme.txt", "made by hand");
-    QCOMPARE(readPackage(work.package()), expected);
-    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
-    QVERIFY(
-        log.contains("Result: dm1.pk3 holds 4 entries, " + sizeOf(work.package()) + " bytes, read back and checked"));
-  }
+TEST_CASE("a failed addition leaves the package as it was") {
+  BuildWorkspace work{mapBytes(100, 1)};
+  work.request.deleteDuplicates = true;
+  work.build();
+  const std::string before = fileBytes(work.package());
+  writeFile(work.mapPath, mapBytes(200, 2));
+  ZipFailingSecondAddition zip;
+  const Lines log = work.build(&zip);
+  CHECK(zip.calls == 2);
+  CHECK(linesFrom(log, log.size() - 2) ==
+        Lines{"Packing /gfx/menus/levelshots/dm1.jpg", "Build failed: could not add \"" + work.shot() + "\" to \"" +
+                                                           work.package() + "\": No space left on device."});
+  CHECK(fileBytes(work.package()) == before);
+}
 
-  void emptyInputsAreCopiedAndPacked() {
-    BuildWorkspace work{QByteArray(), QByteArray()};
-    work.request.arenaScript.clear();
-    const QStringList log = work.build();
-    QVERIFY(log.contains("Caching ScreenShot file...(0B)"));
-    QVERIFY(log.contains("Caching BSP file...(0B)"));
-    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
-    for (const QString& staged : {work.arena(), work.shot(), work.map()}) {
-      QVERIFY2(QFileInfo(staged).isFile() && QFileInfo(staged).size() == 0, qPrintable(staged));
-    }
-    QCOMPARE(readPackage(work.package()), expectedEntries(work));
-  }
+TEST_CASE("a package path holding something else is reported and left alone") {
+  BuildWorkspace work;
+  makeFolders(work.appDir.filePath("PK3"));
+  writeFile(work.package(), "my notes, not an archive");
 
-  void failedStepIsOneLineAndKeepsWhatWasStaged() {
-    struct Case {
-      const char* name;
-      std::function<void(BuildWorkspace&)> arrange;
-      std::function<QString(const BuildWorkspace&)> expectedLine;
-      QStringList stagedBefore;  // files the build had written when the step failed
-    };
-    const QList<Case> cases{
-        // Inputs are found unreadable before anything is staged.
-        {"map gone since it was picked",
-         [](BuildWorkspace& w) { QFile::remove(w.mapPath); },
-         [](const BuildWorkspace& w) {
-           return "Build failed: could not read \"" + w.mapPath + "\": No such file or directory.";
-         },
-         {}},
-        {"map never chosen",
-         [](BuildWorkspace& w) { w.request.BSP_File.clear(); },
-         [](const BuildWorkspace&) { return QStringLiteral("Build failed: no BSP map has been set."); },
-         {}},
-        {"screenshot never chosen",
-         [](BuildWorkspace& w) { w.request.SS_File.clear(); },
-         [](const BuildWorkspace&) { return QStringLiteral("Build failed: no screenshot has been set."); },
-         {}},
-        {"a folder where the staged map goes",
-         [](BuildWorkspace& w) { QDir().mkpath(w.map()); },
-         [](const BuildWorkspace& w) { return "Build failed: could not write \"" + w.map() + "\": Is a directory."; },
-         {"scripts/dm1.arena", "gfx/menus/levelshots/dm1.jpg"}},
-        {"a file where the staging folder goes",
-         [](BuildWorkspace& w) {
-           QDir().mkpath(w.staged("gfx/menus"));
-           writeFile(w.staged("gfx/menus/levelshots"), "not a folder");
-         },
-         [](const BuildWorkspace& w) {
-           return "Build failed: could not create the folder \"" + w.staged("gfx/menus/levelshots") +
-                  "\": Not a directory.";
-         },
-         {"scripts/dm1.arena"}},
-    };
-    for (const Case& test : cases) {
-      BuildWorkspace work;
-      test.arrange(work);
-      const QStringList log = work.build();
-      QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Failed);
-      QCOMPARE(log.last(), test.expectedLine(work));
-      QCOMPARE(log.filter("Build failed").size(), 1);
-      for (const QString& staged : test.stagedBefore) QVERIFY2(QFileInfo::exists(work.staged(staged)), test.name);
-      if (test.stagedBefore.isEmpty()) QVERIFY2(QDir(work.appDir.path()).isEmpty(), test.name);
-      QVERIFY2(!QFileInfo::exists(work.appDir.filePath("PK3")), test.name);
-    }
-  }
+  const Lines log = work.build();
+  CHECK(linesFrom(log, 6) == Lines{packingLines(1)[0], packingLines(1)[1],
+                                   "Build failed: could not add \"" + work.map() + "\" as \"maps/dm1.bsp\" to \"" +
+                                       work.package() + "\": Not a zip archive."});
+  CHECK(fileBytes(work.package()) == "my notes, not an archive");
+  CHECK(fileBytes(work.map()) == fileBytes(work.mapPath));
+  CHECK(filesBelow(work.appDir.filePath("PK3")) == Lines{"dm1.pk3"});
+}
 
-  void failedAdditionLeavesThePackageAsItWas() {
-    BuildWorkspace work{mapBytes(100, 1)};
-    work.request.deleteDuplicates = true;
-    work.build();
-    const QByteArray before = fileBytes(work.package());
-    writeFile(work.mapPath, mapBytes(200, 2));
-    ZipFailingSecondAddition zip;
-    const QStringList log = work.build(&zip);
-    QCOMPARE(zip.calls, 2);
-    QCOMPARE(log.mid(log.size() - 2), QStringList({"Packing /gfx/menus/levelshots/dm1.jpg",
-                                                   "Build failed: could not add \"" + work.shot() + "\" to \"" +
-                                                       work.package() + "\": No space left on device."}));
-    QCOMPARE(fileBytes(work.package()), before);
-  }
-
-  void packagePathHoldingSomethingElseIsReportedAndLeftAlone() {
+TEST_CASE("unsafe work names are refused before anything is written") {
+  struct Case {
+    const char* name;
+    std::string workName;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"empty", "", "is empty"},
+      {"dot", ".", "names a folder, not a file"},
+      {"dot dot", "..", "names a folder, not a file"},
+      {"climbs out", "../../x", "contains \"/\""},
+      {"subfolder", "a/b", "contains \"/\""},
+      {"backslash", "a\\b", "contains \"\\\""},
+      {"tab", "a\tb", "contains a control character"},
+      {"C1 control",
+       "a\xc2\x85"
+       "b",
+       "contains a control character"},
+  };
+  forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
-    QDir(work.appDir.path()).mkpath("PK3");
-    writeFile(work.package(), "my notes, not an archive");
-
-    const QStringList log = work.build();
-    QCOMPARE(log.mid(6), QStringList({packingLines(1)[0], packingLines(1)[1],
-                                      "Build failed: could not add \"" + work.map() + "\" as \"maps/dm1.bsp\" to \"" +
-                                          work.package() + "\": Not a zip archive."}));
-    QCOMPARE(fileBytes(work.package()), QByteArray("my notes, not an archive"));
-    QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
-    QCOMPARE(QDir(work.appDir.filePath("PK3")).entryList(QDir::Files | QDir::Hidden), QStringList({"dm1.pk3"}));
-  }
-
-  void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten_data() {
-    QTest::addColumn<QString>("workName");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("empty") << ""
-                           << "is empty";
-    QTest::newRow("dot") << "."
-                         << "names a folder, not a file";
-    QTest::newRow("dot dot") << ".."
-                             << "names a folder, not a file";
-    QTest::newRow("climbs out") << "../../x"
-                                << "contains \"/\"";
-    QTest::newRow("subfolder") << "a/b"
-                               << "contains \"/\"";
-    QTest::newRow("backslash") << "a\\b"
-                               << "contains \"\\\"";
-    QTest::newRow("tab") << "a\tb"
-                         << "contains a control character";
-    QTest::newRow("C1 control") << QString::fromUtf8("a\u0085b") << "contains a control character";
-  }
-  void unsafeWorkNamesAreRefusedBeforeAnythingIsWritten() {
-    QFETCH(QString, workName);
-    QFETCH(QString, reason);
-    BuildWorkspace work;
-    work.request.Work_Name = workName.toStdString();
-    const QString refusal = "Build refused: the work name \"" + workName + "\" " + reason + ".";
-    QCOMPARE(work.build(), QStringList({kSeparator, refusal}));
-    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
-    QVERIFY(QDir(work.appDir.path()).isEmpty());
+    work.request.Work_Name = test.workName;
+    const std::string refusal = "Build refused: the work name \"" + test.workName + "\" " + test.reason + ".";
+    CHECK(work.build() == Lines{kSeparator, refusal});
+    CHECK(work.outcome.ending == BuildOutcome::Ending::Stopped);
+    CHECK(isEmptyFolder(work.appDir.path()));
     // The dry run gives the same line.
     const auto plan = planBuild(work.request, DiskFileSystem());
-    QCOMPARE(QString::fromStdString(std::get<std::string>(plan)), refusal);
-  }
+    CHECK(std::get<std::string>(plan) == refusal);
+  });
+}
 
-  // Entries carry their input's time (the arena script takes the map's), or
-  // SOURCE_DATE_EPOCH when it is set; never the time of the build or of the
-  // staged copies. Clamped to what the zip format holds.
-  void entryTimesComeFromTheInputs_data() {
-    QTest::addColumn<QByteArray>("sourceDateEpoch");
-    QTest::addColumn<QString>("mapTime");
-    QTest::addColumn<QString>("shotTime");
-    QTest::newRow("file times") << QByteArray() << "2021-03-04 05:06:08"
-                                << "2019-11-30 23:59:58";
-    QTest::newRow("SOURCE_DATE_EPOCH") << QByteArray("1700000000") << "2023-11-14 22:13:20"
-                                       << "2023-11-14 22:13:20";
-    QTest::newRow("before 1980") << QByteArray("0") << "1980-01-01 00:00:00"
-                                 << "1980-01-01 00:00:00";
-  }
-  void entryTimesComeFromTheInputs() {
-    QFETCH(QByteArray, sourceDateEpoch);
-    QFETCH(QString, mapTime);
-    QFETCH(QString, shotTime);
+// Entries carry their input's time (the arena script takes the map's), or
+// SOURCE_DATE_EPOCH when it is set; never the time of the build or of the
+// staged copies. Clamped to what the zip format holds.
+TEST_CASE("entry times come from the inputs") {
+  struct Case {
+    const char* name;
+    std::optional<std::string> sourceDateEpoch;
+    std::string mapTime;
+    std::string shotTime;
+  };
+  const Case cases[] = {
+      {"file times", std::nullopt, "2021-03-04 05:06:08", "2019-11-30 23:59:58"},
+      {"SOURCE_DATE_EPOCH", "1700000000", "2023-11-14 22:13:20", "2023-11-14 22:13:20"},
+      {"before 1980", "0", "1980-01-01 00:00:00", "1980-01-01 00:00:00"},
+  };
+  forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
-    const auto setTime = [](const QString& path, const char* utc) {
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadWrite));
-      QVERIFY(file.setFileTime(QDateTime::fromString(utc, Qt::ISODate), QFileDevice::FileModificationTime));
-    };
-    setTime(work.mapPath, "2021-03-04T05:06:08Z");
-    setTime(work.shotPath, "2019-11-30T23:59:59Z");  // the format counts in steps of two seconds
-    if (!sourceDateEpoch.isEmpty()) qputenv("SOURCE_DATE_EPOCH", sourceDateEpoch);
-    work.build();
-    qunsetenv("SOURCE_DATE_EPOCH");
-    QVERIFY(work.outcome.packaged());
+    setModificationTime(work.mapPath, utc(2021, 3, 4, 5, 6, 8));
+    setModificationTime(work.shotPath, utc(2019, 11, 30, 23, 59, 59));  // the format counts in steps of two seconds
+    {
+      std::optional<ScopedEnvironmentVariable> epoch;
+      if (test.sourceDateEpoch) epoch.emplace("SOURCE_DATE_EPOCH", *test.sourceDateEpoch);
+      work.build();
+    }
+    REQUIRE(work.outcome.packaged());
 
-    const QMap<QString, QString> expected{
-        {"maps/dm1.bsp", mapTime}, {"gfx/menus/levelshots/dm1.jpg", shotTime}, {"scripts/dm1.arena", mapTime}};
-    const QJsonArray entries = inspectPackage(work.package())["entries"].toArray();
-    QCOMPARE(entries.size(), 3);
-    for (const QJsonValue& entry : entries) {
-      const QString name = entry["name"].toString();
-      QCOMPARE(entry["date_time"].toString(), expected.value(name));
+    const std::map<std::string, std::string> expected{{"maps/dm1.bsp", test.mapTime},
+                                                      {"gfx/menus/levelshots/dm1.jpg", test.shotTime},
+                                                      {"scripts/dm1.arena", test.mapTime}};
+    const nlohmann::json entries = inspectPackage(work.package()).at("entries");
+    CHECK(entries.size() == 3);
+    for (const nlohmann::json& entry : entries) {
+      const std::string name = entry.at("name");
+      CAPTURE(name);
+      CHECK(entry.at("date_time") == expected.at(name));
       // Nothing else that could differ between machines or runs: a plain file's
       // mode whatever the input's, no extra fields (no second time stamp).
-      QCOMPARE(entry["external_attr"].toInteger(), qint64(0100644) << 16);
-      QCOMPARE(entry["central_extra_ids"].toArray(), QJsonArray());
-      QCOMPARE(entry["local"]["extra_ids"].toArray(), QJsonArray());
+      CHECK(entry.at("external_attr") == std::int64_t{0100644} << 16);
+      CHECK(entry.at("central_extra_ids").empty());
+      CHECK(entry.at("local").at("extra_ids").empty());
     }
-  }
+  });
+}
 
-  void malformedSourceDateEpochFailsTheBuild() {
-    BuildWorkspace work;
-    qputenv("SOURCE_DATE_EPOCH", "yesterday");
-    const QStringList log = work.build();
-    qunsetenv("SOURCE_DATE_EPOCH");
-    QCOMPARE(log.last(),
-             "Build failed: SOURCE_DATE_EPOCH is \"yesterday\", not a count of seconds since "
-             "1970-01-01 00:00 UTC.");
-    QVERIFY(!QFile::exists(work.package()));
-  }
+TEST_CASE("a malformed SOURCE_DATE_EPOCH fails the build") {
+  BuildWorkspace work;
+  const Lines log = [&] {
+    const ScopedEnvironmentVariable epoch("SOURCE_DATE_EPOCH", "yesterday");
+    return work.build();
+  }();
+  CHECK(log.back() ==
+        "Build failed: SOURCE_DATE_EPOCH is \"yesterday\", not a count of seconds since 1970-01-01 00:00 UTC.");
+  CHECK_FALSE(pathExists(work.package()));
+}
 
-  // Asked to stop, the build ends at the next safe point: at a step's start,
-  // or while libzip writes the new archive. The old package stays as it was,
-  // every staged file is whole, and no temporary file is left.
-  void stopEndsTheBuildAtASafePoint_data() {
-    QTest::addColumn<QString>("askedAt");  // a log line, or "writing"
-    QTest::newRow("staging the screenshot") << "Building arena file...";
-    QTest::newRow("packing the map") << "Packing /maps/dm1.bsp";
-    QTest::newRow("writing the archive") << "writing";
-  }
-  void stopEndsTheBuildAtASafePoint() {
-    QFETCH(QString, askedAt);
+// Asked to stop, the build ends at the next safe point: at a step's start,
+// or while libzip writes the new archive. The old package stays as it was,
+// every staged file is whole, and no temporary file is left.
+TEST_CASE("a stop ends the build at a safe point") {
+  struct Case {
+    const char* name;
+    std::string askedAt;  // a log line, or "writing"
+  };
+  const Case cases[] = {
+      {"staging the screenshot", "Building arena file..."},
+      {"packing the map", "Packing /maps/dm1.bsp"},
+      {"writing the archive", "writing"},
+  };
+  forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
-    QDir().mkpath(work.appDir.filePath("PK3"));
-    QVERIFY(writePackage(work.package(), {{"maps/old.bsp", "an earlier map"}}));
-    const QByteArray before = fileBytes(work.package());
+    makeFolders(work.appDir.filePath("PK3"));
+    REQUIRE(writePackage(work.package(), {{"maps/old.bsp", "an earlier map"}}));
+    const std::string before = fileBytes(work.package());
     std::stop_source stop;
     HookedLog log;
-    if (askedAt != "writing") {
+    if (test.askedAt != "writing") {
       log.after = [&] {
-        if (log.lines.last() == askedAt) stop.request_stop();
+        if (log.lines.back() == test.askedAt) stop.request_stop();
       };
     }
     // Past the last addition, only the archive's writing reports progress.
     const std::uint64_t arenaSize = work.request.arenaScript.size();
     const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t total) {
-                            if (askedAt == "writing" && done > 0 && total != arenaSize &&
-                                log.lines.last() == "Packing /scripts/dm1.arena") {
+                            if (test.askedAt == "writing" && done > 0 && total != arenaSize &&
+                                log.lines.back() == "Packing /scripts/dm1.arena") {
                               stop.request_stop();
                             }
                           }};
     XZip zip;
     DiskFileSystem disk;
-    const QStringList lines = work.build(log, zip, disk, watch);
+    const Lines lines = work.build(log, zip, disk, watch);
 
-    QCOMPARE(lines.last(), QStringLiteral("Build stopped before it was done: dm1.pk3 is left as it was."));
-    QCOMPARE(work.outcome.ending, BuildOutcome::Ending::Stopped);
-    QCOMPARE(fileBytes(work.package()), before);
-    QCOMPARE(QDir(work.appDir.filePath("PK3")).entryList(QDir::Files | QDir::Hidden), QStringList{"dm1.pk3"});
-    for (const char* folder : {"scripts", "gfx/menus/levelshots", "maps"}) {
-      for (const QString& name : QDir(work.staged(folder)).entryList(QDir::Files | QDir::Hidden)) {
-        QVERIFY2(name.startsWith("dm1."), qPrintable(name));
-      }
+    CHECK(lines.back() == "Build stopped before it was done: dm1.pk3 is left as it was.");
+    CHECK(work.outcome.ending == BuildOutcome::Ending::Stopped);
+    CHECK(fileBytes(work.package()) == before);
+    CHECK(filesBelow(work.appDir.filePath("PK3")) == Lines{"dm1.pk3"});
+    for (const std::string& staged : filesBelow(work.appDir.filePath("output"))) {
+      CHECK_MESSAGE(lastPathComponent(staged).starts_with("dm1."), staged);
     }
-    QCOMPARE(fileBytes(work.arena()), QByteArray::fromStdString(work.request.arenaScript));
-    if (QFileInfo::exists(work.map())) QCOMPARE(fileBytes(work.map()), fileBytes(work.mapPath));
-  }
+    CHECK(fileBytes(work.arena()) == work.request.arenaScript);
+    if (pathExists(work.map())) CHECK(fileBytes(work.map()) == fileBytes(work.mapPath));
+  });
+}
 
-  // Each step's progress runs from its start to its end and never past it.
-  void progressReachesTheEndOfEachStep() {
-    BuildWorkspace work(mapBytes(12 << 20, 3));  // large enough to be deflated in parts
-    QList<QPair<std::uint64_t, std::uint64_t>> reports;
-    const WorkWatch watch{{}, [&](std::uint64_t done, std::uint64_t total) { reports.append({done, total}); }};
-    XZip zip;
-    DiskFileSystem disk;
-    RecordingLog log;
-    work.build(log, zip, disk, watch);
-    QVERIFY(work.outcome.packaged());
-    for (const auto& [done, total] : reports) QVERIFY(done <= total);
-    const std::uint64_t mapSize = 12 << 20;
-    QVERIFY(reports.contains({0, mapSize}));
-    QVERIFY(reports.contains({mapSize / 2, mapSize}) || reports.size() > 6);  // a part done midway
-    QVERIFY(reports.contains({mapSize, mapSize}));
-    QCOMPARE(reports.last().first, reports.last().second);  // the read-back, done
-  }
+// Each step's progress runs from its start to its end and never past it.
+TEST_CASE("progress reaches the end of each step") {
+  BuildWorkspace work(mapBytes(12 << 20, 3));  // large enough to be deflated in parts
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+  const WorkWatch watch{{}, [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); }};
+  XZip zip;
+  DiskFileSystem disk;
+  RecordingLog log;
+  work.build(log, zip, disk, watch);
+  REQUIRE(work.outcome.packaged());
+  const auto reported = [&](std::uint64_t done, std::uint64_t total) {
+    return std::find(reports.begin(), reports.end(), std::pair(done, total)) != reports.end();
+  };
+  for (const auto& [done, total] : reports) CHECK_LE(done, total);
+  const std::uint64_t mapSize = 12 << 20;
+  CHECK(reported(0, mapSize));
+  const bool partDoneMidway = reported(mapSize / 2, mapSize) || reports.size() > 6;
+  CHECK(partDoneMidway);
+  CHECK(reported(mapSize, mapSize));
+  CHECK(reports.back().first == reports.back().second);  // the read-back, done
+}
 
-  void dryRunListsWhatTheBuildWritesAndWritesNothing() {
-    BuildWorkspace work;
-    const auto plan = std::get<BuildPlan>(planBuild(work.request, DiskFileSystem()));
-    QVERIFY(QDir(work.appDir.path()).isEmpty());
-    const auto asList = [](const std::vector<BuildPlan::File>& files) {
-      QStringList lines;
-      for (const BuildPlan::File& file : files)
-        lines << QString::fromStdString(file.path) + " " + QString::number(file.bytes);
-      return lines;
-    };
-    const QString arenaSize = QString::number(work.request.arenaScript.size());
-    QCOMPARE(asList(plan.staged),
-             QStringList({work.arena() + " " + arenaSize, work.shot() + " " + sizeOf(work.shotPath),
-                          work.map() + " " + sizeOf(work.mapPath)}));
-    QCOMPARE(asList(plan.entries),
-             QStringList({"maps/dm1.bsp " + sizeOf(work.mapPath),
-                          "gfx/menus/levelshots/dm1.jpg " + sizeOf(work.shotPath), "scripts/dm1.arena " + arenaSize}));
-    QCOMPARE(QString::fromStdString(plan.package), work.package());
+TEST_CASE("the dry run lists what the build writes and writes nothing") {
+  BuildWorkspace work;
+  const auto plan = std::get<BuildPlan>(planBuild(work.request, DiskFileSystem()));
+  CHECK(isEmptyFolder(work.appDir.path()));
+  const auto asList = [](const std::vector<BuildPlan::File>& files) {
+    Lines lines;
+    for (const BuildPlan::File& file : files) lines.push_back(file.path + " " + std::to_string(file.bytes));
+    return lines;
+  };
+  const std::string arenaSize = std::to_string(work.request.arenaScript.size());
+  CHECK(asList(plan.staged) == Lines{work.arena() + " " + arenaSize, work.shot() + " " + sizeOf(work.shotPath),
+                                     work.map() + " " + sizeOf(work.mapPath)});
+  CHECK(asList(plan.entries) == Lines{"maps/dm1.bsp " + sizeOf(work.mapPath),
+                                      "gfx/menus/levelshots/dm1.jpg " + sizeOf(work.shotPath),
+                                      "scripts/dm1.arena " + arenaSize});
+  CHECK(plan.package == work.package());
 
-    // The plan stops where the build would, with the build's own line.
-    work.build();
-    QCOMPARE(std::get<std::string>(planBuild(work.request, DiskFileSystem())), "Found duplicate: /output/dm1.arena");
-    work.request.deleteDuplicates = true;
-    QFile::remove(work.mapPath);
-    QCOMPARE(QString::fromStdString(std::get<std::string>(planBuild(work.request, DiskFileSystem()))),
-             "Build failed: could not read \"" + work.mapPath + "\": No such file or directory.");
-  }
-};
-
-QTEST_APPLESS_MAIN(PackageBuildTest)
-#include "tst_package_build.moc"
+  // The plan stops where the build would, with the build's own line.
+  work.build();
+  CHECK(std::get<std::string>(planBuild(work.request, DiskFileSystem())) == "Found duplicate: /output/dm1.arena");
+  work.request.deleteDuplicates = true;
+  removeFile(work.mapPath);
+  CHECK(std::get<std::string>(planBuild(work.request, DiskFileSystem())) ==
+        "Build failed: could not read \"" + work.mapPath + "\": No such file or directory.");
+}

@@ -1,70 +1,84 @@
 // The zip component on its own: levels, what every reader sees, and the
 // read-back that stands behind "Done.".
-#include <QProcess>
-#include <QtTest>
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "io/FileError.h"
-#include "support/PackageReader.h"
+#include "support/DiskFiles.h"
+#include "support/DoctestCases.h"
+#include "support/DoctestPrinting.h"
+#include "support/PackageEntries.h"
+#include "support/PythonZipReader.h"
+#include "support/RunProgram.h"
 #include "support/SampleFiles.h"
+#include "support/Sha256.h"
+#include "support/TemporaryFolder.h"
 #include "zip/XZip.h"
 
 namespace {
 
-QByteArray randomBytes(int size) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  QRandomGenerator random(11);
-  for (char& byte : bytes) byte = static_cast<char>(random.generate());
+using Lines = std::vector<std::string>;
+
+std::string randomBytes(std::size_t size) {
+  std::mt19937 random(11);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
   return bytes;
 }
 
 // Files to pack in a fresh folder, and where their package goes.
 struct Inputs {
-  std::string add(const QString& name, const QByteArray& bytes) {
+  std::string add(const std::string& name, std::string_view bytes) const {
     writeFile(folder.filePath(name), bytes);
-    return folder.filePath(name).toStdString();
+    return folder.filePath(name);
   }
-  QTemporaryDir folder;
-  std::string package = folder.filePath("dm1.pk3").toStdString();
-  QString packagePath() const { return QString::fromStdString(package); }
+  TemporaryFolder folder;
+  std::string package = folder.filePath("dm1.pk3");
 };
 
-QString failureOf(const std::function<void()>& step) {
+std::string failureOf(const std::function<void()>& step) {
   try {
     step();
   } catch (const FileError& error) {
-    return QString::fromUtf8(error.what());
+    return error.what();
   }
   return {};
 }
 
-// Writes an archive with Python's zip writer, which lets names repeat.
-void writePackageWithPython(const QString& path, const QStringList& names, const char* method = "ZIP_STORED") {
-  QString script = "import zipfile, warnings\nwarnings.simplefilter('ignore')\nz = zipfile.ZipFile(r'" + path +
-                   "', 'w', zipfile." + method + ")\n";
-  for (const QString& name : names) script += "z.writestr(r'" + name + "', b'old " + name + "')\n";
-  script += "z.close()\n";
-  QProcess python;
-  python.start("python3", {"-c", script});
-  QVERIFY(python.waitForFinished(60000) && python.exitCode() == 0);
+// Writes an archive with Python's zip writer, which lets names repeat. Each
+// entry holds "old " and its name.
+void writePackageWithPython(const std::string& path, const Lines& names, const std::string& method = "ZIP_STORED") {
+  Lines arguments{"-c",
+                  "import sys, warnings, zipfile\n"
+                  "warnings.simplefilter('ignore')\n"
+                  "with zipfile.ZipFile(sys.argv[1], 'w', getattr(zipfile, sys.argv[2])) as z:\n"
+                  "    for name in sys.argv[3:]: z.writestr(name, b'old ' + name.encode())\n",
+                  path, method};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  const ProgramRun python = runProgram({.program = "python3", .arguments = arguments});
+  REQUIRE_MESSAGE(python.status == 0, python.err);
 }
 
-bool unzipAccepts(const QString& path) {
-  QProcess unzip;
-  unzip.start("unzip", {"-tq", path});
-  return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+bool unzipAccepts(const std::string& path) {
+  return runProgram({.program = "unzip", .arguments = {"-tq", path}}).status == 0;
 }
 
-using Damage = std::function<void(QFile&)>;
+using Damage = std::function<void(const std::string& path)>;
 
-void flipByteAt(QFile& file, qint64 offset) {
-  file.seek(offset);
-  char byte = 0;
-  file.getChar(&byte);
-  file.seek(offset);
-  file.putChar(static_cast<char>(byte ^ 0x55));
+Damage damageBytes(const std::function<void(std::string&)>& change) {
+  return [change](const std::string& path) {
+    std::string bytes = fileBytes(path);
+    change(bytes);
+    writeFile(path, bytes);
+  };
 }
 
-const Damage kFlipDataByte = [](QFile& file) { flipByteAt(file, 100); };  // inside the first entry's data
+const Damage kFlipDataByte = damageBytes([](std::string& bytes) { bytes[100] ^= 0x55; });  // in the first entry's data
 
 // The real component, with the written archive damaged before it is read back.
 class DamagingZip : public XZip {
@@ -72,10 +86,7 @@ class DamagingZip : public XZip {
   explicit DamagingZip(Damage damage = kFlipDataByte) : damage_(std::move(damage)) {}
 
  protected:
-  void archiveWritten(const std::string& path) override {
-    QFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::ReadWrite)) damage_(file);
-  }
+  void archiveWritten(const std::string& path) override { damage_(path); }
 
  private:
   Damage damage_;
@@ -83,193 +94,186 @@ class DamagingZip : public XZip {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Damage)
-
-class PackingTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  void everyLevelMakesAPackageEveryReaderAccepts_data() {
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("optionBits");  // general-purpose bits 1-2, as zip tools set them
-    QTest::addColumn<int>("mapSize");
-    QTest::newRow("CMP1") << 1 << 4 << 300000;
-    QTest::newRow("CMP6") << 6 << 0 << 300000;
-    QTest::newRow("CMP9") << 9 << 2 << 300000;
-    // Large enough to be deflated in parts, one per core, joined into one stream.
-    QTest::newRow("CMP1, map in parts") << 1 << 4 << (9 << 20);
-    QTest::newRow("CMP9, map in parts") << 9 << 2 << (9 << 20);
-  }
-  void everyLevelMakesAPackageEveryReaderAccepts() {
-    QFETCH(int, level);
-    QFETCH(int, optionBits);
-    QFETCH(int, mapSize);
-    Inputs inputs;
-    const QMap<QString, QByteArray> expected{
-        {"maps/dm1.bsp", mapBytes(mapSize, 5)}, {"gfx/noise.jpg", randomBytes(20000)}, {"scripts/empty.arena", ""}};
+TEST_CASE("every level makes a package every reader accepts") {
+  struct Case {
+    const char* name;
+    int level;
+    int optionBits;  // general-purpose bits 1-2, as zip tools set them
+    std::size_t mapSize;
+  };
+  const Case cases[] = {
+      {"CMP1", 1, 4, 300000},
+      {"CMP6", 6, 0, 300000},
+      {"CMP9", 9, 2, 300000},
+      // Large enough to be deflated in parts, one per core, joined into one stream.
+      {"CMP1, map in parts", 1, 4, 9 << 20},
+      {"CMP9, map in parts", 9, 2, 9 << 20},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const Inputs inputs;
+    const PackageEntries expected{{"maps/dm1.bsp", mapBytes(test.mapSize, 5)},
+                                  {"gfx/noise.jpg", randomBytes(20000)},
+                                  {"scripts/empty.arena", ""}};
     XZip zip;
-    zip.AddToArchive(inputs.add("dm1.bsp", expected["maps/dm1.bsp"]), inputs.package, true, "maps/", level);
-    zip.AddToArchive(inputs.add("noise.jpg", expected["gfx/noise.jpg"]), inputs.package, true, "gfx/", level);
-    zip.AddToArchive(inputs.add("empty.arena", ""), inputs.package, true, "scripts/", level);
+    zip.AddToArchive(inputs.add("dm1.bsp", expected.at("maps/dm1.bsp")), inputs.package, true, "maps/", test.level);
+    zip.AddToArchive(inputs.add("noise.jpg", expected.at("gfx/noise.jpg")), inputs.package, true, "gfx/", test.level);
+    zip.AddToArchive(inputs.add("empty.arena", ""), inputs.package, true, "scripts/", test.level);
     zip.Finish();
 
-    QCOMPARE(readPackage(inputs.packagePath()), expected);
-    QVERIFY(unzipAccepts(inputs.packagePath()));
-    const QJsonObject inspected = inspectPackage(inputs.packagePath());
-    QVERIFY(inspected["first_bad_entry"].isNull());
-    for (const QJsonValue& entry : inspected["entries"].toArray()) {
-      const QString name = entry["name"].toString();
-      QCOMPARE(entry["sha256"].toString(), sha256(expected[name]));
+    CHECK(readPackage(inputs.package) == expected);
+    CHECK(unzipAccepts(inputs.package));
+    const nlohmann::json inspected = inspectPackage(inputs.package);
+    CHECK(inspected.at("first_bad_entry").is_null());
+    for (const nlohmann::json& entry : inspected.at("entries")) {
+      const std::string name = entry.at("name");
+      CAPTURE(name);
+      CHECK(entry.at("sha256") == sha256(expected.at(name)));
       if (name == "maps/dm1.bsp") {
-        QCOMPARE(entry["compress_type"].toInt(), 8);
-        QCOMPARE(entry["flag_bits"].toInt() & 6, optionBits);
-        QCOMPARE(entry["local"]["flag_bits"].toInt() & 6, optionBits);
-        QVERIFY(entry["compress_size"].toInt() < entry["size"].toInt() / 2);
+        CHECK(entry.at("compress_type") == 8);
+        CHECK((entry.at("flag_bits").get<int>() & 6) == test.optionBits);
+        CHECK((entry.at("local").at("flag_bits").get<int>() & 6) == test.optionBits);
+        CHECK_LT(entry.at("compress_size").get<std::int64_t>(), entry.at("size").get<std::int64_t>() / 2);
       } else {
         // Deflate would make these larger: they are stored as they are.
-        QCOMPARE(entry["compress_type"].toInt(), 0);
-        QCOMPARE(entry["compress_size"].toInt(), entry["size"].toInt());
+        CHECK(entry.at("compress_type") == 0);
+        CHECK(entry.at("compress_size") == entry.at("size"));
       }
     }
-    const QString size = QString::number(QFileInfo(inputs.packagePath()).size());
-    QCOMPARE(QString::fromStdString(zip.ResultText()),
-             "dm1.pk3 holds 3 entries, " + size + " bytes, read back and checked");
-  }
+    CHECK(zip.ResultText() ==
+          "dm1.pk3 holds 3 entries, " + std::to_string(fileSize(inputs.package)) + " bytes, read back and checked");
+  });
+}
 
-  void higherLevelsMakeSmallerPackages() {
-    Inputs inputs;
-    const std::string map = inputs.add("dm1.bsp", mapBytes(400000, 6));
-    QMap<int, qint64> sizes;
-    for (const int level : {1, 6, 9}) {
-      XZip zip;
-      zip.AddToArchive(map, inputs.package, true, "maps/", level);
-      zip.Finish();
-      sizes[level] = QFileInfo(inputs.packagePath()).size();
-    }
-    QVERIFY2(sizes[9] < sizes[6] && sizes[6] < sizes[1],
-             qPrintable(QString("%1 %2 %3").arg(sizes[1]).arg(sizes[6]).arg(sizes[9])));
-  }
-
-  void nothingIsWrittenBeforeFinish() {
-    Inputs inputs;
+TEST_CASE("higher levels make smaller packages") {
+  const Inputs inputs;
+  const std::string map = inputs.add("dm1.bsp", mapBytes(400000, 6));
+  std::map<int, std::uintmax_t> sizes;
+  for (const int level : {1, 6, 9}) {
     XZip zip;
-    QCOMPARE(zip.ResultText(), "nothing added yet");
-    zip.AddToArchive(inputs.add("dm1.bsp", "BSP data"), inputs.package, true, "maps/", 1);
-    QVERIFY(!QFileInfo::exists(inputs.packagePath()));
+    zip.AddToArchive(map, inputs.package, true, "maps/", level);
     zip.Finish();
-    QCOMPARE(readPackage(inputs.packagePath()).keys(), QStringList({"maps/dm1.bsp"}));
+    sizes[level] = fileSize(inputs.package);
   }
+  CHECK_LT(sizes[9], sizes[6]);
+  CHECK_LT(sizes[6], sizes[1]);
+}
 
-  void failedAdditionsLeaveThePackageAsItWas() {
-    Inputs inputs;
-    const std::string map = inputs.add("dm1.bsp", "BSP data");
-    XZip first;
-    first.AddToArchive(map, inputs.package, true, "maps/", 1);
-    first.Finish();
-    const QByteArray before = fileBytes(inputs.packagePath());
+TEST_CASE("nothing is written before Finish") {
+  const Inputs inputs;
+  XZip zip;
+  CHECK(zip.ResultText() == "nothing added yet");
+  zip.AddToArchive(inputs.add("dm1.bsp", "BSP data"), inputs.package, true, "maps/", 1);
+  CHECK_FALSE(pathExists(inputs.package));
+  zip.Finish();
+  CHECK(entryNames(readPackage(inputs.package)) == Lines{"maps/dm1.bsp"});
+}
 
-    const QString gone = inputs.folder.filePath("gone.bsp");
-    QCOMPARE(failureOf([&] { XZip().AddToArchive(gone.toStdString(), inputs.package, true, "maps/", 1); }),
-             "could not read \"" + gone + "\": No such file or directory");
-    QCOMPARE(failureOf([&] { XZip().AddToArchive(map, inputs.package, false, "maps/", 1); }),
-             "could not add \"" + QString::fromStdString(map) + "\" as \"maps/dm1.bsp\" to \"" + inputs.packagePath() +
-                 "\": File already exists");
-    DamagingZip damaging;
+TEST_CASE("failed additions leave the package as it was") {
+  const Inputs inputs;
+  const std::string map = inputs.add("dm1.bsp", "BSP data");
+  XZip first;
+  first.AddToArchive(map, inputs.package, true, "maps/", 1);
+  first.Finish();
+  const std::string before = fileBytes(inputs.package);
+
+  const std::string gone = inputs.folder.filePath("gone.bsp");
+  CHECK(failureOf([&] { XZip().AddToArchive(gone, inputs.package, true, "maps/", 1); }) ==
+        "could not read \"" + gone + "\": No such file or directory");
+  CHECK(failureOf([&] { XZip().AddToArchive(map, inputs.package, false, "maps/", 1); }) ==
+        "could not add \"" + map + "\" as \"maps/dm1.bsp\" to \"" + inputs.package + "\": File already exists");
+  DamagingZip damaging;
+  damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
+  CHECK(failureOf([&] { damaging.Finish(); }) ==
+        "could not write \"" + inputs.package + "\": \"maps/e1.bsp\" read back damaged");
+  CHECK(fileBytes(inputs.package) == before);
+  CHECK(filesBelow(inputs.folder.path()) == Lines{"dm1.bsp", "dm1.pk3", "e1.bsp"});
+}
+
+// Data that reads back wrong is damaged; an archive libzip cannot read says why.
+TEST_CASE("the read-back tells damage from what cannot be read") {
+  struct Case {
+    const char* name;
+    Damage damage;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a flipped data byte", kFlipDataByte, "\"maps/e1.bsp\" read back damaged"},
+      // A name length in the local header that puts the data past the archive's end.
+      {"a broken local header", damageBytes([](std::string& bytes) { bytes.replace(26, 2, "\xff\xff"); }),
+       "\"maps/e1.bsp\" could not be read back: Invalid argument"},
+      {"cut short", damageBytes([](std::string& bytes) { bytes.resize(100); }),
+       "it could not be read back: Not a zip archive"},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const Inputs inputs;
+    DamagingZip damaging(test.damage);
     damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
-    QCOMPARE(failureOf([&] { damaging.Finish(); }),
-             "could not write \"" + inputs.packagePath() + "\": \"maps/e1.bsp\" read back damaged");
-    QCOMPARE(fileBytes(inputs.packagePath()), before);
-    QCOMPARE(QDir(inputs.folder.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList({"dm1.bsp", "dm1.pk3", "e1.bsp"}));
+    CHECK(failureOf([&] { damaging.Finish(); }) == "could not write \"" + inputs.package + "\": " + test.reason);
+    CHECK_FALSE(pathExists(inputs.package));
+  });
+}
+
+TEST_CASE("replacing removes every twin of the name") {
+  const Inputs inputs;
+  writePackageWithPython(
+      inputs.package, {"maps/dm1.bsp", "readme.txt", "maps/dm1.bsp", "MAPS\\DM1.BSP", "Maps/Dm1.bsp", "maps/dm2.bsp"});
+  XZip zip;
+  zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
+  zip.Finish();
+  const PackageEntries expected{
+      {"readme.txt", "old readme.txt"}, {"maps/dm2.bsp", "old maps/dm2.bsp"}, {"maps/dm1.bsp", "new map"}};
+  CHECK(readPackage(inputs.package) == expected);
+  CHECK(unzipAccepts(inputs.package));
+}
+
+TEST_CASE("a package with more entries than the game counts is refused") {
+  const Inputs inputs;
+  const ProgramRun python = runProgram({.program = "python3",
+                                        .arguments = {"-c",
+                                                      "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                                      "for n in range(65533): z.writestr('e/%d' % n, b'')\nz.close()",
+                                                      inputs.package}});
+  REQUIRE_MESSAGE(python.status == 0, python.err);
+  const std::string before = fileBytes(inputs.package);
+  XZip zip;
+  for (const char* name : {"a.bsp", "b.jpg", "c.arena"}) {
+    zip.AddToArchive(inputs.add(name, name), inputs.package, true, "x/", 1);
   }
+  CHECK(failureOf([&] { zip.Finish(); }) ==
+        "could not write \"" + inputs.package + "\": the game cannot read packages of more than 65535 entries");
+  CHECK(fileBytes(inputs.package) == before);
+}
 
-  // Data that reads back wrong is damaged; an archive libzip cannot read says why.
-  void readBackTellsDamageFromWhatCannotBeRead_data() {
-    QTest::addColumn<Damage>("damage");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("a flipped data byte") << kFlipDataByte << "\"maps/e1.bsp\" read back damaged";
-    // A name length in the local header that puts the data past the archive's end.
-    QTest::newRow("a broken local header") << Damage([](QFile& file) {
-      file.seek(26);
-      file.write("\xff\xff", 2);
-    }) << "\"maps/e1.bsp\" could not be read back: Invalid argument";
-    QTest::newRow("cut short") << Damage([](QFile& file) { file.resize(100); })
-                               << "it could not be read back: Not a zip archive";
-  }
+TEST_CASE("damage already in the package is named") {
+  const Inputs inputs;
+  const std::string text = "textures/x.tga holds a long text that deflates well, well, well, well";
+  writePackageWithPython(inputs.package, {text, "readme.txt"}, "ZIP_DEFLATED");
+  // Change a byte of the first entry's data, so it no longer matches its CRC.
+  std::string bytes = fileBytes(inputs.package);
+  bytes[30 + text.size() + 4] ^= 0x10;
+  writeFile(inputs.package, bytes);
 
-  void readBackTellsDamageFromWhatCannotBeRead() {
-    QFETCH(Damage, damage);
-    QFETCH(QString, reason);
-    Inputs inputs;
-    DamagingZip damaging(damage);
-    damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
-    QCOMPARE(failureOf([&] { damaging.Finish(); }), "could not write \"" + inputs.packagePath() + "\": " + reason);
-    QVERIFY(!QFileInfo::exists(inputs.packagePath()));
-  }
+  XZip zip;
+  zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
+  zip.Finish();
+  CHECK_MESSAGE(zip.ResultText().ends_with(", read back and checked, " + text + " was already damaged"),
+                zip.ResultText());
+  // Kept as it was: the package never loses what the user put there.
+  CHECK(entryNames(readPackage(inputs.package)) == Lines{"maps/dm1.bsp", "readme.txt", text});
+}
 
-  void replacingRemovesEveryTwinOfTheName() {
-    Inputs inputs;
-    writePackageWithPython(inputs.packagePath(), {"maps/dm1.bsp", "readme.txt", "maps/dm1.bsp", "MAPS\\DM1.BSP",
-                                                  "Maps/Dm1.bsp", "maps/dm2.bsp"});
-    XZip zip;
-    zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
-    zip.Finish();
-    const QMap<QString, QByteArray> expected{
-        {"readme.txt", "old readme.txt"}, {"maps/dm2.bsp", "old maps/dm2.bsp"}, {"maps/dm1.bsp", "new map"}};
-    QCOMPARE(readPackage(inputs.packagePath()), expected);
-    QVERIFY(unzipAccepts(inputs.packagePath()));
-  }
+TEST_CASE("stored damage that cannot be copied stops the build") {
+  const Inputs inputs;
+  writePackageWithPython(inputs.package, {"textures/x.tga"});
+  std::string bytes = fileBytes(inputs.package);
+  const std::size_t data = bytes.find("old textures/x.tga");
+  REQUIRE(data != std::string::npos);
+  bytes.replace(data, 3, "OLD");
+  writeFile(inputs.package, bytes);
 
-  void packageWithMoreEntriesThanTheGameCountsIsRefused() {
-    Inputs inputs;
-    QProcess python;
-    python.start("python3", {"-c",
-                             "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                             "for n in range(65533): z.writestr('e/%d' % n, b'')\nz.close()",
-                             inputs.packagePath()});
-    QVERIFY(python.waitForFinished(120000) && python.exitCode() == 0);
-    const QByteArray before = fileBytes(inputs.packagePath());
-    XZip zip;
-    for (const char* name : {"a.bsp", "b.jpg", "c.arena"})
-      zip.AddToArchive(inputs.add(name, name), inputs.package, true, "x/", 1);
-    QCOMPARE(failureOf([&] { zip.Finish(); }), "could not write \"" + inputs.packagePath() +
-                                                   "\": the game cannot read packages of more than 65535 entries");
-    QCOMPARE(fileBytes(inputs.packagePath()), before);
-  }
-
-  void damageAlreadyInThePackageIsNamed() {
-    Inputs inputs;
-    const QString text = "textures/x.tga holds a long text that deflates well, well, well, well";
-    writePackageWithPython(inputs.packagePath(), {text, "readme.txt"}, "ZIP_DEFLATED");
-    // Change a byte of the first entry's data, so it no longer matches its CRC.
-    QByteArray bytes = fileBytes(inputs.packagePath());
-    bytes[30 + text.size() + 4] = static_cast<char>(bytes[30 + text.size() + 4] ^ 0x10);
-    writeFile(inputs.packagePath(), bytes);
-
-    XZip zip;
-    zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
-    zip.Finish();
-    QVERIFY2(
-        QString::fromStdString(zip.ResultText()).endsWith(", read back and checked, " + text + " was already damaged"),
-        zip.ResultText().c_str());
-    // Kept as it was: the package never loses what the user put there.
-    QCOMPARE(readPackage(inputs.packagePath()).keys(), QStringList({"maps/dm1.bsp", "readme.txt", text}));
-  }
-
-  void storedDamageThatCannotBeCopiedStopsTheBuild() {
-    Inputs inputs;
-    writePackageWithPython(inputs.packagePath(), {"textures/x.tga"});
-    QByteArray bytes = fileBytes(inputs.packagePath());
-    bytes.replace("old textures/x.tga", "OLD textures/x.tga");
-    writeFile(inputs.packagePath(), bytes);
-
-    XZip zip;
-    zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
-    QCOMPARE(failureOf([&] { zip.Finish(); }), "could not write \"" + inputs.packagePath() +
-                                                   "\": its entry \"textures/x.tga\" is damaged and cannot be copied");
-    QCOMPARE(fileBytes(inputs.packagePath()), bytes);
-  }
-};
-
-QTEST_APPLESS_MAIN(PackingTest)
-#include "tst_packing.moc"
+  XZip zip;
+  zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
+  CHECK(failureOf([&] { zip.Finish(); }) ==
+        "could not write \"" + inputs.package + "\": its entry \"textures/x.tga\" is damaged and cannot be copied");
+  CHECK(fileBytes(inputs.package) == bytes);
+}

@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include "projectfile/ProjectFile.h"
-#include "support/BuildWorkspace.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackProgram.h"

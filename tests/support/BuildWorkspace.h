@@ -1,60 +1,76 @@
 #pragma once
 
-#include <QStringList>
-#include <QTemporaryDir>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "io/DiskFileSystem.h"
 #include "log/P1.h"
 #include "package/PackageBuild.h"
-#include "support/Files.h"
+#include "support/DiskFiles.h"
 #include "support/SampleFiles.h"
+#include "support/TemporaryFolder.h"
 #include "zip/XZip.h"
+
+using Lines = std::vector<std::string>;
+
+// How a failed check shows an ending.
+inline std::ostream& operator<<(std::ostream& out, BuildOutcome::Ending ending) {
+  switch (ending) {
+    case BuildOutcome::Ending::Packaged:
+      return out << "Packaged";
+    case BuildOutcome::Ending::Stopped:
+      return out << "Stopped";
+    case BuildOutcome::Ending::Failed:
+      return out << "Failed";
+  }
+  return out << "Ending " << static_cast<int>(ending);
+}
 
 // Keeps every line, as the window's list would.
 class RecordingLog : public P1 {
  public:
-  void Deb(const std::string& text) override { lines << QString::fromStdString(text); }
-  QStringList lines;
+  void Deb(const std::string& text) override { lines.push_back(text); }
+  Lines lines;
 };
 
 // A fresh program folder, a map and a screenshot, and the request that builds them.
 class BuildWorkspace {
  public:
-  explicit BuildWorkspace(const QByteArray& map = mapBytes(200000, 1), const QByteArray& shot = shotBytes(3000, 9)) {
+  explicit BuildWorkspace(const std::string& map = mapBytes(200000, 1), const std::string& shot = shotBytes(3000, 9)) {
     writeFile(mapPath, map);
     writeFile(shotPath, shot);
-    request = BuildRequest{.App_Dir = appDir.path().toStdString(),
-                           .Work_Name = "dm1",
-                           .SS_File = shotPath.toStdString(),
-                           .BSP_File = mapPath.toStdString(),
-                           .arenaScript = "{\r\nmap \"dm1\"\r\n}",
-                           .deleteDuplicates = false,
-                           .level = 1};
   }
 
   // Runs one build; returns its log, the ending line last (as the window shows it).
-  QStringList build(PackageWriter* zip = nullptr, FileSystem* files = nullptr, const WorkWatch& watch = {}) {
+  Lines build(PackageWriter* zip = nullptr, FileSystem* files = nullptr, const WorkWatch& watch = {}) {
     XZip realZip;
     DiskFileSystem disk;
     RecordingLog log;
     return build(log, zip ? *zip : realZip, files ? *files : disk, watch);
   }
-  QStringList build(RecordingLog& log, PackageWriter& zip, FileSystem& files, const WorkWatch& watch) {
+  Lines build(RecordingLog& log, PackageWriter& zip, FileSystem& files, const WorkWatch& watch) {
     outcome = runBuild(request, files, zip, log, watch);
-    if (!outcome.packaged()) log.lines << QString::fromStdString(outcome.line);
+    if (!outcome.packaged()) log.lines.push_back(outcome.line);
     return log.lines;
   }
 
-  QString staged(const QString& relative) const { return appDir.filePath("output/" + relative); }
-  QString arena() const { return staged("scripts/dm1.arena"); }
-  QString shot() const { return staged("gfx/menus/levelshots/dm1.jpg"); }
-  QString map() const { return staged("maps/dm1.bsp"); }
-  QString package() const { return appDir.filePath("PK3/dm1.pk3"); }
+  std::string staged(const std::string& relative) const { return appDir.filePath("output/" + relative); }
+  std::string arena() const { return staged("scripts/dm1.arena"); }
+  std::string shot() const { return staged("gfx/menus/levelshots/dm1.jpg"); }
+  std::string map() const { return staged("maps/dm1.bsp"); }
+  std::string package() const { return appDir.filePath("PK3/dm1.pk3"); }
 
-  QTemporaryDir appDir;
-  QTemporaryDir inputs;
-  QString mapPath = inputs.filePath("dm1.bsp");
-  QString shotPath = inputs.filePath("shot.jpg");
-  BuildRequest request;
+  TemporaryFolder appDir;
+  TemporaryFolder inputs;
+  std::string mapPath = inputs.filePath("dm1.bsp");
+  std::string shotPath = inputs.filePath("shot.jpg");
+  BuildRequest request{.App_Dir = appDir.path(),
+                       .Work_Name = "dm1",
+                       .SS_File = shotPath,
+                       .BSP_File = mapPath,
+                       .arenaScript = "{\r\nmap \"dm1\"\r\n}",
+                       .deleteDuplicates = false,
+                       .level = 1};
   BuildOutcome outcome;
 };

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtTest>
 
+#include "support/FileStarts.h"
+
 inline QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -40,8 +42,3 @@ inline void writeTree(const QString& folder, const Files& files) {
     writeFile(path, file.value());
   }
 }
-
-// The first bytes of real files of each kind, enough for anything that sniffs them.
-inline const QByteArray kMapHeader("IBSP\x2e\0\0\0", 8);
-inline const QByteArray kJpegStart("\xff\xd8\xff\xe0", 4);
-inline const QByteArray kPngHeader("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);

@@ -1,0 +1,3 @@
+// The one main every doctest test shares, built once.
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include <doctest/doctest.h>

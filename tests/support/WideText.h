@@ -1,0 +1,8 @@
+#pragma once
+
+// Windows takes text as UTF-16; the tests keep it as UTF-8.
+#include <string>
+#include <string_view>
+
+std::wstring wideText(std::string_view utf8);
+std::string utf8Text(std::wstring_view wide);
