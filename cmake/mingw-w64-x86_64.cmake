@@ -18,6 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} "${CRATEWRIGHT_WINDOWS_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(nlohmann_json_DIR "${CRATEWRIGHT_WINDOWS_DEPS}/share/cmake/nlohmann_json")
+set(doctest_DIR "${CRATEWRIGHT_WINDOWS_DEPS}/lib/cmake/doctest")
 
 # The programs carry zlib inside, as they do the C++ runtime.
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -273,9 +273,9 @@ TEST_CASE("a failed step is one line and keeps what was staged") {
     CHECK(log.back() == test.expectedLine(work));
     CHECK(std::count_if(log.begin(), log.end(),
                         [](const std::string& line) { return line.find("Build failed") != std::string::npos; }) == 1);
-    for (const std::string& staged : test.stagedBefore) CHECK_MESSAGE(pathExists(work.staged(staged)), staged);
+    for (const std::string& staged : test.stagedBefore) CHECK_MESSAGE(existsOnDisk(work.staged(staged)), staged);
     if (test.stagedBefore.empty()) CHECK(isEmptyFolder(work.appDir.path()));
-    CHECK_FALSE(pathExists(work.appDir.filePath("PK3")));
+    CHECK_FALSE(existsOnDisk(work.appDir.filePath("PK3")));
   });
 }
 
@@ -392,7 +392,7 @@ TEST_CASE("a malformed SOURCE_DATE_EPOCH fails the build") {
   }();
   CHECK(log.back() ==
         "Build failed: SOURCE_DATE_EPOCH is \"yesterday\", not a count of seconds since 1970-01-01 00:00 UTC.");
-  CHECK_FALSE(pathExists(work.package()));
+  CHECK_FALSE(existsOnDisk(work.package()));
 }
 
 // Asked to stop, the build ends at the next safe point: at a step's start,
@@ -440,7 +440,7 @@ TEST_CASE("a stop ends the build at a safe point") {
       CHECK_MESSAGE(lastPathComponent(staged).starts_with("dm1."), staged);
     }
     CHECK(fileBytes(work.arena()) == work.request.arenaScript);
-    if (pathExists(work.map())) CHECK(fileBytes(work.map()) == fileBytes(work.mapPath));
+    if (existsOnDisk(work.map())) CHECK(fileBytes(work.map()) == fileBytes(work.mapPath));
   });
 }
 

@@ -163,7 +163,7 @@ TEST_CASE("nothing is written before Finish") {
   XZip zip;
   CHECK(zip.ResultText() == "nothing added yet");
   zip.AddToArchive(inputs.add("dm1.bsp", "BSP data"), inputs.package, true, "maps/", 1);
-  CHECK_FALSE(pathExists(inputs.package));
+  CHECK_FALSE(existsOnDisk(inputs.package));
   zip.Finish();
   CHECK(entryNames(readPackage(inputs.package)) == Lines{"maps/dm1.bsp"});
 }
@@ -209,7 +209,7 @@ TEST_CASE("the read-back tells damage from what cannot be read") {
     DamagingZip damaging(test.damage);
     damaging.AddToArchive(inputs.add("e1.bsp", mapBytes(5000, 2)), inputs.package, true, "maps/", 1);
     CHECK(failureOf([&] { damaging.Finish(); }) == "could not write \"" + inputs.package + "\": " + test.reason);
-    CHECK_FALSE(pathExists(inputs.package));
+    CHECK_FALSE(existsOnDisk(inputs.package));
   });
 }
 

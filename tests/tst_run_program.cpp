@@ -58,7 +58,7 @@ TEST_CASE("the program gets the test's environment, with the call's variables ov
 TEST_CASE("the program runs in the working folder it is given") {
   const TemporaryFolder folder;
   CHECK(standIn({"create", "here"}, {.workingFolder = folder.path()}).status == 0);
-  CHECK(pathExists(folder.filePath("here")));
+  CHECK(existsOnDisk(folder.filePath("here")));
 }
 
 TEST_CASE("input and output far past what a pipe holds do not stall") {

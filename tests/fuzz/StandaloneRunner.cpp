@@ -16,11 +16,11 @@ namespace {
 void replay(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    std::fprintf(stderr, "could not read %s\n", path.c_str());
+    std::fprintf(stderr, "could not read %s\n", path.string().c_str());
     std::exit(1);
   }
   const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  std::fprintf(stderr, "%s\n", path.c_str());
+  std::fprintf(stderr, "%s\n", path.string().c_str());
   LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 

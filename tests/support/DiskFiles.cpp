@@ -82,7 +82,7 @@ std::vector<std::string> filesBelow(const std::string& folder) {
   return files;
 }
 
-bool pathExists(const std::string& path) {
+bool existsOnDisk(const std::string& path) {
   return checked("look at", path, [](const fs::path& p, std::error_code& e) { return fs::exists(p, e); });
 }
 

@@ -22,7 +22,7 @@ void writeTree(const std::string& folder, const Files& files);
 // relative to it, sorted.
 std::vector<std::string> filesBelow(const std::string& folder);
 
-bool pathExists(const std::string& path);
+bool existsOnDisk(const std::string& path);
 bool isEmptyFolder(const std::string& path);
 std::uintmax_t fileSize(const std::string& path);
 void makeFolders(const std::string& path);

@@ -25,7 +25,7 @@ std::string systemReason(DWORD code) {
   while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.')) {
     reason.pop_back();
   }
-  return utf8Text(reason);
+  return utf8FromWide(reason);
 }
 
 [[noreturn]] void failWith(DWORD code, const std::string& what) {
@@ -101,8 +101,8 @@ std::wstring quotedArgument(const std::wstring& argument) {
 // The program's own name is read up to its closing quote, with no escapes; a
 // Windows path holds no quote.
 std::wstring commandLine(const ProgramCall& call) {
-  std::wstring line = L"\"" + wideText(call.program) + L"\"";
-  for (const std::string& argument : call.arguments) line += L" " + quotedArgument(wideText(argument));
+  std::wstring line = L"\"" + wideFromUtf8(call.program) + L"\"";
+  for (const std::string& argument : call.arguments) line += L" " + quotedArgument(wideFromUtf8(argument));
   return line;
 }
 
@@ -128,7 +128,7 @@ std::wstring environmentBlock(const std::map<std::string, std::string>& changes)
     }
   }
   FreeEnvironmentStringsW(block);
-  for (const auto& [name, value] : changes) variables[wideText(name)] = wideText(value);
+  for (const auto& [name, value] : changes) variables[wideFromUtf8(name)] = wideFromUtf8(value);
   std::wstring joined;
   for (const auto& [name, value] : variables) joined += name + L"=" + value + L'\0';
   return joined + L'\0';
@@ -201,7 +201,7 @@ ProgramRun runProgram(const ProgramCall& call) {
   startup.lpAttributeList = inherited.list();
   std::wstring line = commandLine(call);
   std::wstring environment = environmentBlock(call.environment);
-  const std::wstring folder = wideText(call.workingFolder);
+  const std::wstring folder = wideFromUtf8(call.workingFolder);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                       EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),

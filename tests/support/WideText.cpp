@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-std::wstring wideText(std::string_view utf8) {
+std::wstring wideFromUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
@@ -14,7 +14,7 @@ std::wstring wideText(std::string_view utf8) {
   return wide;
 }
 
-std::string utf8Text(std::wstring_view wide) {
+std::string utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);

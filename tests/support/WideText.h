@@ -4,5 +4,5 @@
 #include <string>
 #include <string_view>
 
-std::wstring wideText(std::string_view utf8);
-std::string utf8Text(std::wstring_view wide);
+std::wstring wideFromUtf8(std::string_view utf8);
+std::string utf8FromWide(std::wstring_view wide);

@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <optional>
+
 #include "FileTimeConversion.h"
 #include "WideText.h"
 #include "io/FileError.h"
+#include "io/FileStatus.h"
 #include "io/PathText.h"
 
 FileTime modifiedTime(const Descriptor& file) {
@@ -38,20 +42,30 @@ void copyContents(const Descriptor& from, const Descriptor& to) {
   copyThroughBuffer(from, to);
 }
 
-void createFolders(const std::string& path) {
-  if (::CreateDirectoryW(widePath(path).c_str(), nullptr)) return;
+namespace {
+
+// Creates the folder and its missing parents; the reason it could not, or nothing.
+std::optional<std::string> createFolder(const std::string& path) {
+  if (::CreateDirectoryW(widePath(path).c_str(), nullptr)) return std::nullopt;
   DWORD error = ::GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
     const std::string parent = parentFolder(path);
     if (parent != path && parent != ".") {
-      createFolders(parent);
-      if (::CreateDirectoryW(widePath(path).c_str(), nullptr)) return;
+      if (auto problem = createFolder(parent)) return problem;
+      if (::CreateDirectoryW(widePath(path).c_str(), nullptr)) return std::nullopt;
       error = ::GetLastError();
     }
   }
   if (error == ERROR_ALREADY_EXISTS) {
-    const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    // Something is there: fine when it is a folder; a file in the way is worded as elsewhere.
+    if (isFolder(path)) return std::nullopt;
+    return systemReason(ENOTDIR);
   }
-  throw FileError("could not create the folder", path, windowsReason(error));
+  return windowsReason(error);
+}
+
+}  // namespace
+
+void createFolders(const std::string& path) {
+  if (auto problem = createFolder(path)) throw FileError("could not create the folder", path, *problem);
 }

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <random>
 
 #include "WideText.h"
+#include "io/FileError.h"
+#include "io/FileStatus.h"
 #include "io/PathText.h"
 
 namespace {
@@ -19,11 +22,12 @@ void fillUniquePart(std::string& path, std::mt19937& random) {
   for (auto at = path.end() - 6; at != path.end(); ++at) *at = kCharacters[pick(random)];
 }
 
-// Windows says "Access is denied" both for a target the user may not replace and
-// for one another program holds open; only the second can be waited out.
+// Windows says "Access is denied" for a target the user may not replace, for a
+// folder in the way, and for a file another program holds open: say which.
 std::string replaceFailure(const std::string& target) {
   const DWORD error = ::GetLastError();
   if (error != ERROR_ACCESS_DENIED) return windowsReason(error);
+  if (isFolder(target)) return systemReason(EISDIR);
   const HANDLE probe =
       ::CreateFileW(widePath(target).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
