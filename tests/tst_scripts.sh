@@ -28,7 +28,7 @@ run() {
   rm -f "$bin/sudo" "$work/calls"
   touch "$work/calls"
   [ "$sudo" = none ] || stand_in sudo "$sudo_stand_in"
-  env -i PATH="$bin" HOME="$work" CALLS="$work/calls" FAKE_UID="$uid" FAKE_MISSING="qt6-base-dev libzip-dev" \
+  env -i PATH="$bin" HOME="$work" CALLS="$work/calls" FAKE_UID="$uid" FAKE_MISSING="qt6-base-dev libzip-dev wine64" \
     FAKE_SUDO_REFUSES="$([ "$sudo" = asks ] && echo 1 || echo 0)" \
     "$(command -v bash)" "$repo/scripts/$script" "$@" >"$work/out" 2>"$work/err"
   status=$?
@@ -62,6 +62,11 @@ run 0 none install-deps
 expect "root: carries on" 0 "$status"
 expect "root: installs without sudo" \
   "apt-get update -qq|apt-get install -y -qq --no-install-recommends qt6-base-dev libzip-dev" \
+  "$(paste -sd'|' "$work/calls")"
+
+run 0 none install-deps --windows
+expect "root, for Windows: installs the Windows build's packages too" \
+  "apt-get update -qq|apt-get install -y -qq --no-install-recommends qt6-base-dev libzip-dev wine64" \
   "$(paste -sd'|' "$work/calls")"
 
 run 0 none as-owner true
