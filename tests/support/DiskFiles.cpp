@@ -103,6 +103,10 @@ void removeFile(const std::string& path) {
   checked("remove", path, [](const fs::path& p, std::error_code& e) { return fs::remove(p, e); });
 }
 
+void removeTree(const std::string& path) {
+  checked("remove", path, [](const fs::path& p, std::error_code& e) { return fs::remove_all(p, e); });
+}
+
 void setModificationTime(const std::string& path, std::chrono::sys_seconds time) {
   checked("set the time of", path, [&](const fs::path& p, std::error_code& e) {
     fs::last_write_time(p, std::chrono::file_clock::from_sys(time), e);

@@ -27,4 +27,6 @@ bool isEmptyFolder(const std::string& path);
 std::uintmax_t fileSize(const std::string& path);
 void makeFolders(const std::string& path);
 void removeFile(const std::string& path);
+// The folder and everything below it.
+void removeTree(const std::string& path);
 void setModificationTime(const std::string& path, std::chrono::sys_seconds time);
