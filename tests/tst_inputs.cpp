@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "inputs/ArenaScript.h"
 #include "inputs/WorkName.h"
@@ -40,29 +41,34 @@ QString mapFile(const TestWindow& window, const QString& name) {
 // A file the preview cannot show, and the reason it gives.
 struct Unshowable {
   const char* name;
-  std::function<void(const std::string&)> make;
-  QStringList lines;  // after "Screenshot file set."; "%1" is the path
-  bool asRootToo = true;
+  std::function<std::optional<OddFile>(const std::string&)> make;  // nothing: this system has no such thing
+  QStringList lines;                                               // after "Screenshot file set."; "%1" is the path
 };
+
+std::optional<OddFile> madeAt(const std::string& path) {
+  return OddFile{path};
+}
 
 const std::vector<Unshowable> kUnshowable{
     {"not a picture",
-     [](const std::string& path) { writeFile(QString::fromStdString(path), "just text"); },
+     [](const std::string& path) {
+       writeFile(QString::fromStdString(path), "just text");
+       return madeAt(path);
+     },
      {"Warning: the screenshot \"%1\" is a text file, not a JPEG picture; the game shows levelshots only as JPEG.",
       "Could not show the screenshot \"%1\": Unsupported image format."}},
-    {"missing", [](const std::string&) {}, {"Could not show the screenshot \"%1\": No such file or directory."}},
+    {"missing", madeAt, {"Could not show the screenshot \"%1\": No such file or directory."}},
     {"folder",
-     [](const std::string& path) { QDir().mkpath(QString::fromStdString(path)); },
+     [](const std::string& path) {
+       QDir().mkpath(QString::fromStdString(path));
+       return madeAt(path);
+     },
      {"Could not show the screenshot \"%1\": Is a directory."}},
     {"link loop", makeLinkLoop, {"Could not show the screenshot \"%1\": Too many levels of symbolic links."}},
     {"pipe", makePipe, {"Could not show the screenshot \"%1\": is not a regular file."}},
     {"unreadable",
-     [](const std::string& path) {
-       QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(path), "JPEG"));
-       makeUnreadable(path);
-     },
-     {"Could not show the screenshot \"%1\": Permission denied."},
-     false},
+     [](const std::string& path) { return makeUnreadable(path, kJpegStart); },
+     {"Could not show the screenshot \"%1\": Permission denied."}},
 };
 
 }  // namespace
@@ -216,12 +222,12 @@ class InputsTest : public QObject {
   void previewSaysWhyAFileCannotBeShown() {
     QFETCH(int, row);
     const Unshowable& odd = kUnshowable[static_cast<std::size_t>(row)];
-    if (!odd.asRootToo && runningAsRoot()) QSKIP("the superuser reads it all the same");
     TestWindow window;
     const QString jpeg = window.path("level.jpg");
     QVERIFY(QImage(64, 48, QImage::Format_RGB32).save(jpeg, "JPEG"));
     const QString path = window.path("odd.jpg");
-    odd.make(path.toStdString());
+    const std::optional<OddFile> made = odd.make(path.toStdString());
+    if (!made) QSKIP("the superuser reads it all the same");
     window.picker->answer(jpeg.toStdString());
     window.picker->answer(path.toStdString());
 

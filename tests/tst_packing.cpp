@@ -12,9 +12,9 @@
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
+#include "support/FixtureZip.h"
+#include "support/OtherZipReaders.h"
 #include "support/PackageEntries.h"
-#include "support/PythonZipReader.h"
-#include "support/RunProgram.h"
 #include "support/SampleFiles.h"
 #include "support/Sha256.h"
 #include "support/TemporaryFolder.h"
@@ -50,22 +50,12 @@ std::string failureOf(const std::function<void()>& step) {
   return {};
 }
 
-// Writes an archive with Python's zip writer, which lets names repeat. Each
-// entry holds "old " and its name.
-void writePackageWithPython(const std::string& path, const Lines& names, const std::string& method = "ZIP_STORED") {
-  Lines arguments{"-c",
-                  "import sys, warnings, zipfile\n"
-                  "warnings.simplefilter('ignore')\n"
-                  "with zipfile.ZipFile(sys.argv[1], 'w', getattr(zipfile, sys.argv[2])) as z:\n"
-                  "    for name in sys.argv[3:]: z.writestr(name, b'old ' + name.encode())\n",
-                  path, method};
-  arguments.insert(arguments.end(), names.begin(), names.end());
-  const ProgramRun python = runProgram({.program = "python3", .arguments = arguments});
-  REQUIRE_MESSAGE(python.status == 0, python.err);
-}
-
-bool unzipAccepts(const std::string& path) {
-  return runProgram({.program = "unzip", .arguments = {"-tq", path}}).status == 0;
+// Writes an archive in which names may repeat, as other zip tools let them.
+// Each entry holds "old " and its name.
+void writeOldPackage(const std::string& path, const Lines& names, FixtureMethod method = FixtureMethod::Stored) {
+  std::vector<FixtureEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, "old " + name});
+  writeFile(path, fixtureZip(entries, method));
 }
 
 using Damage = std::function<void(const std::string& path)>;
@@ -121,22 +111,23 @@ TEST_CASE("every level makes a package every reader accepts") {
     zip.Finish();
 
     CHECK(readPackage(inputs.package) == expected);
-    CHECK(unzipAccepts(inputs.package));
-    const nlohmann::json inspected = inspectPackage(inputs.package);
-    CHECK(inspected.at("first_bad_entry").is_null());
-    for (const nlohmann::json& entry : inspected.at("entries")) {
-      const std::string name = entry.at("name");
-      CAPTURE(name);
-      CHECK(entry.at("sha256") == sha256(expected.at(name)));
-      if (name == "maps/dm1.bsp") {
-        CHECK(entry.at("compress_type") == 8);
-        CHECK((entry.at("flag_bits").get<int>() & 6) == test.optionBits);
-        CHECK((entry.at("local").at("flag_bits").get<int>() & 6) == test.optionBits);
-        CHECK_LT(entry.at("compress_size").get<std::int64_t>(), entry.at("size").get<std::int64_t>() / 2);
-      } else {
-        // Deflate would make these larger: they are stored as they are.
-        CHECK(entry.at("compress_type") == 0);
-        CHECK(entry.at("compress_size") == entry.at("size"));
+    if (const auto accepted = unzipAccepts(inputs.package)) CHECK(*accepted);
+    if (const auto inspected = inspectPackage(inputs.package)) {
+      CHECK(inspected->at("first_bad_entry").is_null());
+      for (const nlohmann::json& entry : inspected->at("entries")) {
+        const std::string name = entry.at("name");
+        CAPTURE(name);
+        CHECK(entry.at("sha256") == sha256(expected.at(name)));
+        if (name == "maps/dm1.bsp") {
+          CHECK(entry.at("compress_type") == 8);
+          CHECK((entry.at("flag_bits").get<int>() & 6) == test.optionBits);
+          CHECK((entry.at("local").at("flag_bits").get<int>() & 6) == test.optionBits);
+          CHECK_LT(entry.at("compress_size").get<std::int64_t>(), entry.at("size").get<std::int64_t>() / 2);
+        } else {
+          // Deflate would make these larger: they are stored as they are.
+          CHECK(entry.at("compress_type") == 0);
+          CHECK(entry.at("compress_size") == entry.at("size"));
+        }
       }
     }
     CHECK(zip.ResultText() ==
@@ -215,25 +206,22 @@ TEST_CASE("the read-back tells damage from what cannot be read") {
 
 TEST_CASE("replacing removes every twin of the name") {
   const Inputs inputs;
-  writePackageWithPython(
-      inputs.package, {"maps/dm1.bsp", "readme.txt", "maps/dm1.bsp", "MAPS\\DM1.BSP", "Maps/Dm1.bsp", "maps/dm2.bsp"});
+  writeOldPackage(inputs.package,
+                  {"maps/dm1.bsp", "readme.txt", "maps/dm1.bsp", "MAPS\\DM1.BSP", "Maps/Dm1.bsp", "maps/dm2.bsp"});
   XZip zip;
   zip.AddToArchive(inputs.add("dm1.bsp", "new map"), inputs.package, true, "maps/", 1);
   zip.Finish();
   const PackageEntries expected{
       {"readme.txt", "old readme.txt"}, {"maps/dm2.bsp", "old maps/dm2.bsp"}, {"maps/dm1.bsp", "new map"}};
   CHECK(readPackage(inputs.package) == expected);
-  CHECK(unzipAccepts(inputs.package));
+  if (const auto accepted = unzipAccepts(inputs.package)) CHECK(*accepted);
 }
 
 TEST_CASE("a package with more entries than the game counts is refused") {
   const Inputs inputs;
-  const ProgramRun python = runProgram({.program = "python3",
-                                        .arguments = {"-c",
-                                                      "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                                      "for n in range(65533): z.writestr('e/%d' % n, b'')\nz.close()",
-                                                      inputs.package}});
-  REQUIRE_MESSAGE(python.status == 0, python.err);
+  std::vector<FixtureEntry> entries;
+  for (int n = 0; n < 65533; ++n) entries.push_back({"e/" + std::to_string(n), ""});
+  writeFile(inputs.package, fixtureZip(entries));
   const std::string before = fileBytes(inputs.package);
   XZip zip;
   for (const char* name : {"a.bsp", "b.jpg", "c.arena"}) {
@@ -247,7 +235,7 @@ TEST_CASE("a package with more entries than the game counts is refused") {
 TEST_CASE("damage already in the package is named") {
   const Inputs inputs;
   const std::string text = "textures/x.tga holds a long text that deflates well, well, well, well";
-  writePackageWithPython(inputs.package, {text, "readme.txt"}, "ZIP_DEFLATED");
+  writeOldPackage(inputs.package, {text, "readme.txt"}, FixtureMethod::Deflated);
   // Change a byte of the first entry's data, so it no longer matches its CRC.
   std::string bytes = fileBytes(inputs.package);
   bytes[30 + text.size() + 4] ^= 0x10;
@@ -264,7 +252,7 @@ TEST_CASE("damage already in the package is named") {
 
 TEST_CASE("stored damage that cannot be copied stops the build") {
   const Inputs inputs;
-  writePackageWithPython(inputs.package, {"textures/x.tga"});
+  writeOldPackage(inputs.package, {"textures/x.tga"});
   std::string bytes = fileBytes(inputs.package);
   const std::size_t data = bytes.find("old textures/x.tga");
   REQUIRE(data != std::string::npos);

@@ -103,6 +103,24 @@ void removeFile(const std::string& path) {
   checked("remove", path, [](const fs::path& p, std::error_code& e) { return fs::remove(p, e); });
 }
 
+void removeTree(const std::string& path) {
+  checked("remove", path, [](const fs::path& p, std::error_code& e) { return fs::remove_all(p, e); });
+}
+
+void makeReadOnly(const std::string& path) {
+  checked("make read-only", path, [](const fs::path& p, std::error_code& e) {
+    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, e);
+    return true;
+  });
+}
+
+bool isReadOnly(const std::string& path) {
+  const fs::perms permissions =
+      checked("look at", path, [](const fs::path& p, std::error_code& e) { return fs::status(p, e).permissions(); });
+  return (permissions & fs::perms::owner_write) == fs::perms::none;
+}
+
 void setModificationTime(const std::string& path, std::chrono::sys_seconds time) {
   checked("set the time of", path, [&](const fs::path& p, std::error_code& e) {
     fs::last_write_time(p, std::chrono::file_clock::from_sys(time), e);

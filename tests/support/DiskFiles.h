@@ -27,4 +27,10 @@ bool isEmptyFolder(const std::string& path);
 std::uintmax_t fileSize(const std::string& path);
 void makeFolders(const std::string& path);
 void removeFile(const std::string& path);
+// The folder and everything below it.
+void removeTree(const std::string& path);
+// Read-only as each system marks it: no write permission on POSIX, the
+// read-only attribute on Windows.
+void makeReadOnly(const std::string& path);
+bool isReadOnly(const std::string& path);
 void setModificationTime(const std::string& path, std::chrono::sys_seconds time);

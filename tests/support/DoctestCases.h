@@ -12,7 +12,8 @@
 template <class Cases, class Check>
 void forEachCase(const Cases& cases, Check check) {
   for (const auto& each : cases) {
-    SUBCASE(each.name) {
+    const std::string name(each.name);  // a literal, or a name built for a table made in a loop
+    SUBCASE(name.c_str()) {
       try {
         check(each);
       } catch (const doctest::detail::TestFailureException&) {

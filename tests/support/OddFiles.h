@@ -1,26 +1,33 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QtTest>
+// Things where a file is expected that are no plain readable file, made with
+// the system's own calls. What a system does not have (or, for the superuser,
+// does not refuse) comes back as nothing, and a test leaves that case out.
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// Things on disk that are no plain readable file, made with the system's own calls.
-inline void makePipe(const std::string& path) {
-  QVERIFY2(::mkfifo(path.c_str(), 0644) == 0, path.c_str());
-}
+struct OddFile {
+  std::string path;                   // what to give the program
+  std::shared_ptr<void> holder = {};  // what must stay open meanwhile, closed when the last copy goes
+};
 
-inline void makeLinkLoop(const std::string& path) {
-  const std::string other = path + ".other";
-  QVERIFY(::symlink(other.c_str(), path.c_str()) == 0 && ::symlink(path.c_str(), other.c_str()) == 0);
-}
+// A named pipe at path. POSIX only: Windows keeps its pipes apart from folders.
+std::optional<OddFile> makePipe(const std::string& path);
 
-inline void makeUnreadable(const std::string& path) {
-  QVERIFY(::chmod(path.c_str(), 0) == 0);
-}
+// A device to give in place of a file at path: on POSIX a link there to
+// /dev/null, on Windows the NUL device itself, which no folder holds.
+std::optional<OddFile> deviceInPlaceOf(const std::string& path);
 
-// The superuser reads files without read permission.
-inline bool runningAsRoot() {
-  return ::geteuid() == 0;
-}
+// Two links at path that name each other. POSIX only: a Windows link needs a
+// privilege a test cannot count on.
+std::optional<OddFile> makeLinkLoop(const std::string& path);
+
+// A file with the bytes that its owner may not read. POSIX only, and not for
+// the superuser, who reads it all the same.
+std::optional<OddFile> makeUnreadable(const std::string& path, std::string_view bytes);
+
+// A file with the bytes that another program holds open and shares with no one.
+// Windows only: a POSIX program's open file stops no one else's read.
+std::optional<OddFile> makeHeldOpen(const std::string& path, std::string_view bytes);

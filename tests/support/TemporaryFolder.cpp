@@ -27,8 +27,17 @@ TemporaryFolder::TemporaryFolder() {
 }
 
 TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;  // a destructor has no one to tell: what cannot go stays in the temporary folder
-  std::filesystem::remove_all(fileSystemPath(path_), ignored);
+  namespace fs = std::filesystem;
+  const fs::path folder = fileSystemPath(path_);
+  std::error_code error;  // a destructor has no one to tell: what cannot go stays in the temporary folder
+  fs::remove_all(folder, error);
+  if (!error) return;
+  // Windows deletes no read-only file, and a test may have left one.
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code ignored;
+    fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(folder, error);
 }
 
 std::string TemporaryFolder::filePath(std::string_view relative) const {

@@ -9,9 +9,11 @@
 
 std::variant<Descriptor, std::string> tryOpenRegularFile(const std::string& path) {
   const std::wstring wide = widePath(path);
+  // A device such as NUL may have no attributes to give: opening it says what it is.
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return lastWindowsReason();
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return systemReason(EISDIR);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return systemReason(EISDIR);
+  }
   // Others may read, write and even replace it meanwhile, as they may elsewhere.
   Descriptor file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
