@@ -16,21 +16,25 @@ std::string prefixFor(const std::string& target) {
   return "." + lastPathComponent(target) + kMarker;
 }
 
-bool startsWithUniquePart(std::string_view text) {
-  return text.size() >= kUniqueLength && std::all_of(text.begin(), text.begin() + kUniqueLength, [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c));
-         });
+// How many letters and digits the text starts with.
+std::size_t uniquePartLength(std::string_view text) {
+  return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), [](char c) {
+                                    return std::isalnum(static_cast<unsigned char>(c));
+                                  }) -
+                                  text.begin());
 }
 
-// Ours: the prefix and mkstemp's random part, then for each temporary written
+// Ours: the prefix and our random part, then for each temporary written
 // through a temporary of its own (libzip writes an archive that way) a "." and
-// another random part.
+// another random part, as long as that library makes it on this system.
 bool isTemporaryOf(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return false;
   std::string_view rest = name.substr(prefix.size());
-  if (!startsWithUniquePart(rest)) return false;
+  if (uniquePartLength(rest) != kUniqueLength) return false;
   rest.remove_prefix(kUniqueLength);
-  while (rest.starts_with('.') && startsWithUniquePart(rest.substr(1))) rest.remove_prefix(1 + kUniqueLength);
+  while (rest.starts_with('.') && uniquePartLength(rest.substr(1)) >= kUniqueLength) {
+    rest.remove_prefix(1 + uniquePartLength(rest.substr(1)));
+  }
   return rest.empty();
 }
 

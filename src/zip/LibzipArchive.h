@@ -64,7 +64,8 @@ class LibzipArchive {
   // A new, empty archive that close() writes at path, whatever is there now.
   // libzip writes it to kTemporarySuffix appended to path first, then renames it.
   static LibzipArchive createAt(const std::string& path);
-  static constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+  // libzip names its temporary files differently on each system.
+  static const std::string_view kTemporarySuffix;
 
   LibzipArchive(LibzipArchive&&) noexcept;
   LibzipArchive& operator=(LibzipArchive&&) noexcept;

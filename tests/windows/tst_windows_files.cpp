@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,14 @@ TEST_CASE("paths past 260 characters and names in any script") {
   CHECK(fileStatus(deep + "/copy.bsp").size == kTextModeTraps.size());
   pack(map, deep + "/long.pk3");
   CHECK(entryBytes(longPathForm(deep + "/long.pk3"), "maps/deep.bsp") == kTextModeTraps);
+
+  // The standard library cannot remove paths this long: shorten the folders'
+  // names from the top, each while its own path is still short enough.
+  std::filesystem::path shortened = fileSystemPath(folder.path());
+  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
+    std::filesystem::rename(shortened / part, shortened / "d");
+    shortened /= "d";
+  }
 }
 
 TEST_CASE("a build lock is held by one build at a time and removed after") {
