@@ -22,6 +22,34 @@ Q_DECLARE_METATYPE(Base)
 
 namespace {
 
+// GameFiles.h and PackProgram.h in Qt's types, until this test moves to doctest.
+QByteArray qtMapUsing(const QList<QByteArray>& shaders, const QByteArray& entities = {}) {
+  std::vector<std::string> names;
+  for (const QByteArray& shader : shaders) names.push_back(shader.toStdString());
+  return QByteArray::fromStdString(mapUsing(names, entities.toStdString()));
+}
+
+QByteArray qtCompiledMap(const MapContent& content) {
+  return QByteArray::fromStdString(compiledMap(content));
+}
+
+QByteArray qtMd3Model(const std::vector<ModelSurface>& surfaces) {
+  return QByteArray::fromStdString(md3Model(surfaces));
+}
+
+struct Run {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+Run qtPack(const QStringList& arguments, const QString& workingFolder) {
+  std::vector<std::string> plain;
+  for (const QString& argument : arguments) plain.push_back(argument.toStdString());
+  const ProgramRun run = pack(plain, workingFolder.toStdString());
+  return {run.status, QString::fromStdString(run.out), QString::fromStdString(run.err)};
+}
+
 QByteArray shaderBlock(const QByteArray& name, const QByteArray& body) {
   return name + "\n{\n" + body + "\n}\n";
 }
@@ -151,7 +179,7 @@ class AssetsTest : public QObject {
           {"textures/mymap/wall", otherNodraw}, {"textures/mymap/hidden", nodraw}, {"textures/mymap/unused", 0}};
       content.fogs = {"textures/mymap/fog"};
       content.surfaceShaders = {1, 0, 1, 0};
-      return compiledMap(content);
+      return qtCompiledMap(content);
     };
     QTest::newRow("IBSP, 17 lumps") << filled(ibsp, 0x80, 0x00200000) << "scripts";
     QTest::newRow("IBSP, 18 lumps") << filled(ibsp18, 0x80, 0x00200000) << "scripts";
@@ -188,7 +216,7 @@ class AssetsTest : public QObject {
     const Files none;
 
     QTest::newRow("a shader defined in two source files")
-        << mapUsing({"textures/mymap/glow"})
+        << qtMapUsing({"textures/mymap/glow"})
         << Files{{"scripts/a.shader", shaderBlock("textures/mymap/glow", stageMapping("textures/mymap/glow_a.tga"))},
                  {"scripts/b.shader", shaderBlock("textures/mymap/glow", stageMapping("textures/mymap/glow_b.tga"))},
                  {"textures/mymap/glow_a.tga", "a"},
@@ -206,12 +234,12 @@ class AssetsTest : public QObject {
     }
     twentyImages.insert("scripts/mymap.shader", shaderFile(twenty));
     QTest::newRow("twenty shaders in a file, two used")
-        << mapUsing({"textures/mymap/s3", "textures/mymap/s17"}) << twentyImages << none << Base::None
+        << qtMapUsing({"textures/mymap/s3", "textures/mymap/s17"}) << twentyImages << none << Base::None
         << QStringList{"scripts/mymap.shader", "textures/mymap/s17.tga", "textures/mymap/s3.tga"} << QStringList()
         << QStringList() << QStringList();
 
     QTest::newRow("an image reached only through a stage")
-        << mapUsing({"textures/mymap/lava"})
+        << qtMapUsing({"textures/mymap/lava"})
         << Files{{"scripts/mymap.shader", shaderBlock("textures/mymap/lava", stageMapping("textures/mymap/flow.jpg"))},
                  {"textures/mymap/flow.jpg", "flow"},
                  {"textures/mymap/lava.tga", "not used: the script defines the shader"}}
@@ -219,26 +247,26 @@ class AssetsTest : public QObject {
         << QStringList() << QStringList();
 
     QTest::newRow("a stage names .tga, the folder holds .jpg")
-        << mapUsing({"textures/mymap/lava"})
+        << qtMapUsing({"textures/mymap/lava"})
         << Files{{"scripts/mymap.shader", shaderBlock("textures/mymap/lava", stageMapping("textures/mymap/flow.tga"))},
                  {"textures/mymap/flow.jpg", "flow"}}
         << none << Base::None << QStringList{"scripts/mymap.shader", "textures/mymap/flow.jpg"} << QStringList()
         << QStringList() << QStringList();
 
     QTest::newRow("a shaderless texture as .tga and .jpg")
-        << mapUsing({"textures/mymap/floor"})
+        << qtMapUsing({"textures/mymap/floor"})
         << Files{{"textures/mymap/floor.tga", "tga"}, {"textures/mymap/floor.jpg", "jpg"}} << none << Base::None
         << QStringList{"textures/mymap/floor.tga"} << QStringList() << QStringList() << QStringList();
 
     QTest::newRow("a reference written as Textures\\X\\Y")
-        << mapUsing({"Textures\\MyMap\\Wall"}) << Files{{"textures/mymap/WALL.Tga", "wall"}} << none << Base::None
+        << qtMapUsing({"Textures\\MyMap\\Wall"}) << Files{{"textures/mymap/WALL.Tga", "wall"}} << none << Base::None
         << QStringList{"textures/mymap/WALL.Tga"} << QStringList() << QStringList() << QStringList();
 
     Files sky{{"scripts/sky.shader", shaderBlock("textures/mymap/sky", "  skyParms - 512 env/sky\n  surfaceparm sky")},
               {"env/sky.tga", "not a side"}};
     for (const char* side : {"rt", "bk", "lf", "ft", "up", "dn"}) sky.insert(QString("env/sky_") + side + ".tga", side);
     QTest::newRow("skyParms - 512 env/sky")
-        << mapUsing({"textures/mymap/sky"}) << sky << none << Base::None
+        << qtMapUsing({"textures/mymap/sky"}) << sky << none << Base::None
         << QStringList{"env/sky_bk.tga", "env/sky_dn.tga", "env/sky_ft.tga",    "env/sky_lf.tga",
                        "env/sky_rt.tga", "env/sky_up.tga", "scripts/sky.shader"}
         << QStringList() << QStringList() << QStringList();
@@ -256,13 +284,13 @@ class AssetsTest : public QObject {
       if (frame <= 8) eightFrames << image;
     }
     QTest::newRow("animMap with nine frames")
-        << mapUsing({"textures/mymap/anim"}) << frames << none << Base::None << eightFrames << QStringList()
+        << qtMapUsing({"textures/mymap/anim"}) << frames << none << Base::None << eightFrames << QStringList()
         << QStringList{"scripts/anim.shader line 4: animMap of shader \"textures/mymap/anim\" has 9 frames; the game "
                        "loads only the first 8"}
         << QStringList();
 
     QTest::newRow("$lightmap and built-in images")
-        << mapUsing({"textures/mymap/lit"})
+        << qtMapUsing({"textures/mymap/lit"})
         << Files{{"scripts/lit.shader",
                   shaderBlock("textures/mymap/lit", stageMapping("$lightmap") + stageMapping("$whiteimage") +
                                                         "\n  {\n    clampmap *white\n  }\n" +
@@ -272,7 +300,7 @@ class AssetsTest : public QObject {
         << QStringList() << QStringList();
 
     QTest::newRow("videoMap without a folder")
-        << mapUsing({"textures/mymap/screen"})
+        << qtMapUsing({"textures/mymap/screen"})
         << Files{{"scripts/tv.shader", shaderBlock("textures/mymap/screen", "  {\n    videoMap intro.roq\n  }")},
                  {"video/intro.roq", "roq"}}
         << none << Base::None << QStringList{"scripts/tv.shader", "video/intro.roq"} << QStringList() << QStringList()
@@ -280,7 +308,7 @@ class AssetsTest : public QObject {
 
     const QByteArray stockMetal = shaderBlock("textures/base/metal", stageMapping("textures/base/metal_d.tga"));
     QTest::newRow("a custom file that redefines a stock shader")
-        << mapUsing({"textures/mymap/wall", "textures/base/metal"})
+        << qtMapUsing({"textures/mymap/wall", "textures/base/metal"})
         << Files{{"scripts/mymap.shader",
                   kWall + shaderBlock("textures/base/metal", stageMapping("textures/mymap/shiny.tga"))},
                  {"textures/mymap/wall_d.tga", "wall"},
@@ -292,7 +320,7 @@ class AssetsTest : public QObject {
 
     const QByteArray stockFlame = shaderBlock("textures/sfx/flame", stageMapping("textures/sfx/flame1.tga"));
     QTest::newRow("stock shaders without an image of their name")
-        << mapUsing({"textures/sfx/flame"}) << none
+        << qtMapUsing({"textures/sfx/flame"}) << none
         << Files{{"scripts/sfx.shader", stockFlame}, {"textures/sfx/flame1.tga", "stock"}} << Base::Archive
         << QStringList() << QStringList() << QStringList() << QStringList();
     // Maps made with textures loose in the data folder.
@@ -302,7 +330,7 @@ class AssetsTest : public QObject {
     for (const char* side : {"rt", "bk", "lf", "ft", "up"})
       looseImages.insert(QString("env/night_") + side + ".jpg", side);
     QTest::newRow("a stock shader whose images only the data folder holds")
-        << mapUsing({"textures/sfx/flame", "textures/skies/night"}) << looseImages << flameSky << Base::Archive
+        << qtMapUsing({"textures/sfx/flame", "textures/skies/night"}) << looseImages << flameSky << Base::Archive
         << QStringList{"env/night_bk.jpg", "env/night_ft.jpg", "env/night_lf.jpg",
                        "env/night_rt.jpg", "env/night_up.jpg", "textures/sfx/flame1.tga"}
         << QStringList{"env/night_dn"} << QStringList() << QStringList();
@@ -320,14 +348,14 @@ class AssetsTest : public QObject {
         "{\n\"classname\" \"func_door\"\n\"model\" \"*1\"\n\"model2\" \"models/mapobjects/stock.md3\"\n}\n"
         "{\n\"classname\" \"target_remap\"\n\"targetShaderNewName\" \"textures/mymap/alt\"\n}\n";
     QTest::newRow("sounds, music, models, remaps and bot navigation")
-        << mapUsing({}, entities)
+        << qtMapUsing({}, entities)
         << Files{{"music/mymap/intro.wav", "intro"},
                  {"music/mymap/loop.ogg", "loop"},
                  {"sound/mymap/hum.wav", "hum"},
                  {"textures/mymap/new.tga", "new"},
                  {"textures/mymap/old.tga", "not used: remapped away"},
                  {"textures/mymap/alt.jpg", "alt"},
-                 {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb.tga"}}, {"skinned", {""}}})},
+                 {"models/mymap/lamp.md3", qtMd3Model({{"bulb", {"models/mymap/bulb.tga"}}, {"skinned", {""}}})},
                  {"models/mymap/bulb.tga", "bulb"},
                  {"maps/mymap.aas", "bots"}}
         << Files{{"models/mapobjects/stock.md3", "stock"}, {"sound/player/falling1.wav", "stock"}} << Base::Archive
@@ -338,11 +366,11 @@ class AssetsTest : public QObject {
 
     // Real maps write paths with a leading separator; the game drops it.
     QTest::newRow("paths with a leading separator")
-        << mapUsing({"textures/mymap/glass"},
-                    "{\n\"classname\" \"worldspawn\"\n}\n"
-                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"/sound/world/wind1.wav\"\n}\n"
-                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"\\sound\\mymap\\hum.wav\"\n}\n"
-                    "{\n\"classname\" \"misc_model\"\n\"model\" \"//models/mymap/gone.md3\"\n}\n")
+        << qtMapUsing({"textures/mymap/glass"},
+                      "{\n\"classname\" \"worldspawn\"\n}\n"
+                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"/sound/world/wind1.wav\"\n}\n"
+                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"\\sound\\mymap\\hum.wav\"\n}\n"
+                      "{\n\"classname\" \"misc_model\"\n\"model\" \"//models/mymap/gone.md3\"\n}\n")
         << Files{{"scripts/glass.shader",
                   shaderBlock("textures/mymap/glass", stageMapping("/textures/mymap/glass_d.tga"))},
                  {"textures/mymap/glass_d.tga", "glass"},
@@ -351,19 +379,19 @@ class AssetsTest : public QObject {
         << QStringList{"scripts/glass.shader", "sound/mymap/hum.wav", "textures/mymap/glass_d.tga"}
         << QStringList{"models/mymap/gone.md3"} << QStringList() << QStringList();
 
-    QByteArray broken = md3Model({{"bulb", {"models/mymap/bulb.tga"}}});
+    std::string broken = md3Model({{"bulb", {"models/mymap/bulb.tga"}}});
     setInt32(broken, 108 + 92, 1 << 20);  // the surface's shaders lie far past the end
     QTest::newRow("a model that lies about its offsets")
-        << mapUsing({}, "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n")
-        << Files{{"models/mymap/lamp.md3", broken}} << Files() << Base::None << QStringList{"models/mymap/lamp.md3"}
-        << QStringList() << QStringList()
+        << qtMapUsing({}, "{\n\"classname\" \"misc_model\"\n\"model\" \"models/mymap/lamp.md3\"\n}\n")
+        << Files{{"models/mymap/lamp.md3", QByteArray::fromStdString(broken)}} << Files() << Base::None
+        << QStringList{"models/mymap/lamp.md3"} << QStringList() << QStringList()
         << QStringList{
                "models/mymap/lamp.md3\": surface 0's shaders (68 bytes at offset 1048684) lies outside the "
                "file of 284 bytes"};
 
     const QByteArray longName = "textures/mymap/" + QByteArray(49, 'x');
     QTest::newRow("a name of 64 characters")
-        << mapUsing({"textures/mymap/long"})
+        << qtMapUsing({"textures/mymap/long"})
         << Files{{"scripts/long.shader", shaderBlock("textures/mymap/long", stageMapping(longName))}} << Files()
         << Base::None << QStringList{"scripts/long.shader"} << QStringList() << QStringList()
         << QStringList{"\"" + longName + "\" has 64 characters or more"};
@@ -373,31 +401,31 @@ class AssetsTest : public QObject {
   void conflicts_data() {
     discoveryColumns();
     QTest::newRow("a source file of a base file's name")
-        << mapUsing({"textures/base/floor"}) << Files{{"textures/base/floor.tga", "edited"}}
+        << qtMapUsing({"textures/base/floor"}) << Files{{"textures/base/floor.tga", "edited"}}
         << Files{{"textures/base/floor.tga", "stock"}} << Base::Archive << QStringList() << QStringList()
         << QStringList() << QStringList{"textures/base/floor.tga would replace the game's own file of that name ("};
 
     QTest::newRow("a source image hiding a stock one of another extension")
-        << mapUsing({"textures/base/grate"}) << Files{{"textures/base/grate.tga", "edited"}}
+        << qtMapUsing({"textures/base/grate"}) << Files{{"textures/base/grate.tga", "edited"}}
         << Files{{"textures/base/grate.jpg", "stock"}} << Base::Folder << QStringList() << QStringList()
         << QStringList()
         << QStringList{"textures/base/grate.tga would replace the game's own textures/base/grate.jpg ("};
 
     QTest::newRow("a custom script of a stock script's name")
-        << mapUsing({"textures/mymap/wall"})
+        << qtMapUsing({"textures/mymap/wall"})
         << Files{{"scripts/common.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
         << Files{{"scripts/common.shader", shaderBlock("textures/common/clip", "  surfaceparm nodraw")}}
         << Base::Archive << QStringList{"textures/mymap/wall_d.tga"} << QStringList() << QStringList()
         << QStringList{"scripts/common.shader would replace the game's own file of that name ("};
 
     QTest::newRow("two source files differing only in case")
-        << mapUsing({"textures/mymap/rock"})
+        << qtMapUsing({"textures/mymap/rock"})
         << Files{{"textures/mymap/Rock.tga", "1"}, {"textures/mymap/rock.tga", "2"}} << Files() << Base::None
         << QStringList() << QStringList() << QStringList()
         << QStringList{"differ only in case; the game would load either (mymap.bsp: shader 0 \"textures/mymap/rock\")"};
 
     QTest::newRow("an earlier package of this map is no base")
-        << mapUsing({"textures/mymap/wall"})
+        << qtMapUsing({"textures/mymap/wall"})
         << Files{{"scripts/mymap.shader", kWall}, {"textures/mymap/wall_d.tga", "wall"}}
         << Files{{"maps/mymap.bsp", "old"}, {"textures/mymap/wall_d.tga", "old"}} << Base::Archive
         << QStringList{"scripts/mymap.shader", "textures/mymap/wall_d.tga"} << QStringList()
@@ -407,8 +435,8 @@ class AssetsTest : public QObject {
 
   void unresolved_data() {
     discoveryColumns();
-    const QByteArray map = mapUsing({"textures/mymap/gone", "textures/base/stone"},
-                                    "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/gone\"\n}\n");
+    const QByteArray map = qtMapUsing({"textures/mymap/gone", "textures/base/stone"},
+                                      "{\n\"classname\" \"target_speaker\"\n\"noise\" \"sound/mymap/gone\"\n}\n");
     QTest::newRow("with a base, what neither holds is missing")
         << map << Files() << Files{{"textures/base/stone.jpg", "stock"}} << Base::Archive << QStringList()
         << QStringList{"sound/mymap/gone.wav", "textures/mymap/gone"} << QStringList() << QStringList();
@@ -441,7 +469,7 @@ class AssetsTest : public QObject {
         << QMap<QString, QString>{{"models", "private"}} << QStringList()
         << QStringList{"Left out: models/key" + outLink};
     QTest::newRow("a link that stays inside")
-        << modelEntity("models/mymap/alias.md3") << Files{{"models/mymap/lamp.md3", md3Model({})}} << Files()
+        << modelEntity("models/mymap/alias.md3") << Files{{"models/mymap/lamp.md3", qtMd3Model({})}} << Files()
         << QMap<QString, QString>{{"models/mymap/alias.md3", "baseq3/models/mymap/lamp.md3"}}
         << QStringList{"models/mymap/alias.md3"} << QStringList();
     QTest::newRow("a hidden file named by an entity key")
@@ -470,7 +498,7 @@ class AssetsTest : public QObject {
     QFETCH(Links, links);
     QFETCH(QStringList, entries);
     QFETCH(QStringList, skipped);
-    const DataFolder folder(mapUsing({}, entities), source, {}, Base::None);
+    const DataFolder folder(qtMapUsing({}, entities), source, {}, Base::None);
     writeTree(folder.root.path(), outside);
     for (auto link = links.begin(); link != links.end(); ++link) {
       const QString at = folder.sourceFolder() + "/" + link.key();
@@ -499,7 +527,7 @@ class AssetsTest : public QObject {
     // A base script that expands to far more than any real one is not read.
     const QByteArray hugeScript =
         shaderBlock("textures/base/x", stageMapping("textures/base/x.tga")) + QByteArray(17 << 20, ' ');
-    const DataFolder folder(mapUsing({}, entities), {}, {{"scripts/huge.shader", hugeScript}}, Base::Archive);
+    const DataFolder folder(qtMapUsing({}, entities), {}, {{"scripts/huge.shader", hugeScript}}, Base::Archive);
     const Discovery found = folder.discover();
     QCOMPARE(found.errors, std::vector<std::string>());
     QCOMPARE(unresolvedNames(found), QStringList({"music/mymap/t0.wav", "music/mymap/t1.wav", "sound/a.wav"}));
@@ -518,13 +546,13 @@ class AssetsTest : public QObject {
 #endif
     // A map whose entity lump claims a gigabyte, read with half of that to spare.
     constexpr qint64 kLump = qint64(1) << 30;
-    QByteArray header = "IBSP";
+    std::string header = "IBSP";
     appendInt32(header, 46);
     for (int lump = 0; lump < 17; ++lump) {
       appendInt32(header, 144);
       appendInt32(header, lump == 0 ? static_cast<qint32>(kLump) : 0);
     }
-    const DataFolder folder(header, {}, {}, Base::None);
+    const DataFolder folder(QByteArray::fromStdString(header), {}, {}, Base::None);
     QFile map(folder.mapPath());
     QVERIFY(map.resize(144 + kLump));  // sparse: costs no disk
     writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
@@ -554,11 +582,11 @@ class AssetsTest : public QObject {
     MapContent content;
     content.shaders = {{"textures/mymap/wall", 0}};
     content.surfaceShaders = {0, 0};
-    const QByteArray good = compiledMap(content);
-    const auto changed = [&](qsizetype offset, qint32 value) {
-      QByteArray bytes = good;
+    const QByteArray good = qtCompiledMap(content);
+    const auto changed = [&](std::size_t offset, qint32 value) {
+      std::string bytes = good.toStdString();
       setInt32(bytes, offset, value);
-      return bytes;
+      return QByteArray::fromStdString(bytes);
     };
     const QString map = "could not read the map";
     QTest::newRow("empty") << QByteArray() << map << "not a compiled map: 0 bytes are too few for a map header";
@@ -572,7 +600,7 @@ class AssetsTest : public QObject {
                                         "lump 0 (entities) (%1 bytes at offset %2) lies outside the file of %3 bytes; "
                                         "the map may be truncated")
                                         .arg(content.entities.size() + 1)
-                                        .arg(good.size() - content.entities.size() - 1)
+                                        .arg(good.size() - qsizetype(content.entities.size()) - 1)
                                         .arg(good.size() / 2);
     QTest::newRow("lump past the end") << changed(lumpEntryAt(13), 1 << 24) << map
                                        << QString(
@@ -589,20 +617,20 @@ class AssetsTest : public QObject {
     rbspWithIbspSurfaces.shaders = content.shaders;
     rbspWithIbspSurfaces.surfaceShaders = {0, 0, 0};
     QTest::newRow("RBSP with IBSP-sized surfaces")
-        << compiledMap(rbspWithIbspSurfaces) << map
+        << qtCompiledMap(rbspWithIbspSurfaces) << map
         << "lump 13 (surfaces) holds 312 bytes, not a whole number of 148-byte records";
     MapContent longName = content;
-    longName.shaders = {{QByteArray(64, 'a'), 0}};
+    longName.shaders = {{std::string(64, 'a'), 0}};
     QTest::newRow("a shader name of 64 characters")
-        << compiledMap(longName) << map
+        << qtCompiledMap(longName) << map
         << "record 0 of lump 1 (shaders) has a name of 64 characters or more (no NUL within its 64 bytes)";
     MapContent badIndex = content;
     badIndex.surfaceShaders = {0, 1};
     QTest::newRow("a surface naming no shader")
-        << compiledMap(badIndex) << map << "surface 1 uses shader 1 of a map with 1 shader";
+        << qtCompiledMap(badIndex) << map << "surface 1 uses shader 1 of a map with 1 shader";
     MapContent openEntity = content;
     openEntity.entities = "{\n\"classname\" \"worldspawn\"\n";
-    QTest::newRow("an entity never closed") << compiledMap(openEntity) << "could not read the entities of the map"
+    QTest::newRow("an entity never closed") << qtCompiledMap(openEntity) << "could not read the entities of the map"
                                             << "line 1: the entity opened here is never closed";
   }
   void badMaps() {
@@ -656,21 +684,21 @@ class AssetsTest : public QObject {
                        {"env/mymap_up.jpg", "up"},
                        {"env/mymap_dn.jpg", "dn"},
                        {"sound/mymap/hum.wav", "hum"},
-                       {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb"}}})},
+                       {"models/mymap/lamp.md3", qtMd3Model({{"bulb", {"models/mymap/bulb"}}})},
                        {"models/mymap/bulb.tga", "bulb"}};
     const Files stock{
         {"textures/base/concrete.jpg", "stock"},
         {"textures/base/f1.tga", "stock"},
         {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
-    const QByteArray map = mapUsing({"textures/mymap/wall", "textures/mymap/floor", "textures/mymap/sky",
-                                     "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
-                                    entities);
+    const QByteArray map = qtMapUsing({"textures/mymap/wall", "textures/mymap/floor", "textures/mymap/sky",
+                                       "textures/base/flame", "textures/mymap/gone", "textures/base/concrete"},
+                                      entities);
     const DataFolder folder(map, source, stock, Base::Archive);
     writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
 
-    const Run built = pack(QStringList{"-C", app, "--assets", "--why"} + operands, folder.root.path());
+    const Run built = qtPack(QStringList{"-C", app, "--assets", "--why"} + operands, folder.root.path());
     QVERIFY2(built.status == 0, qPrintable(built.err));
     const QStringList customFiles{"env/mymap_bk.jpg",      "env/mymap_dn.jpg",         "env/mymap_ft.jpg",
                                   "env/mymap_lf.jpg",      "env/mymap_rt.jpg",         "env/mymap_up.jpg",
@@ -700,11 +728,11 @@ class AssetsTest : public QObject {
 
     // The dry run shows the same and writes nothing; --strict refuses a missing file.
     const QString elsewhere = folder.root.filePath("elsewhere");
-    const Run dry = pack(QStringList{"-C", elsewhere, "--assets", "--dry-run"} + operands, folder.root.path());
+    const Run dry = qtPack(QStringList{"-C", elsewhere, "--assets", "--dry-run"} + operands, folder.root.path());
     QCOMPARE(dry.status, 0);
     QVERIFY2(dry.out.contains("Would pack textures/mymap/wall_d.tga (4 bytes) into "), qPrintable(dry.out));
     QVERIFY(dry.out.contains("Missing: textures/mymap/gone"));
-    const Run strict = pack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands, folder.root.path());
+    const Run strict = qtPack(QStringList{"-C", elsewhere, "--assets", "--strict"} + operands, folder.root.path());
     QCOMPARE(strict.status, 1);
     QCOMPARE(strict.err,
              "Missing: textures/mymap/gone (mymap.bsp: shader 4 \"textures/mymap/gone\")\n"
@@ -716,13 +744,13 @@ class AssetsTest : public QObject {
     const QByteArray entities =
         "{\n\"classname\" \"worldspawn\"\n}\n"
         "{\n\"classname\" \"misc_model\"\n\"model\" \".ssh/id_rsa\"\n}\n";
-    const DataFolder folder(mapUsing({}, entities), {{".ssh/id_rsa", "key"}}, {}, Base::None);
+    const DataFolder folder(qtMapUsing({}, entities), {{".ssh/id_rsa", "key"}}, {}, Base::None);
     writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
     const QString line = "Left out: .ssh/id_rsa: it is hidden (a part of its name starts with \".\")";
 
-    const Run built = pack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
+    const Run built = qtPack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
     QCOMPARE(built.status, 0);
     QVERIFY2(built.out.split('\n').contains(line), qPrintable(built.out));
     QCOMPARE(readPackage(app + "/PK3/mymap.pk3").keys(),
@@ -730,7 +758,7 @@ class AssetsTest : public QObject {
 
     const QString elsewhere = folder.root.filePath("elsewhere");
     const Run strict =
-        pack(QStringList{"-C", elsewhere, "--assets", "--strict", "--why"} + operands, folder.root.path());
+        qtPack(QStringList{"-C", elsewhere, "--assets", "--strict", "--why"} + operands, folder.root.path());
     QCOMPARE(strict.status, 1);
     QCOMPARE(strict.err, line +
                              "\n    mymap.bsp: entity 1 (misc_model), entity text line 6: \"model\" \".ssh/id_rsa\"\n"
@@ -741,31 +769,31 @@ class AssetsTest : public QObject {
   // With no base nothing shows a file found nowhere to be the game's own:
   // --strict fails on it and says to give --base; without --strict it is listed.
   void strictWithoutBaseFailsOnFilesFoundNowhere() {
-    const DataFolder folder(mapUsing({"textures/mymap/gone"}), {}, {}, Base::None);
+    const DataFolder folder(qtMapUsing({"textures/mymap/gone"}), {}, {}, Base::None);
     writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const QStringList operands{folder.mapPath(), folder.root.filePath("shot.jpg")};
     const QString line = "Not found (may be stock): textures/mymap/gone (mymap.bsp: shader 0 \"textures/mymap/gone\")";
 
-    const Run strict = pack(QStringList{"-C", app, "--assets", "--strict"} + operands, folder.root.path());
+    const Run strict = qtPack(QStringList{"-C", app, "--assets", "--strict"} + operands, folder.root.path());
     QCOMPARE(strict.status, 1);
     QCOMPARE(strict.err, line +
                              "\nBuild failed: 1 file the map uses is found nowhere (--strict); give the game's files "
                              "with --base PATH to tell its own from the missing.\n");
     QVERIFY(!QFileInfo::exists(app));
 
-    const Run lenient = pack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
+    const Run lenient = qtPack(QStringList{"-C", app, "--assets"} + operands, folder.root.path());
     QCOMPARE(lenient.status, 0);
     QVERIFY2(lenient.out.split('\n').contains(line), qPrintable(lenient.out));
   }
 
   void renamedBuildPacksTheBotFileUnderTheWorkName() {
-    const DataFolder folder(mapUsing({}), {{"maps/mymap.aas", "bots"}}, {}, Base::None);
+    const DataFolder folder(qtMapUsing({}), {{"maps/mymap.aas", "bots"}}, {}, Base::None);
     writeFile(folder.root.filePath("shot.jpg"), QByteArray::fromStdString(kJpegStart + "shot"));
     const QString app = folder.root.filePath("app");
     const Run built =
-        pack({"-C", app, "-n", "other", "--assets", "--why", folder.mapPath(), folder.root.filePath("shot.jpg")},
-             folder.root.path());
+        qtPack({"-C", app, "-n", "other", "--assets", "--why", folder.mapPath(), folder.root.filePath("shot.jpg")},
+               folder.root.path());
     QVERIFY2(built.status == 0, qPrintable(built.err));
     const QMap<QString, QByteArray> entries = readPackage(app + "/PK3/other.pk3");
     QCOMPARE(entries.keys(), QStringList({"gfx/menus/levelshots/other.jpg", "maps/other.aas", "maps/other.bsp",
@@ -793,9 +821,9 @@ class AssetsTest : public QObject {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, firstErrorLine);
-    const DataFolder folder(mapUsing({}), {}, {}, Base::None);
+    const DataFolder folder(qtMapUsing({}), {}, {}, Base::None);
     arguments.replaceInStrings("%MAP", folder.mapPath()).replaceInStrings("%SOURCE", folder.sourceFolder());
-    const Run run = pack(arguments, folder.root.path());
+    const Run run = qtPack(arguments, folder.root.path());
     QCOMPARE(run.status, exitCode);
     QCOMPARE(run.err.section('\n', 0, 0), firstErrorLine);
   }
@@ -803,8 +831,8 @@ class AssetsTest : public QObject {
   void badScripts() {
     QFETCH(QByteArray, script);
     QFETCH(QString, reason);
-    const DataFolder folder(mapUsing({"textures/mymap/x"}), {{"scripts/bad.shader", script}, {"wall.tga", "wall"}}, {},
-                            Base::None);
+    const DataFolder folder(qtMapUsing({"textures/mymap/x"}), {{"scripts/bad.shader", script}, {"wall.tga", "wall"}},
+                            {}, Base::None);
     const Discovery found = folder.discover();
     if (reason.isEmpty()) {
       QCOMPARE(found.errors, std::vector<std::string>());

@@ -14,23 +14,23 @@
 
 namespace {
 
-using Entries = QList<RawEntry>;
+using Entries = std::vector<RawEntry>;
 // Package file names (their load order) and what each holds.
 using Packages = QMap<QString, Entries>;
 
-const QByteArray kJpeg = QByteArray::fromStdString(kJpegStart) + QByteArray(60, 'j');
+const std::string kJpeg = kJpegStart + std::string(60, 'j');
 
-QByteArray arena(const QByteArray& map) {
+std::string arena(const std::string& map) {
   return "{\r\nmap \"" + map + "\"\r\nlongname \"A map\"\r\ntype \"dm\"\r\n}";
 }
 
-QByteArray shaderScript(const QByteArray& name) {
+std::string shaderScript(const std::string& name) {
   return name + "\n{\n  {\n    map " + name + ".tga\n  }\n}\n";
 }
 
 // A sound package: a map drawing one custom and one stock texture, with its
 // arena script, levelshot and texture.
-Entries goodPackage(const QByteArray& map = "good") {
+Entries goodPackage(const std::string& map = "good") {
   return {{"maps/" + map + ".bsp", mapUsing({"textures/" + map + "/floor", "textures/base/wall"})},
           {"textures/" + map + "/floor.tga", "floor of " + map},
           {"scripts/" + map + ".arena", arena(map)},
@@ -47,13 +47,13 @@ Entries basePackage() {
 }
 
 Entries with(Entries entries, const RawEntry& entry) {
-  entries.removeIf([&](const RawEntry& old) { return old.name == entry.name; });
-  entries.append(entry);
+  std::erase_if(entries, [&](const RawEntry& old) { return old.name == entry.name; });
+  entries.push_back(entry);
   return entries;
 }
 
-Entries without(Entries entries, const QByteArray& name) {
-  entries.removeIf([&](const RawEntry& old) { return old.name == name; });
+Entries without(Entries entries, const std::string& name) {
+  std::erase_if(entries, [&](const RawEntry& old) { return old.name == name; });
   return entries;
 }
 
@@ -63,9 +63,9 @@ struct Folder {
     QDir().mkpath(packs());
     QDir().mkpath(base());
     for (auto package = packages.begin(); package != packages.end(); ++package) {
-      writeFile(packs() + "/" + package.key(), rawZip(package.value()));
+      writeFile(packs() + "/" + package.key(), QByteArray::fromStdString(rawZip(package.value())));
     }
-    writeFile(base() + "/pak0.pk3", rawZip(basePackage()));
+    writeFile(base() + "/pak0.pk3", QByteArray::fromStdString(rawZip(basePackage())));
   }
   QString packs() const { return root.filePath("packs"); }
   QString base() const { return root.filePath("base"); }
@@ -87,16 +87,23 @@ QStringList lines(const CheckReport& report) {
 // The archive of one entry with a hole before its central directory, so that
 // the entry's data can claim more bytes than it has in a file that costs no disk.
 void writeWithHole(const QString& path, const RawEntry& entry) {
-  QByteArray archive = rawZip({entry});
+  QByteArray archive = QByteArray::fromStdString(rawZip({entry}));
   char* const directoryField = archive.data() + archive.size() - 6;  // in the end record
   const qint64 directory = qFromLittleEndian<quint32>(directoryField);
-  const qint64 hole = qint64(entry.claimedData) - entry.bytes.size();
+  const qint64 hole = qint64(entry.claimedData) - qint64(entry.bytes.size());
   qToLittleEndian<quint32>(static_cast<quint32>(directory + hole), directoryField);
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QVERIFY(file.write(archive.left(directory)) == directory && file.seek(directory + hole));
   QVERIFY(file.write(archive.mid(directory)) == archive.size() - directory);
 }
+
+// The checker's exit status (-1 when it crashed) and its outputs.
+struct Run {
+  int status = -1;
+  QString out;
+  QString err;
+};
 
 Run runCheck(const QStringList& arguments) {
   QProcess process;
@@ -166,7 +173,7 @@ class CheckTest : public QObject {
         "error arena-unknown-map good.pk3: scripts/good.arena");
     row("no levelshot", without(good, "gfx/menus/levelshots/good.jpg"),
         "warning map-no-levelshot good.pk3: maps/good.bsp");
-    row("levelshot not a JPEG", with(good, {"gfx/menus/levelshots/good.jpg", QByteArray::fromStdString(kPngHeader)}),
+    row("levelshot not a JPEG", with(good, {"gfx/menus/levelshots/good.jpg", kPngHeader}),
         "error levelshot-not-jpeg good.pk3: gfx/menus/levelshots/good.jpg");
     row("missing custom file", without(good, "textures/good/floor.tga"),
         "error map-missing-file good.pk3: maps/good.bsp");
@@ -213,7 +220,8 @@ class CheckTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("not a zip") << QByteArray("just text") << "error not-a-zip";
     QTest::newRow("empty file") << QByteArray() << "error not-a-zip";
-    QTest::newRow("zip64 end records") << rawZip({{"readme.txt", "x"}}, true) << "error zip64";
+    QTest::newRow("zip64 end records") << QByteArray::fromStdString(rawZip({{"readme.txt", "x"}}, true))
+                                       << "error zip64";
   }
 
   void findingsAboutAWholeArchive() {
@@ -250,7 +258,7 @@ class CheckTest : public QObject {
 #endif
     QFETCH(bool, deflated);
     QFETCH(QString, expected);
-    const QByteArray script = arena("x");
+    const std::string script = arena("x");
     RawEntry entry("scripts/x.arena", deflated ? rawDeflated(script) : script);
     if (deflated) {
       entry.method = 8;
@@ -287,30 +295,34 @@ class CheckTest : public QObject {
   // The pack command checks what it wrote: nothing to say of a sound package,
   // each finding after its "Result:" line otherwise.
   void aPackageCratewrightWritesHasNoFinding_data() {
-    QTest::addColumn<QList<QByteArray>>("shaders");
+    QTest::addColumn<std::vector<std::string>>("shaders");
     QTest::addColumn<QString>("afterResult");
-    QTest::newRow("sound") << QList<QByteArray>{"textures/dm1/floor", "textures/base/wall"} << QString();
+    QTest::newRow("sound") << std::vector<std::string>{"textures/dm1/floor", "textures/base/wall"} << QString();
     QTest::newRow("a texture found nowhere")
-        << QList<QByteArray>{"textures/dm1/floor", "textures/dm1/gone"}
+        << std::vector<std::string>{"textures/dm1/floor", "textures/dm1/gone"}
         << "PK3/dm1.pk3: maps/dm1.bsp: error: uses textures/dm1/gone, which no package here and no base holds "
            "(dm1.bsp: shader 1 \"textures/dm1/gone\")";
   }
 
   void aPackageCratewrightWritesHasNoFinding() {
-    QFETCH(QList<QByteArray>, shaders);
+    using Shaders = std::vector<std::string>;
+    QFETCH(Shaders, shaders);
     QFETCH(QString, afterResult);
     QTemporaryDir root;
-    const Files data{{"maps/dm1.bsp", mapUsing(shaders)}, {"textures/dm1/floor.tga", "floor"}, {"shot.jpg", kJpeg}};
+    const Files data{{"maps/dm1.bsp", QByteArray::fromStdString(mapUsing(shaders))},
+                     {"textures/dm1/floor.tga", "floor"},
+                     {"shot.jpg", QByteArray::fromStdString(kJpeg)}};
     writeTree(root.filePath("data"), data);
     QDir().mkpath(root.filePath("base"));
-    writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
-    const Run packed = pack({"--assets", "--base", root.filePath("base"), root.filePath("data/maps/dm1.bsp"),
-                             root.filePath("data/shot.jpg")},
-                            root.path());
+    writeFile(root.filePath("base/pak0.pk3"), QByteArray::fromStdString(rawZip(basePackage())));
+    const ProgramRun packed =
+        pack({"--assets", "--base", root.filePath("base").toStdString(),
+              root.filePath("data/maps/dm1.bsp").toStdString(), root.filePath("data/shot.jpg").toStdString()},
+             root.path().toStdString());
     QCOMPARE(packed.status, 0);
-    const QStringList log = packed.out.split('\n', Qt::SkipEmptyParts);
+    const QStringList log = QString::fromStdString(packed.out).split('\n', Qt::SkipEmptyParts);
     const qsizetype result = log.indexOf(QRegularExpression("^Result: .*"));
-    QVERIFY2(result >= 0, qPrintable(packed.out));
+    QVERIFY2(result >= 0, packed.out.c_str());
     QStringList expected;
     if (!afterResult.isEmpty()) expected << root.path() + "/" + afterResult;
     QCOMPARE(log.mid(result + 1), expected << "dm1.pk3 Done.");
@@ -373,7 +385,7 @@ class CheckTest : public QObject {
 
   void anUnreadableBaseFailsTheRun() {
     QTemporaryDir root;
-    writeFile(root.filePath("good.pk3"), rawZip(goodPackage()));
+    writeFile(root.filePath("good.pk3"), QByteArray::fromStdString(rawZip(goodPackage())));
     writeFile(root.filePath("pak0.pk3"), "not a zip");
     const Run run = runCheck({"--base", root.filePath("pak0.pk3"), root.filePath("good.pk3")});
     QCOMPARE(run.status, 1);
