@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -11,26 +10,9 @@
 
 #include "support/RunProgram.h"
 #include "support/WideText.h"
+#include "support/WindowsError.h"
 
 namespace {
-
-std::string systemReason(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  if (length == 0) return "error " + std::to_string(code);
-  std::wstring reason(text, length);
-  LocalFree(text);
-  while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L'.')) {
-    reason.pop_back();
-  }
-  return utf8FromWide(reason);
-}
-
-[[noreturn]] void failWith(DWORD code, const std::string& what) {
-  throw std::runtime_error(what + ": " + systemReason(code));
-}
 
 class Handle {
  public:
@@ -62,7 +44,7 @@ struct Pipe {
     SECURITY_ATTRIBUTES attributes = inheritable();
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0)) failWith(GetLastError(), "could not make a pipe");
+    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0)) throwWindowsError(GetLastError(), "could not make a pipe");
     read = Handle(readEnd);
     write = Handle(writeEnd);
     SetHandleInformation(childReads ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0);
@@ -74,7 +56,7 @@ Handle nullInput() {
   SECURITY_ATTRIBUTES attributes = inheritable();
   Handle input(
       CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_EXISTING, 0, nullptr));
-  if (input.get() == nullptr) failWith(GetLastError(), "could not open NUL");
+  if (input.get() == nullptr) throwWindowsError(GetLastError(), "could not open NUL");
   return input;
 }
 
@@ -145,7 +127,7 @@ class InheritedHandles {
     if (!InitializeProcThreadAttributeList(list(), 1, 0, &size) ||
         !UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
                                    sizeof(HANDLE) * handles_.size(), nullptr, nullptr)) {
-      failWith(GetLastError(), "could not list the handles a child inherits");
+      throwWindowsError(GetLastError(), "could not list the handles a child inherits");
     }
   }
   ~InheritedHandles() { DeleteProcThreadAttributeList(list()); }
@@ -206,7 +188,7 @@ ProgramRun runProgram(const ProgramCall& call) {
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                       EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
                       folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process)) {
-    failWith(GetLastError(), "could not run " + describedCall(call));
+    throwWindowsError(GetLastError(), "could not run " + describedCall(call));
   }
   const Handle child(process.hProcess);
   CloseHandle(process.hThread);
