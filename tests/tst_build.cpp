@@ -228,14 +228,14 @@ class BuildTest : public QObject {
     Project project;
     // The map moves into a data folder's maps/, with the textures it draws beside it.
     const QString data = project.inputs.filePath("baseq3");
-    QList<QByteArray> shaders{"textures/base/stock"};
+    std::vector<std::string> shaders{"textures/base/stock"};
     Files textures;
     for (const QString& image : customImages) {
-      shaders << "textures/dm1/" + image.toUtf8();
+      shaders.push_back("textures/dm1/" + image.toStdString());
       textures.insert("textures/dm1/" + image + ".tga", image.toUtf8());
     }
     writeTree(data, textures);
-    writeTree(data, {{"maps/dm1.bsp", mapUsing(shaders)}});
+    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(mapUsing(shaders))}});
     project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
     project.window.click("BSP_Pick");
     QStringList packed{"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"};
@@ -334,7 +334,8 @@ class BuildTest : public QObject {
     Project project;
     const QString data = project.inputs.filePath("baseq3");
     const QByteArray glow = "textures/dm1/glow\n{\n  {\n    map textures/dm1/glow.tga\n  }\n}\n";
-    writeTree(data, {{"maps/dm1.bsp", mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"})},
+    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(
+                                          mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
                      {"scripts/dm1.shader", glow},
                      {"textures/dm1/glow.tga", "glowing pixels"},
                      {"textures/dm1/unused.tga", "not used by the map"}});

@@ -31,7 +31,7 @@ QMap<QString, QByteArray> treeOf(const QString& folder) {
 // A map and a JPEG screenshot in a fresh folder, packed from there.
 struct Inputs {
   Inputs() {
-    writeFile(map, loadableMap(50000));
+    writeFile(map, QByteArray::fromStdString(loadableMap(50000)));
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     picture.save(shot, "JPEG");
@@ -122,10 +122,11 @@ class PackCliTest : public QObject {
     const QStringList windowLog = window.log().mid(window.log().lastIndexOf(QString(114, '-')));
 
     QTemporaryDir out;
-    const Run run = pack({"-l", "6", inputs.map, inputs.shot}, out.path());
+    const ProgramRun run =
+        pack({"-l", "6", inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, windowLog.join('\n') + '\n');
+    QCOMPARE(QString::fromStdString(run.err), QString());
+    QCOMPARE(QString::fromStdString(run.out), windowLog.join('\n') + '\n');
     QCOMPARE(readPackage(out.filePath("PK3/dm1.pk3")).size(), 3);
     QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), fileBytes(window.path("PK3/dm1.pk3")));
   }
@@ -149,21 +150,20 @@ class PackCliTest : public QObject {
       return fileBytes(window.path("PK3/dm1.pk3"));
     };
     QTemporaryDir out;
-    const auto buildOnCommandLine = [&](const QProcessEnvironment& environment) -> QByteArray {
-      const Run run = pack({"-q", "-r", inputs.map, inputs.shot}, out.path(), environment);
-      if (run.status != 0) return run.err.toUtf8();
+    const auto buildOnCommandLine = [&](const std::map<std::string, std::string>& environment) -> QByteArray {
+      const ProgramRun run = pack({"-q", "-r", inputs.map.toStdString(), inputs.shot.toStdString()},
+                                  out.path().toStdString(), environment);
+      if (run.status != 0) return QByteArray::fromStdString(run.err);
       return fileBytes(out.filePath("PK3/dm1.pk3"));
     };
-    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
-    elsewhere.insert("TZ", "Pacific/Kiritimati");  // 14 hours from UTC
-    QProcessEnvironment fixedDate = QProcessEnvironment::systemEnvironment();
-    fixedDate.insert("SOURCE_DATE_EPOCH", "1700000000");
+    const std::map<std::string, std::string> elsewhere{{"TZ", "Pacific/Kiritimati"}};  // 14 hours from UTC
+    const std::map<std::string, std::string> fixedDate{{"SOURCE_DATE_EPOCH", "1700000000"}};
 
     const QByteArray first = buildInWindow();
-    QCOMPARE(buildOnCommandLine(QProcessEnvironment::systemEnvironment()), first);
+    QCOMPARE(buildOnCommandLine({}), first);
     QTest::qSleep(2100);  // the format's clock counts in steps of two seconds
     QCOMPARE(buildInWindow(), first);
-    QCOMPARE(buildOnCommandLine(QProcessEnvironment::systemEnvironment()), first);
+    QCOMPARE(buildOnCommandLine({}), first);
     QCOMPARE(buildOnCommandLine(elsewhere), first);
     const QByteArray dated = buildOnCommandLine(fixedDate);
     QVERIFY(dated != first);
@@ -227,14 +227,18 @@ class PackCliTest : public QObject {
     const Inputs inputs;
     QTemporaryDir out;
     QStringList operands{inputs.map, inputs.shot};
-    if (options.removeAll("--again") > 0) QCOMPARE(pack(operands, out.path()).status, 0);
+    if (options.removeAll("--again") > 0) {
+      QCOMPARE(pack({inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString()).status, 0);
+    }
     if (options.removeAll("--one-operand") > 0) operands.removeLast();
     if (options.removeAll("--extra-operand") > 0) operands << "extra";
-    const Run run = pack(options + operands, out.path());
-    QCOMPARE(run.err, err);
+    std::vector<std::string> arguments;
+    for (const QString& argument : options + operands) arguments.push_back(argument.toStdString());
+    const ProgramRun run = pack(arguments, out.path().toStdString());
+    QCOMPARE(QString::fromStdString(run.err), err);
     QCOMPARE(run.status, status);
     // A build's log ends in "Done."; a stopped one ends before its last line, which went to standard error.
-    const QStringList outLines = run.out.split('\n', Qt::SkipEmptyParts);
+    const QStringList outLines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(outLines.isEmpty() ? QString() : outLines.last(), lastOut);
     if (status == 2) QVERIFY(QDir(out.path()).isEmpty());
   }
@@ -242,28 +246,31 @@ class PackCliTest : public QObject {
   void dryRunShowsThePlanAndWritesNothing() {
     const Inputs inputs;
     QTemporaryDir out;
-    QVERIFY(pack({inputs.map, inputs.shot}, out.path()).status == 0);
+    QVERIFY(pack({inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString()).status == 0);
     const QMap<QString, QByteArray> before = treeOf(out.path());
     const QMap<QString, QByteArray> inputsBefore = treeOf(inputs.folder.path());
 
-    const Run run = pack({"--dry-run", "-r", "-l", "9", inputs.map, inputs.shot}, out.path());
+    const ProgramRun run = pack({"--dry-run", "-r", "-l", "9", inputs.map.toStdString(), inputs.shot.toStdString()},
+                                out.path().toStdString());
     QCOMPARE(run.status, 0);
     const QString arena = out.filePath("output/scripts/dm1.arena");
     const QString arenaSize = QString::number(QFileInfo(arena).size());
     const QString shotSize = QString::number(QFileInfo(inputs.shot).size());
-    QCOMPARE(run.out, "Would stage " + arena + " (" + arenaSize + " bytes)\n" + "Would stage " +
-                          out.filePath("output/gfx/menus/levelshots/dm1.jpg") + " (" + shotSize + " bytes)\n" +
-                          "Would stage " + out.filePath("output/maps/dm1.bsp") + " (50000 bytes)\n" +
-                          "Would pack maps/dm1.bsp (50000 bytes) into " + out.filePath("PK3/dm1.pk3") + "\n" +
-                          "Would pack gfx/menus/levelshots/dm1.jpg (" + shotSize + " bytes) into " +
-                          out.filePath("PK3/dm1.pk3") + "\n" + "Would pack scripts/dm1.arena (" + arenaSize +
-                          " bytes) into " + out.filePath("PK3/dm1.pk3") + "\n");
+    QCOMPARE(QString::fromStdString(run.out),
+             "Would stage " + arena + " (" + arenaSize + " bytes)\n" + "Would stage " +
+                 out.filePath("output/gfx/menus/levelshots/dm1.jpg") + " (" + shotSize + " bytes)\n" + "Would stage " +
+                 out.filePath("output/maps/dm1.bsp") + " (50000 bytes)\n" +
+                 "Would pack maps/dm1.bsp (50000 bytes) into " + out.filePath("PK3/dm1.pk3") + "\n" +
+                 "Would pack gfx/menus/levelshots/dm1.jpg (" + shotSize + " bytes) into " +
+                 out.filePath("PK3/dm1.pk3") + "\n" + "Would pack scripts/dm1.arena (" + arenaSize + " bytes) into " +
+                 out.filePath("PK3/dm1.pk3") + "\n");
     QCOMPARE(treeOf(out.path()), before);
     QCOMPARE(treeOf(inputs.folder.path()), inputsBefore);
 
-    const Run stopped = pack({"--dry-run", inputs.map, inputs.shot}, out.path());
+    const ProgramRun stopped =
+        pack({"--dry-run", inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
     QCOMPARE(stopped.status, 1);
-    QCOMPARE(stopped.err, QStringLiteral("Found duplicate: /output/dm1.arena\n"));
+    QCOMPARE(QString::fromStdString(stopped.err), QStringLiteral("Found duplicate: /output/dm1.arena\n"));
     QCOMPARE(treeOf(out.path()), before);
   }
 
@@ -271,7 +278,10 @@ class PackCliTest : public QObject {
     const Inputs inputs;
     QTemporaryDir working;
     QTemporaryDir target;
-    QCOMPARE(pack({"-C", target.path(), inputs.map, inputs.shot}, working.path()).status, 0);
+    QCOMPARE(pack({"-C", target.path().toStdString(), inputs.map.toStdString(), inputs.shot.toStdString()},
+                  working.path().toStdString())
+                 .status,
+             0);
     QVERIFY(QDir(working.path()).isEmpty());
     QCOMPARE(QStringList(treeOf(target.path()).keys()),
              QStringList({"PK3", "PK3/dm1.pk3", "output", "output/gfx", "output/gfx/menus",
@@ -291,7 +301,10 @@ class PackCliTest : public QObject {
                           "output/gfx/menus/levelshots", "output/gfx/menus/levelshots/dm1.jpg", "output/maps",
                           "output/maps/dm1.bsp", "output/scripts", "output/scripts/dm1.arena"}));
     QCOMPARE(readPackage(out.filePath("PK3/dm1.pk3")).size(), 3);
-    QCOMPARE(pack({"-C", out.path(), "-r", "-q", inputs.map, inputs.shot}, out.path()).status, 0);
+    QCOMPARE(pack({"-C", out.path().toStdString(), "-r", "-q", inputs.map.toStdString(), inputs.shot.toStdString()},
+                  out.path().toStdString())
+                 .status,
+             0);
 
     // Help goes the same way.
     QCOMPARE(packIntoClosedPipe({"--help"}, out.path(), err), 1);
@@ -304,26 +317,32 @@ class PackCliTest : public QObject {
     const QString arenaFile = inputs.folder.filePath("custom.arena");
     writeFile(arenaFile, script);
     QTemporaryDir out;
-    QCOMPARE(pack({"--arena", arenaFile, "-n", "q", inputs.map, inputs.shot}, out.path()).status, 0);
+    QCOMPARE(pack({"--arena", arenaFile.toStdString(), "-n", "q", inputs.map.toStdString(), inputs.shot.toStdString()},
+                  out.path().toStdString())
+                 .status,
+             0);
     QCOMPARE(readPackage(out.filePath("PK3/q.pk3")).value("scripts/q.arena"), script);
 
-    const Run missing = pack({"-a", inputs.folder.filePath("none.arena"), inputs.map, inputs.shot}, out.path());
+    const ProgramRun missing = pack(
+        {"-a", inputs.folder.filePath("none.arena").toStdString(), inputs.map.toStdString(), inputs.shot.toStdString()},
+        out.path().toStdString());
     QCOMPARE(missing.status, 1);
-    QCOMPARE(missing.err, "Build failed: could not read \"" + inputs.folder.filePath("none.arena") +
-                              "\": No such file or directory.\n");
+    QCOMPARE(
+        QString::fromStdString(missing.err),
+        "Build failed: could not read \"" + inputs.folder.filePath("none.arena") + "\": No such file or directory.\n");
   }
 
   void helpAndVersion() {
-    const Run help = pack({"--help"}, QDir::tempPath());
+    const ProgramRun help = pack({"--help"}, QDir::tempPath().toStdString());
     QCOMPARE(help.status, 0);
-    QVERIFY(help.out.startsWith("Usage: cratewright-pack [OPTION]... MAP SCREENSHOT\n"));
+    QVERIFY(help.out.starts_with("Usage: cratewright-pack [OPTION]... MAP SCREENSHOT\n"));
     for (const char* option : {"--directory", "--name", "--description", "--types", "--arena", "--level", "--replace",
                                "--dry-run", "--quiet", "--help", "--version"}) {
-      QVERIFY2(help.out.contains(QLatin1String(option)), option);
+      QVERIFY2(help.out.find(option) != std::string::npos, option);
     }
-    const Run version = pack({"--version"}, QDir::tempPath());
+    const ProgramRun version = pack({"--version"}, QDir::tempPath().toStdString());
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QStringLiteral("cratewright-pack (Cratewright) 1.00\n"));
+    QCOMPARE(QString::fromStdString(version.out), QStringLiteral("cratewright-pack (Cratewright) 1.00\n"));
   }
 };
 

@@ -12,9 +12,9 @@
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
-#include "support/FixtureZip.h"
 #include "support/OtherZipReaders.h"
 #include "support/PackageEntries.h"
+#include "support/RawZip.h"
 #include "support/SampleFiles.h"
 #include "support/Sha256.h"
 #include "support/TemporaryFolder.h"
@@ -51,11 +51,18 @@ std::string failureOf(const std::function<void()>& step) {
 }
 
 // Writes an archive in which names may repeat, as other zip tools let them.
-// Each entry holds "old " and its name.
-void writeOldPackage(const std::string& path, const Lines& names, FixtureMethod method = FixtureMethod::Stored) {
-  std::vector<FixtureEntry> entries;
-  for (const std::string& name : names) entries.push_back({name, "old " + name});
-  writeFile(path, fixtureZip(entries, method));
+// Each entry holds "old " and its name, stored or deflated.
+void writeOldPackage(const std::string& path, const Lines& names, bool deflated = false) {
+  std::vector<RawEntry> entries;
+  for (const std::string& name : names) {
+    const std::string bytes = "old " + name;
+    entries.push_back(deflated ? RawEntry(name, rawDeflated(bytes)).but([&](RawEntry& entry) {
+      entry.method = 8;
+      entry.inflated = bytes;
+    })
+                               : RawEntry(name, bytes));
+  }
+  writeFile(path, rawZip(entries));
 }
 
 using Damage = std::function<void(const std::string& path)>;
@@ -219,9 +226,9 @@ TEST_CASE("replacing removes every twin of the name") {
 
 TEST_CASE("a package with more entries than the game counts is refused") {
   const Inputs inputs;
-  std::vector<FixtureEntry> entries;
-  for (int n = 0; n < 65533; ++n) entries.push_back({"e/" + std::to_string(n), ""});
-  writeFile(inputs.package, fixtureZip(entries));
+  std::vector<RawEntry> entries;
+  for (int n = 0; n < 65533; ++n) entries.emplace_back("e/" + std::to_string(n), "");
+  writeFile(inputs.package, rawZip(entries));
   const std::string before = fileBytes(inputs.package);
   XZip zip;
   for (const char* name : {"a.bsp", "b.jpg", "c.arena"}) {
@@ -235,7 +242,7 @@ TEST_CASE("a package with more entries than the game counts is refused") {
 TEST_CASE("damage already in the package is named") {
   const Inputs inputs;
   const std::string text = "textures/x.tga holds a long text that deflates well, well, well, well";
-  writeOldPackage(inputs.package, {text, "readme.txt"}, FixtureMethod::Deflated);
+  writeOldPackage(inputs.package, {text, "readme.txt"}, true);
   // Change a byte of the first entry's data, so it no longer matches its CRC.
   std::string bytes = fileBytes(inputs.package);
   bytes[30 + text.size() + 4] ^= 0x10;

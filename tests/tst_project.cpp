@@ -21,7 +21,7 @@ namespace {
 struct MapperFolder {
   MapperFolder() {
     QDir().mkpath(folder.filePath("maps"));
-    writeFile(map, loadableMap(60000));
+    writeFile(map, QByteArray::fromStdString(loadableMap(60000)));
     QImage picture(128, 96, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     picture.save(shot, "JPEG");
@@ -255,11 +255,11 @@ class ProjectTest : public QObject {
 
     if (!packRefusesIt) return;
     const QTemporaryDir out;
-    const Run run = pack({"--project", mapper.project}, out.path());
+    const ProgramRun run = pack({"--project", mapper.project.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.out, QString());
+    QCOMPARE(QString::fromStdString(run.out), QString());
     const QString reason = expected.mid(QStringLiteral("Project not opened: ").size()).chopped(1);
-    QCOMPARE(run.err, "cratewright-pack: " + reason + "\n");
+    QCOMPARE(QString::fromStdString(run.err), "cratewright-pack: " + reason + "\n");
   }
 
   void cancelledOrFailedDialogsChangeNothing() {
@@ -286,11 +286,11 @@ class ProjectTest : public QObject {
     QStringList windowBuild = buildLog(window);
 
     const QTemporaryDir out;
-    const Run run = pack({"--project", mapper.project}, out.path());
+    const ProgramRun run = pack({"--project", mapper.project.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.err, QString());
+    QCOMPARE(QString::fromStdString(run.err), QString());
     windowBuild = windowBuild.mid(0, windowBuild.indexOf("crate_yard.pk3 Done.") + 1);  // a note may follow
-    QCOMPARE(run.out, windowBuild.join('\n') + '\n');
+    QCOMPARE(QString::fromStdString(run.out), windowBuild.join('\n') + '\n');
     QCOMPARE(readPackage(out.filePath("PK3/crate_yard.pk3")).size(), 3);
     QCOMPARE(fileBytes(out.filePath("PK3/crate_yard.pk3")), fileBytes(window.path("PK3/crate_yard.pk3")));
   }
@@ -325,9 +325,11 @@ class ProjectTest : public QObject {
     options.replaceInStrings("<map2>", mapper.path("maps/dm2.bsp")).replaceInStrings("<shot>", mapper.shot);
 
     const QTemporaryDir out;
-    const Run run = pack(QStringList{"--project", mapper.project} + options, out.path());
+    std::vector<std::string> arguments{"--project", mapper.project.toStdString()};
+    for (const QString& option : options) arguments.push_back(option.toStdString());
+    const ProgramRun run = pack(arguments, out.path().toStdString());
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.split('\n').contains(levelLine), qPrintable(run.out));
+    QVERIFY2(QString::fromStdString(run.out).split('\n').contains(levelLine), run.out.c_str());
     const auto entries = readPackage(out.filePath("PK3/" + package + ".pk3"));
     QCOMPARE(entries.value("scripts/" + package + ".arena"), arena);
     QCOMPARE(entries.value("maps/" + package + ".bsp"), fileBytes(mapper.map));
@@ -336,9 +338,10 @@ class ProjectTest : public QObject {
   void commandLineWithOneOperandIsBadUsage() {
     const MapperFolder mapper;
     writeFile(mapper.project, kGoodProject);
-    const Run run = pack({"--project", mapper.project, mapper.map}, mapper.folder.path());
+    const ProgramRun run =
+        pack({"--project", mapper.project.toStdString(), mapper.map.toStdString()}, mapper.folder.path().toStdString());
     QCOMPARE(run.status, 2);
-    QVERIFY(run.err.startsWith("cratewright-pack: with --project, give both MAP and SCREENSHOT or neither\n"));
+    QVERIFY(run.err.starts_with("cratewright-pack: with --project, give both MAP and SCREENSHOT or neither\n"));
   }
 
   // The file reads back exactly what was saved, whatever the texts hold.

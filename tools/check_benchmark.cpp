@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "interruption.h"
 #include "measured_run.h"
+#include "support/FileStarts.h"
 #include "support/GameFiles.h"
 #include "support/RawZip.h"
 
@@ -29,32 +31,32 @@ constexpr int kMapBytes = 10'000'000;
 constexpr int kTextureBytes = 7'000;
 constexpr int kRuns = 9;
 
-QByteArray numbered(const char* prefix, int number) {
+std::string numbered(const char* prefix, int number) {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%03d", number);
-  return QByteArray(prefix) + digits;
+  return prefix + std::string(digits);
 }
 
-void writeArchive(const fs::path& path, const QList<RawEntry>& entries) {
-  const QByteArray bytes = rawZip(entries);
-  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+void writeArchive(const fs::path& path, const std::vector<RawEntry>& entries) {
+  const std::string bytes = rawZip(entries);
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // One map's package: sound, so the check has nothing to report.
-QList<RawEntry> package(int index) {
-  const QByteArray map = numbered("map", index);
-  const QByteArray textures = "textures/" + map + "/";
-  QByteArray bsp = mapUsing({textures + "scripted", textures + "plain", "textures/base/wall"});
-  bsp.append(kMapBytes - bsp.size(), '\x55');
-  QList<RawEntry> entries{
+std::vector<RawEntry> package(int index) {
+  const std::string map = numbered("map", index);
+  const std::string textures = "textures/" + map + "/";
+  std::string bsp = mapUsing({textures + "scripted", textures + "plain", "textures/base/wall"});
+  bsp.resize(kMapBytes, '\x55');
+  std::vector<RawEntry> entries{
       {"maps/" + map + ".bsp", bsp},
       {"scripts/" + map + ".arena", "{\r\nmap \"" + map + "\"\r\nlongname \"Bench\"\r\ntype \"dm\"\r\n}"},
-      {"gfx/menus/levelshots/" + map + ".jpg", QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(20'000, 'j')},
+      {"gfx/menus/levelshots/" + map + ".jpg", kJpegStart + std::string(20'000, 'j')},
       {"scripts/" + map + ".shader", textures + "scripted\n{\n  {\n    map " + textures + "scripted_d.tga\n  }\n}\n"},
-      {textures + "scripted_d.tga", QByteArray(kTextureBytes, 't')},
-      {textures + "plain.tga", QByteArray(kTextureBytes, 't')}};
-  for (int extra = 0; entries.size() < kEntriesPerPackage; ++extra) {
-    entries.append({textures + numbered("detail", extra) + ".tga", QByteArray(kTextureBytes, 'd')});
+      {textures + "scripted_d.tga", std::string(kTextureBytes, 't')},
+      {textures + "plain.tga", std::string(kTextureBytes, 't')}};
+  for (int extra = 0; std::ssize(entries) < kEntriesPerPackage; ++extra) {
+    entries.push_back({textures + numbered("detail", extra) + ".tga", std::string(kTextureBytes, 'd')});
   }
   return entries;
 }
@@ -68,7 +70,7 @@ void generate(const fs::path& folder) {
                  {{"textures/base/wall.tga", "stock"}, {"scripts/base.shader", "textures/base/sky\n{\n}\n"}});
   }
   for (int index = 0; index < kPackages; ++index) {
-    const fs::path path = folder / "packages" / (numbered("map-", index).toStdString() + ".pk3");
+    const fs::path path = folder / "packages" / (numbered("map-", index) + ".pk3");
     if (!fs::exists(path)) writeArchive(path, package(index));
     throwIfInterrupted();
   }

@@ -66,7 +66,7 @@ std::string numbered(const char* prefix, int number) {
 // The data folder with the map, its custom files and the game's archives in it.
 bool generate(const fs::path& source) {
   MapContent map;
-  QByteArray entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+  std::string entities = "{\n\"classname\" \"worldspawn\"\n}\n";
   std::string script;
   for (int shader = 0; shader < kScriptShaders + kImageShaders + kStockShaders; ++shader) {
     std::string name;
@@ -80,17 +80,18 @@ bool generate(const fs::path& source) {
     } else {
       name = numbered("textures/stock/shader", shader - kScriptShaders - kImageShaders);
     }
-    map.shaders.append({QByteArray::fromStdString(name), 0});
+    map.shaders.push_back({name, 0});
     const std::string sound = numbered("sound/bench/hum", shader);
     if (shader < 100) {
-      entities += "{\n\"classname\" \"target_speaker\"\n\"noise\" \"" + QByteArray::fromStdString(sound) + "\"\n}\n";
+      entities += "{\n\"classname\" \"target_speaker\"\n\"noise\" \"" + sound + "\"\n}\n";
       writeFile(source / (sound + ".wav"), sound);
     }
   }
   writeFile(source / "scripts/bench.shader", script);
-  for (int surface = 0; surface < kSurfaces; ++surface) map.surfaceShaders.append(surface % map.shaders.size());
+  for (int surface = 0; surface < kSurfaces; ++surface)
+    map.surfaceShaders.push_back(static_cast<std::int32_t>(surface % map.shaders.size()));
   map.entities = entities;
-  writeFile(source / "maps/bench.bsp", compiledMap(map).toStdString());
+  writeFile(source / "maps/bench.bsp", compiledMap(map));
 
   Entries stock;
   for (int file = 0; file < kBaseScripts; ++file) {

@@ -3,11 +3,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "EntryTime.h"
 #include "deflate/Deflate.h"
 #include "io/FileError.h"
+#include "io/FileStatus.h"
 #include "io/PathText.h"
 
 namespace {
@@ -20,11 +22,23 @@ std::string describeOpenError(int code) {
   return text;
 }
 
+// libzip on Windows takes a missing folder for a read error: an archive that
+// is not there is worded the same on every system.
+bool isMissing(const std::string& path) {
+  try {
+    fileStatus(path);
+    return false;
+  } catch (const FileError& failure) {
+    return failure.reason() == systemReason(ENOENT);
+  }
+}
+
 zip_t* openArchive(const std::string& path, int flags, std::string_view action) {
   int code = 0;
   zip_t* archive = zip_open(longPathForm(path).c_str(), flags, &code);
-  if (archive == nullptr) throw FileError(action, path, describeOpenError(code));
-  return archive;
+  if (archive != nullptr) return archive;
+  if (code == ZIP_ER_READ && isMissing(path)) code = ZIP_ER_NOENT;
+  throw FileError(action, path, describeOpenError(code));
 }
 
 // Hands prepared bytes to libzip with their sizes, CRC and method, so it writes

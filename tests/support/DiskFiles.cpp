@@ -47,13 +47,25 @@ std::string fileBytes(const std::string& path) {
   return bytes;
 }
 
-void writeFile(const std::string& path, std::string_view bytes) {
+namespace {
+
+void writeOpened(const std::string& path, std::string_view bytes, std::ios::openmode mode) {
   errno = 0;
-  std::ofstream file(fileSystemPath(path), std::ios::binary | std::ios::trunc);
+  std::ofstream file(fileSystemPath(path), std::ios::binary | mode);
   if (!file) fail("write", path, lastReason());
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) fail("write", path, lastReason());
+}
+
+}  // namespace
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  writeOpened(path, bytes, std::ios::trunc);
+}
+
+void appendToFile(const std::string& path, std::string_view bytes) {
+  writeOpened(path, bytes, std::ios::app);
 }
 
 void writeTree(const std::string& folder, const Files& files) {
@@ -92,6 +104,13 @@ bool isEmptyFolder(const std::string& path) {
 
 std::uintmax_t fileSize(const std::string& path) {
   return checked("look at", path, [](const fs::path& p, std::error_code& e) { return fs::file_size(p, e); });
+}
+
+void resizeFile(const std::string& path, std::uintmax_t size) {
+  checked("resize", path, [&](const fs::path& p, std::error_code& e) {
+    fs::resize_file(p, size, e);
+    return true;
+  });
 }
 
 void makeFolders(const std::string& path) {

@@ -11,6 +11,7 @@
 
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
+void appendToFile(const std::string& path, std::string_view bytes);
 
 // Files by their path relative to a folder.
 using Files = std::map<std::string, std::string>;
@@ -25,6 +26,8 @@ std::vector<std::string> filesBelow(const std::string& folder);
 bool existsOnDisk(const std::string& path);
 bool isEmptyFolder(const std::string& path);
 std::uintmax_t fileSize(const std::string& path);
+// Zeros fill what it grows by; Linux keeps them as a hole that costs no disk.
+void resizeFile(const std::string& path, std::uintmax_t size);
 void makeFolders(const std::string& path);
 void removeFile(const std::string& path);
 // The folder and everything below it.

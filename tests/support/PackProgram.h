@@ -1,24 +1,20 @@
 #pragma once
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+// cratewright-pack as a script runs it: a process of its own, in the given
+// working folder, with variables set over the test's own environment, its
+// output read as text.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
-// One run of cratewright-pack as a script runs it: a separate process, its
-// output and its exit status (-1 when it crashed).
-struct Run {
-  int status = -1;
-  QString out;
-  QString err;
-};
+#include "support/RunProgram.h"
+#include "support/TextLineEnds.h"
 
-inline Run pack(const QStringList& arguments, const QString& workingFolder,
-                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-  QProcess process;
-  process.setWorkingDirectory(workingFolder);
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(PACK_PROGRAM), arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+inline ProgramRun pack(std::vector<std::string> arguments, std::string workingFolder,
+                       std::map<std::string, std::string> environment = {}) {
+  return withTextLineEnds(runProgram({.program = PACK_PROGRAM,
+                                      .arguments = std::move(arguments),
+                                      .workingFolder = std::move(workingFolder),
+                                      .environment = std::move(environment)}));
 }

@@ -1,0 +1,9 @@
+#include "support/FileNameRules.h"
+
+bool fileNamesHoldBackslashes() {
+  return true;
+}
+
+bool fileNamesDifferInCase() {
+  return true;
+}

@@ -1,0 +1,9 @@
+#include "support/FileNameRules.h"
+
+bool fileNamesHoldBackslashes() {
+  return false;
+}
+
+bool fileNamesDifferInCase() {
+  return false;
+}

@@ -1,0 +1,5 @@
+#include "support/NullDevice.h"
+
+std::string nullDevice() {
+  return "/dev/null";
+}
