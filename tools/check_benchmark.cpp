@@ -127,16 +127,18 @@ int main(int argc, char* argv[]) {
     std::printf("%d packages, %d entries, %.2f GB in %s\n\n", kPackages, kPackages * kEntriesPerPackage,
                 static_cast<double>(bytes) / 1e9, (folder / "packages").c_str());
     const fs::path check = fs::path(CHECK_PROGRAM);
-    const auto row = [](std::string name, Command command) { return Row{std::move(name), std::move(command), {}, 0}; };
+    const auto rowOf = [](std::string name, Command command) {
+      return Row{std::move(name), std::move(command), {}, 0};
+    };
     std::vector<Row> rows{
-        row("cratewright-check --base",
+        rowOf("cratewright-check --base",
             {.arguments = {check.string(), "--base", (folder / "base").string(), (folder / "packages").string()},
              .folder = folder}),
-        row("cratewright-check --base --crc",
+        rowOf("cratewright-check --base --crc",
             {.arguments = {check.string(), "--crc", "--base", (folder / "base").string(),
                            (folder / "packages").string()},
              .folder = folder}),
-        row("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
+        rowOf("unzip -l", {.arguments = {"unzip", "-l", (folder / "packages/*.pk3").string()}, .folder = folder}),
     };
     measure(rows);
     std::printf("| command | median of %d (fastest-slowest) | peak memory |\n|---|---|---|\n", kRuns);

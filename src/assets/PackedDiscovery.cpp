@@ -20,8 +20,8 @@ GameData gameDataOf(const FileSet& set, std::string_view shaderFolder) {
 }  // namespace
 
 struct PackedDiscovery::Sides {
-  Sides(const FileSet& packages, const FileSet& base, std::string_view shaderFolder)
-      : packages(gameDataOf(packages, shaderFolder)), base(gameDataOf(base, shaderFolder)) {}
+  Sides(const FileSet& packageFiles, const FileSet& baseFiles, std::string_view shaderFolder)
+      : packages(gameDataOf(packageFiles, shaderFolder)), base(gameDataOf(baseFiles, shaderFolder)) {}
   CatalogedData packages;
   CatalogedData base;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "formats/BadInput.h"
 #include "formats/CompiledMap.h"
 

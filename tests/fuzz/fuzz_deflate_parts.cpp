@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "deflate/Deflate.h"
 #include "support/ZlibInflate.h"
 

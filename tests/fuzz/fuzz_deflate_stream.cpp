@@ -5,6 +5,7 @@
 #include "DeflateReblock.h"
 #include "DeflateStreamEnd.h"
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "support/ZlibInflate.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "FuzzCheck.h"
+#include "FuzzTarget.h"
 #include "formats/BadInput.h"
 #include "formats/ShaderScript.h"
 

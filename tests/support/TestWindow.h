@@ -15,9 +15,9 @@
 class TestWindow {
  public:
   explicit TestWindow(Form1::Platform platform = {}) {
-    auto picker = std::make_unique<ScriptedPicker>();
-    this->picker = picker.get();
-    platform.fPicker = std::move(picker);
+    auto scripted = std::make_unique<ScriptedPicker>();
+    picker = scripted.get();
+    platform.fPicker = std::move(scripted);
     const std::string folder = appDir.path().toStdString();
     if (!platform.programFolder) platform.programFolder = [folder] { return folder; };
     form = std::make_unique<Form1>(std::move(platform));

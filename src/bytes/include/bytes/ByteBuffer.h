@@ -44,9 +44,9 @@ class ByteBuffer {
   // std::length_error past the capacity.
   void commit(std::size_t count);
   // Appends a byte; false, keeping nothing, when the buffer is full.
-  bool tryAppend(char byte) {
+  bool tryAppend(char value) {
     if (size_ == capacity_) return false;
-    data_[size_++] = byte;
+    data_[size_++] = value;
     return true;
   }
 
