@@ -32,8 +32,10 @@ bool isTemporaryOf(std::string_view name, std::string_view prefix) {
   std::string_view rest = name.substr(prefix.size());
   if (uniquePartLength(rest) != kUniqueLength) return false;
   rest.remove_prefix(kUniqueLength);
-  while (rest.starts_with('.') && uniquePartLength(rest.substr(1)) >= kUniqueLength) {
-    rest.remove_prefix(1 + uniquePartLength(rest.substr(1)));
+  while (rest.starts_with('.')) {
+    const std::size_t length = uniquePartLength(rest.substr(1));
+    if (length < kUniqueLength) break;
+    rest.remove_prefix(1 + length);
   }
   return rest.empty();
 }

@@ -26,11 +26,6 @@ namespace {
 
 const std::string kTextModeTraps = std::string("\r\n\x1a\0\r\x1a\n\n\r", 9) + std::string(3000, '\x1a') + "\r\n";
 
-std::wstring wide(const std::string& utf8) {
-  const std::u8string text(utf8.begin(), utf8.end());
-  return std::filesystem::path(text).wstring();
-}
-
 // The bytes of one entry, read by libzip.
 std::string entryBytes(const std::string& package, const std::string& name) {
   int error = 0;
@@ -58,7 +53,7 @@ void pack(const std::string& source, const std::string& package) {
 class HeldOpen {
  public:
   HeldOpen(const std::string& path, DWORD sharing)
-      : handle_(::CreateFileW(wide(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {
+      : handle_(::CreateFileW(fileSystemPath(path).wstring().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {
     REQUIRE(handle_ != INVALID_HANDLE_VALUE);
   }
   ~HeldOpen() { ::CloseHandle(handle_); }
@@ -112,9 +107,9 @@ TEST_CASE("a package that another program holds open") {
     CHECK(entryBytes(package, "maps/held.bsp") == "second");
   }
   SUBCASE("marked read-only: it may not be replaced") {
-    REQUIRE(::SetFileAttributesW(wide(package).c_str(), FILE_ATTRIBUTE_READONLY));
+    REQUIRE(::SetFileAttributesW(fileSystemPath(package).wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     CHECK(replaceProblem(package) == "is read-only");
-    REQUIRE(::SetFileAttributesW(wide(package).c_str(), FILE_ATTRIBUTE_NORMAL));
+    REQUIRE(::SetFileAttributesW(fileSystemPath(package).wstring().c_str(), FILE_ATTRIBUTE_NORMAL));
   }
 }
 

@@ -1,15 +1,12 @@
 #include "io/FileStatus.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <filesystem>
 
 #include "io/FileError.h"
-#include "io/FileNameLimit.h"
 #include "io/PathText.h"
 
 FileStatus fileStatus(const std::string& path) {
@@ -33,14 +30,4 @@ std::string realPath(const std::string& path) {
   const std::filesystem::path real = std::filesystem::canonical(fileSystemPath(path), error);
   if (error) throw FileError("could not find the real path of", path, error.message());
   return utf8Path(real);
-}
-
-std::size_t fileNameLimit(const std::string& folder) {
-  for (std::filesystem::path at = folder;; at = at.parent_path()) {
-    errno = 0;
-    const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX);
-    if (limit > 0) return static_cast<std::size_t>(limit);
-    if (limit < 0 && errno == 0) return SIZE_MAX;  // no limit
-    if (errno != ENOENT || !at.has_relative_path()) return NAME_MAX;
-  }
 }

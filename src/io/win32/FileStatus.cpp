@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "FileTimeConversion.h"
-#include "io/Descriptor.h"
 #include "WideText.h"
+#include "io/Descriptor.h"
 #include "io/FileError.h"
-#include "io/FileNameLimit.h"
+#include "io/PathText.h"
 
 FileStatus fileStatus(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -44,13 +44,7 @@ std::string realPath(const std::string& path) {
     real.resize(size);
   }
   // The answer comes in the long form: "\\?\C:\..." or "\\?\UNC\server\...".
-  if (real.starts_with(LR"(\\?\UNC\)")) return "\\\\" + utf8Text(real.substr(8));
-  if (real.starts_with(LR"(\\?\)")) return utf8Text(real.substr(4));
-  return utf8Text(real);
-}
-
-// Every file system Windows writes to (NTFS, FAT32, exFAT, ReFS) takes names
-// of 255 characters, whatever the folder.
-std::size_t fileNameLimit(const std::string&) {
-  return 255;
+  if (real.starts_with(LR"(\\?\UNC\)")) return "\\\\" + utf8Path(real.substr(8));
+  if (real.starts_with(LR"(\\?\)")) return utf8Path(real.substr(4));
+  return utf8Path(real);
 }

@@ -50,5 +50,5 @@ std::string parentFolder(std::string_view path) {
 }
 
 std::string longPathForm(const std::string& path) {
-  return utf8Text(widePath(path));
+  return utf8Path(widePath(path));
 }

@@ -3,14 +3,9 @@
 #include <cerrno>
 
 #include "io/FileError.h"
+#include "io/PathText.h"
 
-std::wstring wideText(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
+namespace {
 
 std::string utf8Text(std::wstring_view wide) {
   if (wide.empty()) return {};
@@ -21,9 +16,11 @@ std::string utf8Text(std::wstring_view wide) {
   return utf8;
 }
 
+}  // namespace
+
 std::wstring widePath(const std::string& path) {
   constexpr std::size_t kShortestLimit = 248;  // CreateDirectoryW's
-  std::wstring wide = wideText(path);
+  std::wstring wide = fileSystemPath(path).wstring();
   if (wide.size() < kShortestLimit || wide.starts_with(LR"(\\?\)")) return wide;
   const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return wide;
