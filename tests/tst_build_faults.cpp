@@ -12,7 +12,7 @@
 
 #include "io/BuildLock.h"
 #include "io/FileError.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"

@@ -11,7 +11,7 @@
 
 #include "inputs/WorkName.h"
 #include "package/BuildPlan.h"
-#include "package/PackageMembers.h"
+#include "formats/PackageMembers.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/ScreenshotPick.h"

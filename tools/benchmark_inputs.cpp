@@ -482,9 +482,9 @@ std::uintmax_t BenchmarkInputs::largestBytes() const {
 BenchmarkInputs writeBenchmarkInputs(const std::filesystem::path& folder, std::uint64_t mapBytes) {
   std::filesystem::create_directories(folder);
   const std::string workName(kBenchmarkWorkName);
-  const BenchmarkInputs inputs{folder / stagedFileName(workName, Member::Map),
-                               folder / stagedFileName(workName, Member::Screenshot),
-                               folder / stagedFileName(workName, Member::Arena)};
+  const BenchmarkInputs inputs{folder / memberFileName(workName, Member::Map),
+                               folder / memberFileName(workName, Member::Screenshot),
+                               folder / memberFileName(workName, Member::Arena)};
   MapLikeWriter(inputs.map).write(mapBytes);
   writeScreenshot(inputs.screenshot);
   LittleEndianFile arena(inputs.arena);

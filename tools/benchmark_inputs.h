@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "package/PackageMembers.h"
+#include "formats/PackageMembers.h"
 
 // The work name of every benchmark build, and so of its inputs and packages.
 inline constexpr std::string_view kBenchmarkWorkName = "bench";

@@ -20,6 +20,7 @@
 #include "interruption.h"
 #include "io/DiskFileSystem.h"
 #include "measured_run.h"
+#include "package/BuildPaths.h"
 #include "package/PackageBuild.h"
 #include "zip/XZip.h"
 

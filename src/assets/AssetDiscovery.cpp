@@ -4,10 +4,11 @@
 
 #include "Discoverer.h"
 #include "formats/AssetNames.h"
+#include "formats/PackageMembers.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   std::vector<AssetReference> roots = mapRoots(map, mapFile, request.map, result.errors);
   const std::string mapName(withoutExtension(mapFile));
   const std::string workName = request.workName.empty() ? mapName : request.workName;
-  const std::string navigation = navigationFile(mapName);
-  const std::string renamed = navigationFile(workName);
+  const std::string navigation = botFileName(mapName);
+  const std::string renamed = botFileName(workName);
   const bool rename = nameKey(renamed) != nameKey(navigation);
   roots.push_back({AssetReference::Kind::OptionalFile,
                    navigation,
                    {{mapFile, 0, "the map's bot navigation file" + (rename ? ", packed as " + renamed : "")}}});
   const CatalogedData sourceSide(loadSource(request.sourceFolder, scripts));
-  const CatalogedData baseSide(loadBase(bases, scripts, "maps/" + mapFile));
+  const CatalogedData baseSide(loadBase(bases, scripts, std::string(layoutOf(Member::Map).archiveFolder) + mapFile));
   result.errors.insert(result.errors.end(), sourceSide.unreadable.begin(), sourceSide.unreadable.end());
   result.warnings.insert(result.warnings.end(), baseSide.data.warnings.begin(), baseSide.data.warnings.end());
   result.warnings.insert(result.warnings.end(), baseSide.unreadable.begin(), baseSide.unreadable.end());

@@ -8,7 +8,7 @@
 #include "formats/Md3Model.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 
@@ -209,10 +209,6 @@ std::vector<AssetReference> mapRoots(const CompiledMap& map, const std::string& 
     errors.push_back(FileError("could not read the entities of the map", mapPath, failure.what()).what());
   }
   return roots;
-}
-
-std::string navigationFile(const std::string& mapName) {
-  return "maps/" + mapName + ".aas";
 }
 
 void sortUnique(std::vector<std::string>& lines) {

@@ -34,9 +34,6 @@ using SourceReader = std::function<std::string(const FileIndex::File&)>;
 std::vector<AssetReference> mapRoots(const CompiledMap& map, const std::string& mapFile, const std::string& mapPath,
                                      std::vector<std::string>& errors);
 
-// The map's bot navigation file, used when present: "maps/<map name>.aas".
-std::string navigationFile(const std::string& mapName);
-
 // Follows every reference from the map down, breadth first so each file keeps
 // its shortest reason.
 class Discoverer {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 

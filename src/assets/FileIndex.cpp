@@ -5,8 +5,9 @@
 #include <functional>
 
 #include "formats/AssetNames.h"
+#include "formats/PackageMembers.h"
 #include "io/FileError.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "io/PathText.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +125,7 @@ std::vector<std::string> archivesIn(const std::string& folder) {
   std::vector<std::string> archives;
   listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
     const std::string name = utf8Path(entry.path().filename());
-    if (!isFolder && nameKey(extensionOf(name)) == ".pk3") {
+    if (!isFolder && nameKey(extensionOf(name)) == kPackageExtension) {
       // Joined as the folder was given, so the path reads the same on every system.
       archives.push_back(folder + kPathSeparator + name);
     }

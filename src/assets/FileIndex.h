@@ -8,7 +8,7 @@
 #include "assets/Archives.h"
 #include "assets/FileSet.h"
 
-// Files found by the names the game gives them (see nameKey in zip/EntryName.h).
+// Files found by the names the game gives them (see nameKey in text/NameKey.h).
 class FileIndex {
  public:
   struct File {

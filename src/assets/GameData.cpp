@@ -6,7 +6,7 @@
 #include "formats/AssetNames.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileStatus.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "zip/ZipListing.h"
 
 namespace {

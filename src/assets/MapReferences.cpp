@@ -5,7 +5,7 @@
 #include "assets/DiscoveryReport.h"
 #include "formats/AssetNames.h"
 #include "formats/EntityText.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "assets/SourceFolder.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "zip/ZipListing.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Discoverer.h"
 #include "formats/AssetNames.h"
+#include "formats/PackageMembers.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
 
@@ -43,7 +44,7 @@ Discovery PackedDiscovery::discover(const CompiledMap& map, const std::string& m
     const std::string mapFile = lastPathComponent(mapName);
     std::vector<AssetReference> roots = mapRoots(map, mapFile, mapName, result.errors);
     roots.push_back({AssetReference::Kind::OptionalFile,
-                     navigationFile(std::string(withoutExtension(mapFile))),
+                     botFileName(std::string(withoutExtension(mapFile))),
                      {{mapFile, 0, "the map's bot navigation file"}}});
     const Sides& sides = sidesFor(shaderFolder(map.format));
     const SourceReader readFile = [&](const FileIndex::File& file) {

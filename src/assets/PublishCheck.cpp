@@ -3,7 +3,7 @@
 #include "io/FileError.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "formats/AssetNames.h"
 #include "io/FileError.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector<std::string>& unreadable) {
   for (const ScriptText& script : scripts) {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "io/PathText.h"
 
 std::optional<std::string> sourceFolderOfMap(const std::string& mapPath) {

@@ -1,8 +1,8 @@
 #include "SetChecks.h"
 #include "formats/EntityText.h"
 #include "io/FileError.h"
-#include "package/PackageMembers.h"
-#include "zip/EntryName.h"
+#include "formats/PackageMembers.h"
+#include "text/NameKey.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "SetChecks.h"
 #include "formats/ShaderScript.h"
 #include "io/FileError.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "formats/AssetNames.h"
+#include "formats/PackageMembers.h"
 #include "io/FileBytes.h"
 #include "io/FileError.h"
 #include "work/SharedWork.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "zip/FileDigest.h"
 #include "io/PathText.h"
 
@@ -174,7 +175,7 @@ FileSource folderSource(const std::string& path) {
     if (!walk->is_regular_file(unreadable)) continue;
     std::string name = genericUtf8Path(walk->path().lexically_relative(fileSystemPath(path)));
     // The folder's archives are sources of their own.
-    if (walk.depth() == 0 && nameKey(extensionOf(name)) == ".pk3") continue;
+    if (walk.depth() == 0 && nameKey(extensionOf(name)) == kPackageExtension) continue;
     source.keys.push_back(nameKey(name));
     source.looseFiles.push_back(std::move(name));
   }

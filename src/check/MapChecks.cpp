@@ -3,11 +3,11 @@
 #include "assets/PackedDiscovery.h"
 #include "formats/AssetNames.h"
 #include "formats/CompiledMap.h"
-#include "inputs/FileKind.h"
+#include "formats/FileKind.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
-#include "package/PackageMembers.h"
-#include "zip/EntryName.h"
+#include "formats/PackageMembers.h"
+#include "text/NameKey.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 

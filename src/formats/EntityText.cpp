@@ -2,7 +2,7 @@
 
 #include "ScriptTokens.h"
 #include "formats/BadInput.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 std::string Entity::value(std::string_view key) const {
   for (const Field& field : fields) {

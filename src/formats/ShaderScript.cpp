@@ -5,7 +5,7 @@
 #include "ScriptTokens.h"
 #include "formats/AssetNames.h"
 #include "formats/BadInput.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 namespace {
 

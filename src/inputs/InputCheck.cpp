@@ -1,6 +1,6 @@
 #include "inputs/InputCheck.h"
 
-#include "inputs/FileKind.h"
+#include "formats/FileKind.h"
 #include "formats/CompiledMap.h"
 #include "io/Descriptor.h"
 #include "io/FileError.h"

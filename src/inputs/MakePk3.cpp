@@ -6,7 +6,7 @@
 #include "inputs/CustomFiles.h"
 #include "log/LogSeparator.h"
 #include "package/PackageBuild.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 MakePk3Result makePk3(BuildRequest request, bool packCustomFiles, FileSystem& files, PackageWriter& zip, P1& log,
                       const WorkWatch& watch) {

@@ -4,7 +4,7 @@
 #include "StagingTree.h"
 #include "WorkNameCheck.h"
 #include "io/RegularFile.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, const FileSystem& files) {
   using Ending = BuildOutcome::Ending;

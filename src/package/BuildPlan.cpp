@@ -4,7 +4,7 @@
 
 #include "BuildChecks.h"
 #include "StagingTree.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 std::variant<BuildPlan, std::string> planBuild(const BuildRequest& request, const FileSystem& files) {
   if (auto ending = checkBeforeWriting(request, files)) return std::move(ending->line);

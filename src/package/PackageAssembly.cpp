@@ -1,6 +1,6 @@
 #include "PackageAssembly.h"
 
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
   log.Deb("Creating PK3, Compression level " + std::to_string(request.level) + " ...");

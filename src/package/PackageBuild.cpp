@@ -11,7 +11,7 @@
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
 #include "log/LogSeparator.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem
   log.Deb(std::string("Caching ") + input.cachingName + " file...(" + std::to_string(files.length(source)) + "B)");
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, input.member);
   // The old copy stays until the new one is complete.
-  if (files.lookup(target) == stagedFileName(request.Work_Name, input.member)) log.Deb("Removing duplicate...");
+  if (files.lookup(target) == memberFileName(request.Work_Name, input.member)) log.Deb("Removing duplicate...");
   log.Deb(std::string("Writting ") + input.writingName + " file from cache...");
   files.makeFolders(parentFolder(target));
   files.copyFile(source, target);
@@ -43,9 +43,9 @@ void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem
 
 std::optional<std::string> arenaDuplicateStop(const BuildRequest& request, const FileSystem& files) {
   const std::string found = files.lookup(stagedPath(request.App_Dir, request.Work_Name, Member::Arena));
-  const bool replaceable = request.deleteDuplicates && found == stagedFileName(request.Work_Name, Member::Arena);
+  const bool replaceable = request.deleteDuplicates && found == memberFileName(request.Work_Name, Member::Arena);
   if (found.empty() || replaceable) return std::nullopt;
-  return "Found duplicate: /output/" + stagedFileName(request.Work_Name, Member::Arena);
+  return "Found duplicate: /output/" + memberFileName(request.Work_Name, Member::Arena);
 }
 
 const std::string& stagingSource(const BuildRequest& request, Member member) {

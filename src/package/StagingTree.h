@@ -6,9 +6,9 @@
 
 #include "io/FileSystem.h"
 #include "log/P1.h"
-#include "log/WorkWatch.h"
+#include "work/WorkWatch.h"
 #include "package/BuildRequest.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 
 // The order the build stages the members in.
 inline constexpr std::array<Member, 3> kStagingOrder{Member::Arena, Member::Screenshot, Member::Map};

@@ -8,7 +8,7 @@
 #include "io/FileNameLimit.h"
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
-#include "package/PackageMembers.h"
+#include "package/BuildPaths.h"
 #include "text/Utf8.h"
 #include "zip/PackageTemporaryNames.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bytes/ByteBuffer.h"
-#include "log/WorkWatch.h"
+#include "work/WorkWatch.h"
 
 struct zip;
 struct zip_file;

@@ -13,7 +13,7 @@
 #include "io/FileStatus.h"
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 #include "zip/FileDigest.h"
 #include "zip/ZipLimits.h"
 

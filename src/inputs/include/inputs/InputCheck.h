@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "package/PackageMembers.h"
+#include "formats/PackageMembers.h"
 
 // A warning about a chosen map or screenshot, as one log line.
 struct InputWarning {

@@ -5,7 +5,7 @@
 
 #include "io/FileSystem.h"
 #include "log/P1.h"
-#include "log/WorkWatch.h"
+#include "work/WorkWatch.h"
 #include "package/BuildOutcome.h"
 #include "package/BuildRequest.h"
 #include "zip/PackageWriter.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/WorkWatch.h"
+#include "work/WorkWatch.h"
 
 // The zip component that writes packages.
 class PackageWriter {

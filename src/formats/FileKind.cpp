@@ -1,4 +1,4 @@
-#include "inputs/FileKind.h"
+#include "formats/FileKind.h"
 
 #include <algorithm>
 #include <array>

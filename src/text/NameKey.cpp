@@ -1,4 +1,4 @@
-#include "zip/EntryName.h"
+#include "text/NameKey.h"
 
 std::string nameKey(std::string_view name) {
   std::string key(name);
