@@ -1,19 +1,19 @@
 # The arrows between the layers, checked as the build is configured. Each layer
 # has a rank and links only layers of a lower one, so two layers of one rank
-# (io and deflate, assets and package, the window and the command-line
-# tools' common part) never use each other; an outside library
+# (io and deflate, assets and package, the one build both front ends run and
+# the window's project state, the window and the command-line tools' common
+# part) never use each other; an outside library
 # is linked only by the layers that wrap it.
 set(CRATEWRIGHT_LAYER_RANKS
   cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0 cw_work=0
   cw_io=1 cw_deflate=1
   cw_zip=2
   cw_formats=3
-  cw_assets=4 cw_package=4
-  cw_inputs=5
-  cw_projectfile=6 cw_check=6
-  cw_project=7
-  cw_shell=8 cw_cmdline=8
-  cratewright=9 cratewright-pack=9 cratewright-check=9)
+  cw_assets=4 cw_package=4 cw_inputs=4
+  cw_check=5 cw_projectfile=5
+  cw_build=6 cw_project=6
+  cw_shell=7 cw_cmdline=7
+  cratewright=8 cratewright-pack=8 cratewright-check=8)
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
   "PkgConfig::LIBDEFLATE=cw_deflate"

@@ -131,6 +131,65 @@ class PackCliTest : public QObject {
     QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), fileBytes(window.path("PK3/dm1.pk3")));
   }
 
+  // Both front ends run one build: with custom files or without, what follows
+  // the result line is the same, and only the note's remedy speaks each one's
+  // language.
+  void bothFrontEndsSayTheSameAfterTheResult_data() {
+    QTest::addColumn<bool>("customFiles");
+    QTest::newRow("custom files packed") << true;
+    QTest::newRow("three files only") << false;
+  }
+  void bothFrontEndsSayTheSameAfterTheResult() {
+    QFETCH(bool, customFiles);
+    const Inputs inputs;
+    const QString data = inputs.folder.filePath("baseq3");
+    const QString map = data + "/maps/dm1.bsp";
+    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(mapUsing(
+                                          {"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
+                     {"textures/dm1/glow.tga", "glowing pixels"}});
+    QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
+    // The lines from the result on, each front end's program folder named alike.
+    const auto fromResult = [](QStringList lines, const QString& folder) {
+      lines.replaceInStrings(folder, "<folder>");
+      while (!lines.isEmpty() && !lines.first().startsWith("Result: ")) lines.removeFirst();
+      return lines;
+    };
+
+    TestWindow window;
+    window.picker->answer(map.toStdString());
+    window.picker->answer(inputs.shot.toStdString());
+    window.click("BSP_Pick");
+    window.click("SS_Pick");
+    window.click("Make_Script");
+    if (customFiles) window.click("Pack_Custom");
+    window.click("Build_OK");
+    const QStringList windowLines = fromResult(window.log(), window.appDir.path());
+
+    QTemporaryDir out;
+    std::vector<std::string> arguments{map.toStdString(), inputs.shot.toStdString()};
+    if (customFiles) arguments.push_back("--assets");
+    const ProgramRun run = pack(arguments, out.path().toStdString());
+    QCOMPARE(run.status, 0);
+    const QStringList commandLines =
+        fromResult(QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts), out.path());
+
+    const qsizetype done = windowLines.indexOf("dm1.pk3 Done.");
+    QVERIFY2(done > 0, qPrintable(windowLines.join('\n')));
+    QCOMPARE(commandLines.mid(0, done + 1), windowLines.mid(0, done + 1));
+    // The package check runs with the custom files, beside the data folder's archives.
+    QCOMPARE(done > 1, customFiles);
+    if (customFiles) {
+      QVERIFY(windowLines.mid(1, done - 1).join('\n').contains("textures/dm1/gone"));
+      QVERIFY(!windowLines.mid(1, done - 1).join('\n').contains("textures/base/stock"));
+      QCOMPARE(windowLines.size(), done + 1);
+      QCOMPARE(commandLines.size(), done + 1);
+    } else {
+      const QString note = "Note: the map uses 1 file that is not in the package (textures/dm1/glow.tga); ";
+      QCOMPARE(windowLines.mid(done + 1), QStringList{note + "tick \"Pack custom files\" to pack it."});
+      QCOMPARE(commandLines.mid(done + 1), QStringList{note + "add --assets to pack it."});
+    }
+  }
+
   // Rebuilt later, from either front end and in another time zone, unchanged
   // inputs give the same bytes; SOURCE_DATE_EPOCH gives other bytes, the same
   // each time.

@@ -5,7 +5,6 @@
 #include "assets/AssetDiscovery.h"
 #include "assets/SourceFolder.h"
 #include "io/FileError.h"
-#include "io/PathText.h"
 #include "text/NameKey.h"
 #include "zip/ZipListing.h"
 
@@ -29,14 +28,12 @@ std::unordered_set<std::string> entriesOf(const std::string& packagePath) {
 
 }  // namespace
 
-std::optional<std::string> missingFilesNote(const std::string& mapPath, const std::string& packagePath) {
+std::optional<std::string> missingFilesNote(const std::string& mapPath, const std::string& packagePath,
+                                            const std::string& workName, std::string_view remedy) {
   const auto source = sourceFolderOfMap(mapPath);
   if (!source) return std::nullopt;
-  const std::string package = lastPathComponent(packagePath);
-  const Discovery found = discoverAssets({.map = mapPath,
-                                          .sourceFolder = *source,
-                                          .bases = std::nullopt,
-                                          .workName = package.substr(0, package.rfind(".pk3"))});
+  const Discovery found =
+      discoverAssets({.map = mapPath, .sourceFolder = *source, .bases = std::nullopt, .workName = workName});
   const std::unordered_set<std::string> packed = entriesOf(packagePath);
   std::vector<std::string> lacking;
   for (const auto& entry : found.entries) {
@@ -51,5 +48,5 @@ std::optional<std::string> missingFilesNote(const std::string& mapPath, const st
   if (count > kNamesShown) names += ", …";
   const bool one = count == 1;
   return "Note: the map uses " + std::to_string(count) + (one ? " file that is" : " files that are") +
-         " not in the package (" + names + "); tick \"Pack custom files\" to pack " + (one ? "it." : "them.");
+         " not in the package (" + names + "); " + std::string(remedy) + (one ? " it." : " them.");
 }

@@ -17,7 +17,7 @@ const option kOptions[] = {
 
 }  // namespace
 
-std::variant<CheckOptions, CheckInfo, CheckUsageError> parseCheckOptions(int argc, char* argv[]) {
+ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]) {
   CheckOptions options;
   startOptions();
   for (;;) {
@@ -40,20 +40,20 @@ std::variant<CheckOptions, CheckInfo, CheckUsageError> parseCheckOptions(int arg
         options.quiet = true;
         break;
       case 'h':
-        return CheckInfo::Help;
+        return InfoRequest::Help;
       case kVersion:
-        return CheckInfo::Version;
+        return InfoRequest::Version;
       default:
-        return CheckUsageError{refusedOption(code, argv)};
+        return UsageError{refusedOption(code, argv)};
     }
   }
-  if (optind == argc) return CheckUsageError{"missing PATH"};
+  if (optind == argc) return UsageError{"missing PATH"};
   options.paths.assign(argv + optind, argv + argc);
   return options;
 }
 
-std::string checkUsage(const char* program) {
-  return std::string("Usage: ") + program + R"( [OPTION]... PATH...
+std::string checkUsage(std::string_view program) {
+  return "Usage: " + std::string(program) + R"( [OPTION]... PATH...
 Read map packages as the game will and report what a player would meet: zip
 features the game cannot read, bad entry names, maps without an arena script or
 a levelshot, custom files no package holds, and files or shaders one package

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
+
+#include "cmdline/ToolMain.h"
 
 // What the command line asked for.
 struct CheckOptions {
@@ -14,13 +16,6 @@ struct CheckOptions {
   bool quiet = false;
 };
 
-enum class CheckInfo { Help, Version };
+ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]);
 
-// A command line that cannot be run, with what is wrong with it.
-struct CheckUsageError {
-  std::string problem;
-};
-
-std::variant<CheckOptions, CheckInfo, CheckUsageError> parseCheckOptions(int argc, char* argv[]);
-
-std::string checkUsage(const char* program);
+std::string checkUsage(std::string_view program);

@@ -1,15 +1,8 @@
 #include "AssetsStep.h"
 
 #include "assets/DiscoveryReport.h"
-#include "inputs/CustomFiles.h"
 
-std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& options, std::ostream& out,
-                                                        std::ostream& err) {
-  CustomFiles step = findCustomFiles({.map = options.map,
-                                      .sourceFolder = *options.assets,
-                                      .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases),
-                                      .strict = options.strict,
-                                      .workName = *options.name});
+void reportCustomFiles(const CustomFiles& step, const PackOptions& options, std::ostream& out, std::ostream& err) {
   const Discovery& found = step.found;
   if (!options.quiet) {
     if (options.why) {
@@ -37,9 +30,4 @@ std::optional<std::vector<ExtraEntry>> findExtraEntries(const PackOptions& optio
   }
   out.flush();
   for (const std::string& error : step.errorLines()) err << error << '\n';
-  if (step.failure) {
-    err << *step.failure << '\n';
-    return std::nullopt;
-  }
-  return std::move(step.extras);
 }

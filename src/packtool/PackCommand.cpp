@@ -8,31 +8,50 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
-#include "check/PackageReview.h"
-#include "inputs/ArenaScript.h"
+#include "build/MakePk3.h"
 #include "inputs/InputCheck.h"
-#include "package/BuildPlan.h"
-#include "package/PackageBuild.h"
-#include "resources/ArenaTemplate.h"
-#include "zip/XZip.h"
 #include "io/PathText.h"
+#include "package/BuildPlan.h"
+#include "zip/XZip.h"
 
 namespace {
 
-// The arena file's bytes: the given file as it is, the project's script as the
-// window packs its editor's text, or one composed the way "Write arena file"
+// The arena file: the given one as it is, the project's script as the window
+// packs its editor's text, or one composed the way "Write arena file"
 // composes it.
-std::string arenaScriptFor(const PackOptions& options, const ArenaFields& fields, const FileSystem& files) {
-  if (options.arenaFile) return files.readAll(*options.arenaFile);
-  if (options.arenaText) return arenaFileBytes(arenaScriptFromEditor(*options.arenaText));
-  return arenaFileBytes(composeArenaScript(arenaTemplate(), fields));
+ArenaSource arenaSourceOf(const PackOptions& options) {
+  if (options.arenaFile) return ArenaFileToPack{*options.arenaFile};
+  if (!options.project.arenaText.empty()) return ArenaEditorText{options.project.arenaText};
+  return options.project.fields;
+}
+
+PackJob jobOf(const PackOptions& options, const std::string& directory) {
+  const Project& project = options.project;
+  PackJob job{.request = {.App_Dir = directory,
+                          .Work_Name = project.workName,
+                          .SS_File = project.screenshot,
+                          .BSP_File = project.map,
+                          .arenaScript = {},
+                          .deleteDuplicates = project.deleteDuplicates,
+                          .level = project.level},
+              .arena = arenaSourceOf(options),
+              .customFiles = {},
+              .packCustomFilesHint = "add --assets to pack"};
+  if (project.packCustomFiles) {
+    job.customFiles = CustomFilesChoice{
+        .dataFolder = options.dataFolder,
+        .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases),
+        .strict = options.strict,
+    };
+  }
+  return job;
 }
 
 // The window's warnings at the pick, for files that are not what the game
 // needs. One that cannot be read at all is left to the build, which says why.
-void warnAboutInputs(const PackOptions& options, std::ostream& err) {
+void warnAboutInputs(const Project& project, std::ostream& err) {
   for (const auto& [path, role] :
-       {std::pair{&options.map, Member::Map}, std::pair{&options.screenshot, Member::Screenshot}}) {
+       {std::pair{&project.map, Member::Map}, std::pair{&project.screenshot, Member::Screenshot}}) {
     if (const auto warning = checkInput(*path, role); warning && !warning->unreadable) err << warning->line << '\n';
   }
 }
@@ -58,33 +77,20 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
       return 1;
     }
   }
-  const std::string& workName = *options.name;
-  BuildRequest request{.App_Dir = appDir,
-                       .Work_Name = workName,
-                       .SS_File = options.screenshot,
-                       .BSP_File = options.map,
-                       .arenaScript = {},
-                       .deleteDuplicates = options.replace,
-                       .level = options.level};
-  const ArenaFields fields{options.mapName, options.description, options.types};
-  try {
-    request.arenaScript = arenaScriptFor(options, fields, files);
-  } catch (const std::exception& failure) {
-    err << "Build failed: " << failure.what() << ".\n";
-    return 1;
-  }
+  const PackJob job = jobOf(options, appDir);
+  const PreparedBuild prepared = prepareBuild(job, files);
   if (!options.quiet) {
     for (const std::string& warning : options.warnings) err << warning << '\n';
-    warnAboutInputs(options, err);
+    warnAboutInputs(options.project, err);
   }
-  if (options.assets) {
-    auto extras = findExtraEntries(options, out, err);
-    if (!extras) return 1;
-    request.extras = std::move(*extras);
+  if (prepared.customFiles) reportCustomFiles(*prepared.customFiles, options, out, err);
+  if (prepared.failure) {
+    err << *prepared.failure << '\n';
+    return 1;
   }
 
   if (options.dryRun) {
-    const auto plan = planBuild(request, files);
+    const auto plan = planBuild(prepared.request, files);
     if (const auto* stop = std::get_if<std::string>(&plan)) {
       err << *stop << '\n';
       return 1;
@@ -93,17 +99,19 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
     return 0;
   }
 
-  request.reviewPackage = [&](const std::string& package) { return reviewWrittenPackage(package, options.bases); };
   std::optional<TerminalProgress> progress;
   if (errIsTerminal && !options.quiet) progress.emplace(err);
   ConsoleLog log(out, options.quiet, progress ? &*progress : nullptr);
   WorkWatch watch;
   if (progress) watch.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress->show(done, total); };
   XZip zip;
-  const BuildOutcome outcome = runBuild(request, files, zip, log, watch);
+  const MakePk3Result result = runPreparedBuild(job, prepared, files, zip, log, watch);
   if (progress) progress->wipe();
-  if (outcome.packaged()) return 0;
+  if (result.outcome.packaged()) {
+    if (result.note && !options.quiet) out << *result.note << '\n';
+    return 0;
+  }
   out.flush();
-  err << outcome.line << '\n';
+  err << result.outcome.line << '\n';
   return 1;
 }

@@ -41,49 +41,53 @@ std::optional<int> levelFrom(std::string_view text) {
   return level;
 }
 
-// Which options the command line gave, so that only those override the project.
-struct Given {
-  bool name = false;
-  bool description = false;
-  bool types = false;
-  bool level = false;
-  bool files = false;  // MAP and SCREENSHOT
+// The options that lay themselves over the project; what is not given stays
+// the project's.
+struct Overlay {
+  std::optional<std::string> name;
+  std::optional<std::string> description;
+  std::optional<std::string> types;
+  std::optional<int> level;
+  std::optional<std::pair<std::string, std::string>> files;  // MAP and SCREENSHOT
+  bool replace = false;
+  bool assets = false;
 };
 
-// Whether the work name and the map name come from the project: not when the
-// command line names them, nor when it gives a map, which names both as
-// picking it in the window does.
-bool namesFromProject(const PackOptions& options, const Given& given) {
-  return options.project && !given.name && !given.files;
+// A map given anew names the work name and the map name as picking it in the
+// window does, unless --name names both; a field given anew asks for a script
+// composed from the fields.
+void layOver(Project& project, const Overlay& given, bool fromFile) {
+  if (given.files) {
+    project.map = given.files->first;
+    project.screenshot = given.files->second;
+  }
+  if (given.name || given.files || !fromFile) {
+    project.workName = given.name.value_or(workNameFromMapPath(project.map));
+    project.fields.mapname = project.workName;
+  }
+  if (given.description) project.fields.mapdes = *given.description;
+  if (given.types) project.fields.gametype = *given.types;
+  if (given.name || given.description || given.types) project.arenaText.clear();
+  if (given.level) project.level = *given.level;
+  project.deleteDuplicates = project.deleteDuplicates || given.replace;
+  project.packCustomFiles = project.packCustomFiles || given.assets;
 }
 
-// Takes from the project what the command line leaves open.
-void takeProject(PackOptions& options, const Project& project, const Given& given) {
-  if (!given.files) {
-    options.map = project.map;
-    options.screenshot = project.screenshot;
-  }
-  if (namesFromProject(options, given)) {
-    options.name = project.workName;
-    options.mapName = project.fields.mapname;
-  }
-  if (!given.description) options.description = project.fields.mapdes;
-  if (!given.types) options.types = project.fields.gametype;
-  // A field given anew asks for a script composed from the fields.
-  const bool fieldGiven = given.name || given.description || given.types;
-  if (!options.arenaFile && !fieldGiven && !project.arenaText.empty()) options.arenaText = project.arenaText;
-  if (!given.level) options.level = project.level;
-  options.replace = options.replace || project.deleteDuplicates;
-  if (!options.assets && project.packCustomFiles) options.assets = "";
+// The window says "Missing info!" for these; a script gets told which one.
+std::optional<std::string> arenaFieldsProblem(const ArenaFields& fields, bool nameFromMap) {
+  if (fields.mapname.empty() && !nameFromMap) return "the map name (--name) is empty";
+  if (fields.mapdes.empty()) return "the description (--description) is empty";
+  if (fields.gametype.empty()) return "the game types (--types) are empty";
+  return arenaFieldProblem(fields);
 }
 
 }  // namespace
 
-std::variant<PackOptions, InfoRequest, UsageError, ProjectError> parsePackOptions(int argc, char* argv[],
-                                                                                  const FileSystem& files) {
+ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const FileSystem& files) {
   PackOptions options;
   startOptions();
-  Given given;
+  Overlay given;
+  std::optional<std::string> dataFolder;
   for (;;) {
     const int code = getopt_long(argc, argv, ":C:n:d:t:a:l:rqh", kOptions, nullptr);
     if (code == -1) break;
@@ -92,29 +96,23 @@ std::variant<PackOptions, InfoRequest, UsageError, ProjectError> parsePackOption
         options.directory = optarg;
         break;
       case 'n':
-        options.name = optarg;
-        given.name = true;
+        given.name = optarg;
         break;
       case 'd':
-        options.description = optarg;
-        given.description = true;
+        given.description = optarg;
         break;
       case 't':
-        options.types = optarg;
-        given.types = true;
+        given.types = optarg;
         break;
       case 'a':
         options.arenaFile = optarg;
         break;
       case 'l':
-        if (const auto level = levelFrom(optarg)) {
-          options.level = *level;
-          given.level = true;
-          break;
-        }
+        given.level = levelFrom(optarg);
+        if (given.level) break;
         return UsageError{"the level must be a whole number from 1 to 9, not '" + std::string(optarg) + "'"};
       case 'r':
-        options.replace = true;
+        given.replace = true;
         break;
       case kDryRun:
         options.dryRun = true;
@@ -127,7 +125,8 @@ std::variant<PackOptions, InfoRequest, UsageError, ProjectError> parsePackOption
       case kVersion:
         return InfoRequest::Version;
       case kAssets:
-        options.assets = optarg != nullptr ? optarg : "";
+        given.assets = true;
+        if (optarg != nullptr && *optarg != '\0') dataFolder = optarg;
         break;
       case kBase:
         options.bases.push_back(optarg);
@@ -139,65 +138,59 @@ std::variant<PackOptions, InfoRequest, UsageError, ProjectError> parsePackOption
         options.why = true;
         break;
       case kProject:
-        options.project = optarg;
+        options.projectFile = optarg;
         break;
       default:
         return UsageError{refusedOption(code, argv)};
     }
   }
   const int operands = argc - optind;
-  if (options.project && operands == 1) return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
-  if (!options.project && operands < 2) {
+  if (options.projectFile && operands == 1) return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
+  if (!options.projectFile && operands < 2) {
     return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
   }
   if (operands > 2) {
     // "--assets DIR" reads DIR as an operand: an optional value needs the "=".
-    if (options.assets && options.assets->empty() && operands == 3) {
+    if (given.assets && !dataFolder && operands == 3) {
       return UsageError{"give the data folder as --assets=" + std::string(argv[optind]) + ", with \"=\""};
     }
     return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
   }
-  given.files = operands == 2;
-  if (given.files) {
-    options.map = argv[optind];
-    options.screenshot = argv[optind + 1];
-  }
-  if (options.project) {
+  if (operands == 2) given.files = {argv[optind], argv[optind + 1]};
+  if (options.projectFile) {
     try {
-      const ProjectRead read = readProjectFile(*options.project, files);
-      if (!read.unknownKeys.empty()) options.warnings.push_back(unknownKeysLine(*options.project, read.unknownKeys));
-      takeProject(options, read.project, given);
+      ProjectRead read = readProjectFile(*options.projectFile, files);
+      if (!read.unknownKeys.empty()) {
+        options.warnings.push_back(unknownKeysLine(*options.projectFile, read.unknownKeys));
+      }
+      options.project = std::move(read.project);
     } catch (const ProjectFileError& failure) {
-      return ProjectError{failure.what()};
+      return StartFailure{failure.what()};
     }
   }
-  if (!options.name) options.name = workNameFromMapPath(options.map);
-  if (!namesFromProject(options, given)) options.mapName = *options.name;
-  // The window says "Missing info!" for these; a script gets told which one.
-  if (!options.arenaFile && !options.arenaText) {
-    if ((given.name || namesFromProject(options, given)) && options.mapName.empty()) {
-      return UsageError{"the map name (--name) is empty"};
-    }
-    if (options.description.empty()) return UsageError{"the description (--description) is empty"};
-    if (options.types.empty()) return UsageError{"the game types (--types) are empty"};
-    const ArenaFields fields{options.mapName, options.description, options.types};
-    if (auto problem = arenaFieldProblem(fields)) return UsageError{std::move(*problem)};
+  layOver(options.project, given, options.projectFile.has_value());
+  // A work name taken from the map's file name is refused by the build, which says why.
+  const bool nameFromMap = !given.name && (given.files || !options.projectFile);
+  if (!options.arenaFile && options.project.arenaText.empty()) {
+    if (auto problem = arenaFieldsProblem(options.project.fields, nameFromMap)) return UsageError{std::move(*problem)};
   }
-  if (!options.assets && (!options.bases.empty() || options.strict || options.why)) {
+  if (!options.project.packCustomFiles && (!options.bases.empty() || options.strict || options.why)) {
     return UsageError{"--base, --strict and --why go with --assets"};
   }
-  if (options.assets && options.assets->empty()) {
-    options.assets = sourceFolderOfMap(options.map);
-    if (!options.assets) {
-      return UsageError{std::string(options.project ? "the project packs custom files, but " : "") +
+  if (options.project.packCustomFiles) {
+    if (!dataFolder) dataFolder = sourceFolderOfMap(options.project.map);
+    if (!dataFolder) {
+      return UsageError{std::string(options.projectFile ? "the project packs custom files, but " : "") +
                         "the map is not in a maps/ folder: give its data folder as --assets=DIR"};
     }
+    options.dataFolder = *dataFolder;
   }
   return options;
 }
 
-std::string packUsage(const char* program) {
-  return std::string("Usage: ") + program + " [OPTION]... MAP SCREENSHOT\n" + "  or:  " + program +
+std::string packUsage(std::string_view program) {
+  const std::string name(program);
+  return "Usage: " + name + " [OPTION]... MAP SCREENSHOT\n" + "  or:  " + name +
          R"( --project FILE [OPTION]... [MAP SCREENSHOT]
 Stage a compiled map, its level screenshot and an arena script, and pack them
 into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.

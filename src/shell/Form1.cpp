@@ -19,12 +19,8 @@
 #include "QtScreenshotPreview.h"
 #include "QueuedLog.h"
 #include "ScreenCentre.h"
-#include "assets/Archives.h"
-#include "assets/SourceFolder.h"
-#include "check/PackageReview.h"
 #include "inputs/ArenaScript.h"
 #include "io/DiskFileSystem.h"
-#include "io/FileError.h"
 #include "io/PathText.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
@@ -263,47 +259,27 @@ void Form1::Make_Script_Click() {
   showProjectCaption();
 }
 
-namespace {
-
-// A package with the map's custom files is checked as the game will read it,
-// beside the game's own archives in the map's data folder.
-std::vector<std::string> reviewBesideGameArchives(const std::string& package, const std::string& map) {
-  std::vector<std::string> bases;
-  if (const auto folder = sourceFolderOfMap(map)) {
-    try {
-      bases = archivesIn(*folder);
-    } catch (const FileError& error) {
-      return {std::string("Could not check the package: ") + error.what()};
-    }
-  }
-  return reviewWrittenPackage(package, bases);
-}
-
-}  // namespace
-
 void Form1::Build_OK_Click() {
   if (refusedWhileBuilding()) return;
-  BuildRequest request{.App_Dir = state_.App_Dir,
-                       .Work_Name = state_.Work_Name,
-                       .SS_File = state_.SS_File,
-                       .BSP_File = state_.BSP_File,
-                       .arenaScript = arenaFileBytes(arenaEditorText()),
-                       .deleteDuplicates = OverW_->isChecked(),
-                       .level = compressionLevel(tickedOptions())};
-  const bool packCustomFiles = Pack_Custom_->isChecked();
-  if (packCustomFiles) {
-    request.reviewPackage = [map = request.BSP_File](const std::string& package) {
-      return reviewBesideGameArchives(package, map);
-    };
-  }
+  PackJob job{.request = {.App_Dir = state_.App_Dir,
+                          .Work_Name = state_.Work_Name,
+                          .SS_File = state_.SS_File,
+                          .BSP_File = state_.BSP_File,
+                          .arenaScript = {},
+                          .deleteDuplicates = OverW_->isChecked(),
+                          .level = compressionLevel(tickedOptions())},
+              .arena = ArenaEditorText{arenaEditorLines()},
+              .customFiles = {},
+              .packCustomFilesHint = "tick \"Pack custom files\" to pack"};
+  if (Pack_Custom_->isChecked()) job.customFiles = CustomFilesChoice{};
   building_ = true;
   buildStop_ = std::stop_source();
   auto zip = std::shared_ptr<PackageWriter>(newZip_());
   auto log = std::make_shared<QueuedLog>(*this, *log_);
   const WorkWatch watch{buildStop_.get_token(),
                         [log](std::uint64_t done, std::uint64_t total) { log->progress(done, total); }};
-  buildWatcher_.setFuture(QtConcurrent::run([request, packCustomFiles, files = files_.get(), zip, log, watch] {
-    return makePk3(request, packCustomFiles, *files, *zip, *log, watch);
+  buildWatcher_.setFuture(QtConcurrent::run([job, files = files_.get(), zip, log, watch] {
+    return makePk3(job, *files, *zip, *log, watch);
   }));
 }
 
@@ -413,9 +389,4 @@ std::string Form1::arenaEditorLines() const {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text.toStdString();
-}
-
-// The editor's text with Windows line breaks, the way arena scripts are written.
-std::string Form1::arenaEditorText() const {
-  return arenaScriptFromEditor(arenaEditorLines());
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "inputs/MakePk3.h"
+#include "build/MakePk3.h"
 #include "io/FileSystem.h"
 #include "project/FilePicker.h"
 #include "project/ProjectState.h"
@@ -76,7 +76,6 @@ class Form1 : public QWidget {
   std::string projectDialogFolder() const;
   std::string mapnameBytes() const;
   std::string arenaEditorLines() const;
-  std::string arenaEditorText() const;
 
   ProjectState state_;
   std::string projectFile_;  // the project last opened or saved, if any

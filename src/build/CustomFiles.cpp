@@ -1,4 +1,4 @@
-#include "inputs/CustomFiles.h"
+#include "build/CustomFiles.h"
 
 #include <algorithm>
 

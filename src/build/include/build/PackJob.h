@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build/ArenaSource.h"
+#include "package/BuildRequest.h"
+
+// The map's custom files, packed too: the window's "Pack custom files", the
+// command line's --assets.
+struct CustomFilesChoice {
+  std::optional<std::string> dataFolder{};  // nothing: the folder above the map's "maps" folder
+  // The game's own archives and folders, never packed; nothing: every .pk3
+  // directly in the data folder. The search and the package check both use them.
+  std::optional<std::vector<std::string>> bases{};
+  bool strict = false;  // a file found nowhere, or left out, fails the build
+};
+
+// One "Make PK3" as a front end asks for it. The build layer fills the
+// request's arena bytes, custom files and package check from the rest.
+struct PackJob {
+  BuildRequest request;
+  ArenaSource arena;
+  std::optional<CustomFilesChoice> customFiles{};
+  // How this front end's user asks for the custom files, completing the note
+  // after a package without them: "tick \"Pack custom files\" to pack".
+  std::string packCustomFilesHint;
+};
