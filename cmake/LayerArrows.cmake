@@ -11,7 +11,7 @@ set(CRATEWRIGHT_LAYER_RANKS
   cw_formats=3
   cw_assets=4 cw_package=4 cw_inputs=4
   cw_check=5 cw_projectfile=5
-  cw_build=6 cw_project=6
+  cw_makepk3=6 cw_project=6
   cw_shell=7 cw_cmdline=7
   cratewright=8 cratewright-pack=8 cratewright-check=8)
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES

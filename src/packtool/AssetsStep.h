@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "PackOptions.h"
-#include "build/CustomFiles.h"
+#include "makepk3/CustomFiles.h"
 
 // What the search for the map's custom files found: the missing ones, the
 // warnings and (with --why) each file's reasons on `out`; the lines that stop

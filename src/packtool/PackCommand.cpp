@@ -8,7 +8,7 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
-#include "build/MakePk3.h"
+#include "makepk3/MakePk3.h"
 #include "inputs/InputCheck.h"
 #include "io/PathText.h"
 #include "package/BuildPlan.h"

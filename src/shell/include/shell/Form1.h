@@ -7,7 +7,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "build/MakePk3.h"
+#include "makepk3/MakePk3.h"
 #include "io/FileSystem.h"
 #include "project/FilePicker.h"
 #include "project/ProjectState.h"

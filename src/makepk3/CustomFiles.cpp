@@ -1,4 +1,4 @@
-#include "build/CustomFiles.h"
+#include "makepk3/CustomFiles.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "build/ArenaSource.h"
+#include "makepk3/ArenaSource.h"
 #include "package/BuildRequest.h"
 
 // The map's custom files, packed too: the window's "Pack custom files", the

@@ -1,4 +1,4 @@
-#include "build/MakePk3.h"
+#include "makepk3/MakePk3.h"
 
 #include <exception>
 

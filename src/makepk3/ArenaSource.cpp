@@ -1,4 +1,4 @@
-#include "build/ArenaSource.h"
+#include "makepk3/ArenaSource.h"
 
 #include "resources/ArenaTemplate.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "build/CustomFiles.h"
-#include "build/PackJob.h"
+#include "makepk3/CustomFiles.h"
+#include "makepk3/PackJob.h"
 #include "io/FileSystem.h"
 #include "log/P1.h"
 #include "package/BuildOutcome.h"
