@@ -10,6 +10,7 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
+#include "assets/PackageNote.h"
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
@@ -130,11 +131,18 @@ struct DiscoveryCase {
   Lines errors;
 };
 
+// The warnings, then the notes on the game's own gaps, as the front ends show them.
+Lines warningsAndNotes(const Discovery& found) {
+  Lines lines = found.warnings;
+  for (const GameGap& gap : found.gameGaps) lines.push_back(gameGapNote(gap));
+  return lines;
+}
+
 void checkDiscovery(const DiscoveryCase& test) {
   const DataFolder folder(test.map, test.source, test.base, test.baseKind);
   const Discovery found = folder.discover();
   compareLines(found.errors, test.errors, "errors");
-  compareLines(found.warnings, test.warnings, "warnings");
+  compareLines(warningsAndNotes(found), test.warnings, "warnings and notes");
   CHECK(entryPaths(found) == test.entries);
   CHECK(unresolvedNames(found) == test.unresolved);
   for (const AssetEntry& entry : found.entries) {
@@ -276,9 +284,10 @@ TEST_CASE("shader rules") {
         {"textures/mymap/glow_b.tga", "b"}},
        {},
        Base::None,
-       {"scripts/a.shader", "scripts/b.shader", "textures/mymap/glow_a.tga", "textures/mymap/glow_b.tga"},
+       {"scripts/b.shader", "textures/mymap/glow_b.tga"},
        {},
-       {"scripts/a.shader line 1, scripts/b.shader line 1"},
+       {"scripts/a.shader line 1 defines shader \"textures/mymap/glow\", which the game takes from scripts/b.shader "
+        "line 1: this definition is dead weight"},
        {}},
       {"twenty shaders in a file, two used",
        mapUsing({"textures/mymap/s3", "textures/mymap/s17"}),
@@ -375,10 +384,10 @@ TEST_CASE("shader rules") {
        mapUsing({"textures/mymap/wall", "textures/base/metal"}),
        {{"scripts/mymap.shader", kWall + shaderBlock("textures/base/metal", stageMapping("textures/mymap/shiny.tga"))},
         {"textures/mymap/wall_d.tga", "wall"},
-        {"textures/mymap/shiny.tga", "not used: the game's own metal is"}},
+        {"textures/mymap/shiny.tga", "used: mymap.shader is read before base.shader"}},
        {{"scripts/base.shader", stockMetal}, {"textures/base/metal_d.tga", "stock"}},
        Base::Archive,
-       {"scripts/mymap.shader", "textures/mymap/wall_d.tga"},
+       {"scripts/mymap.shader", "textures/mymap/shiny.tga", "textures/mymap/wall_d.tga"},
        {},
        {"scripts/mymap.shader line 12 redefines the game's shader \"textures/base/metal\""},
        {}},
@@ -398,8 +407,9 @@ TEST_CASE("shader rules") {
        Base::Archive,
        {"env/night_bk.jpg", "env/night_ft.jpg", "env/night_lf.jpg", "env/night_rt.jpg", "env/night_up.jpg",
         "textures/sfx/flame1.tga"},
-       {"env/night_dn"},
        {},
+       {"Note: the game's own shader \"textures/skies/night\" names env/night_dn, which the game lacks too; the map "
+        "shows what the game's own maps show."},
        {}},
   };
   forEachCase(cases, checkDiscovery);
@@ -518,6 +528,116 @@ TEST_CASE("conflicts") {
   forEachCase(cases, checkDiscovery);
 }
 
+// The game's own data, its shader order and its sound names, each row one rule.
+TEST_CASE("the game's own rules") {
+  const std::string dusk = shaderBlock("textures/skies/dusk", "  skyParms env/dusk 512 -\n  surfaceparm sky");
+  const auto glow = [](const std::string& image) {
+    return shaderBlock("textures/mymap/glow", stageMapping("textures/mymap/" + image + ".tga"));
+  };
+  const auto speakers = [](const Lines& sounds) {
+    std::string entities = "{\n\"classname\" \"worldspawn\"\n\"music\" \"" + sounds.front() + "\"\n}\n";
+    for (std::size_t index = 1; index < sounds.size(); ++index) {
+      entities += "{\n\"classname\" \"target_speaker\"\n\"noise\" \"" + sounds[index] + "\"\n}\n";
+    }
+    return entities;
+  };
+  const std::string duskNote =
+      "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, env/dusk_lf, env/dusk_ft, "
+      "env/dusk_up and env/dusk_dn, which the game lacks too; the map shows what the game's own maps show.";
+  Lines duskBox;
+  for (const char* side : {"bk", "dn", "ft", "lf", "rt", "up"}) duskBox.push_back(std::string("env/dusk_") + side);
+
+  const DiscoveryCase cases[] = {
+      {"a game sky whose box is nowhere",
+       mapUsing({"textures/skies/dusk"}),
+       {},
+       {{"scripts/sky.shader", dusk}},
+       Base::Archive,
+       {},
+       {},
+       {duskNote},
+       {}},
+      {"the same box named by a data-folder shader too",
+       mapUsing({"textures/skies/dusk", "textures/mymap/sky"}),
+       {{"scripts/mymap.shader", shaderBlock("textures/mymap/sky", "  skyParms env/dusk 512 -")}},
+       {{"scripts/sky.shader", dusk}},
+       Base::Archive,
+       {"scripts/mymap.shader"},
+       duskBox,
+       {},
+       {}},
+      {"a game script whose name sorts last wins",
+       mapUsing({"textures/mymap/glow"}),
+       {{"scripts/mymap.shader", glow("data")}, {"textures/mymap/data.tga", "not used"}},
+       {{"scripts/zz.shader", glow("game")}, {"textures/mymap/game.tga", "stock"}},
+       Base::Folder,
+       {},
+       {},
+       {"scripts/mymap.shader line 1 defines shader \"textures/mymap/glow\", which the game takes from its own "
+        "scripts/zz.shader line 1 ("},
+       {}},
+      {"a data-folder script whose name sorts last wins",
+       mapUsing({"textures/mymap/glow"}),
+       {{"scripts/mymap.shader", glow("data")}, {"textures/mymap/data.tga", "used"}},
+       {{"scripts/aa.shader", glow("game")}, {"textures/mymap/game.tga", "stock"}},
+       Base::Archive,
+       {"scripts/mymap.shader", "textures/mymap/data.tga"},
+       {},
+       {"scripts/mymap.shader line 1 redefines the game's shader \"textures/mymap/glow\" ("},
+       {}},
+      {"a script passed over is packed for the shaders it wins",
+       mapUsing({"textures/mymap/glow", "textures/mymap/wall"}),
+       {{"scripts/b.shader", glow("b")},
+        {"scripts/A.shader", glow("a") + kWall},
+        {"textures/mymap/a.tga", "not used"},
+        {"textures/mymap/b.tga", "used"},
+        {"textures/mymap/wall_d.tga", "used"}},
+       {},
+       Base::None,
+       {"scripts/A.shader", "scripts/b.shader", "textures/mymap/b.tga", "textures/mymap/wall_d.tga"},
+       {},
+       {"scripts/A.shader line 1 defines shader \"textures/mymap/glow\", which the game takes from scripts/b.shader "
+        "line 1: this definition is dead weight"},
+       {}},
+      // Compared as capitals, "_" sorts after the letters.
+      {"names sorted as the game compares them",
+       mapUsing({"textures/mymap/glow"}),
+       {{"scripts/mymap_b.shader", glow("underscore")},
+        {"scripts/mymapb.shader", glow("letter")},
+        {"textures/mymap/underscore.tga", "used"}},
+       {},
+       Base::None,
+       {"scripts/mymap_b.shader", "textures/mymap/underscore.tga"},
+       {},
+       {"scripts/mymapb.shader line 1 defines shader \"textures/mymap/glow\", which the game takes from "
+        "scripts/mymap_b.shader line 1"},
+       {}},
+      {"sounds under the extensions the game tries",
+       mapUsing({}, speakers({"music/mymap/track.wav", "sound/mymap/hum", "sound/mymap/both.wav", "sound/world/wind",
+                              "sound/mymap/gone.ogg"})),
+       {{"music/mymap/track.ogg", "track"},
+        {"sound/mymap/hum.ogg", "hum"},
+        {"sound/mymap/both.wav", "wav"},
+        {"sound/mymap/both.ogg", "not used: the name's own extension comes first"}},
+       {{"sound/world/wind.mp3", "stock"}},
+       Base::Archive,
+       {"music/mymap/track.ogg", "sound/mymap/both.wav", "sound/mymap/hum.ogg"},
+       {"sound/mymap/gone.ogg"},
+       {},
+       {}},
+      {"a sound that would hide the game's under another extension",
+       mapUsing({}, speakers({"sound/world/wind"})),
+       {{"sound/world/wind.wav", "edited"}},
+       {{"sound/world/wind.ogg", "stock"}},
+       Base::Archive,
+       {},
+       {},
+       {},
+       {"sound/world/wind.wav would replace the game's own sound/world/wind.ogg ("}},
+  };
+  forEachCase(cases, checkDiscovery);
+}
+
 TEST_CASE("two source files differing only in case" * doctest::skip(!fileNamesDifferInCase())) {
   checkDiscovery({"",
                   mapUsing({"textures/mymap/rock"}),
@@ -540,7 +660,7 @@ TEST_CASE("unresolved names") {
        {{"textures/base/stone.jpg", "stock"}},
        Base::Archive,
        {},
-       {"sound/mymap/gone.wav", "textures/mymap/gone"},
+       {"sound/mymap/gone", "textures/mymap/gone"},
        {},
        {}},
       {"without a base, it may be stock",
@@ -549,7 +669,7 @@ TEST_CASE("unresolved names") {
        {},
        Base::None,
        {},
-       {"sound/mymap/gone.wav (may be stock)", "textures/base/stone (may be stock)",
+       {"sound/mymap/gone (may be stock)", "textures/base/stone (may be stock)",
         "textures/mymap/gone (may be stock)"},
        {},
        {}},
@@ -636,7 +756,7 @@ TEST_CASE("huge inputs cost what they hold") {
   const DataFolder folder(mapUsing({}, entities), {}, {{"scripts/huge.shader", hugeScript}}, Base::Archive);
   const Discovery found = folder.discover();
   CHECK(found.errors == Lines());
-  CHECK(unresolvedNames(found) == Lines{"music/mymap/t0.wav", "music/mymap/t1.wav", "sound/a.wav"});
+  CHECK(unresolvedNames(found) == Lines{"music/mymap/t0", "music/mymap/t1", "sound/a"});
   for (const UnresolvedName& name : found.unresolved) CHECK_MESSAGE(unresolvedLine(name).size() < 200, name.name);
   CHECK(found.warnings == Lines{folder.archivePath() + "/scripts/huge.shader is " + std::to_string(hugeScript.size()) +
                                 " bytes, far more than any shader script, so it is not read"});
@@ -886,6 +1006,37 @@ TEST_CASE("--strict without a base fails on files found nowhere") {
   const ProgramRun lenient = pack(joined({"-C", app, "--assets"}, operands), folder.root.path());
   CHECK(lenient.status == 0);
   CHECK_MESSAGE(holds(outputLines(lenient.out), line), lenient.out);
+}
+
+// What only the game's own shader names, and the game lacks, is the game's
+// gap: a note, never a failure under --strict; the window's note after a build
+// counts what the game would load, by the same rules.
+TEST_CASE("the game's own gaps are notes, and the window's note counts by the game's rules") {
+  const DataFolder folder(
+      mapUsing({"textures/skies/dusk", "textures/mymap/glow"},
+               "{\n\"classname\" \"worldspawn\"\n\"music\" \"music/mymap/track\"\n}\n"),
+      {{"scripts/a.shader", shaderBlock("textures/mymap/glow", stageMapping("textures/mymap/a.tga"))},
+       {"scripts/b.shader", shaderBlock("textures/mymap/glow", stageMapping("textures/mymap/b.tga"))},
+       {"textures/mymap/a.tga", "a"},
+       {"textures/mymap/b.tga", "b"},
+       {"music/mymap/track.ogg", "track"}},
+      {{"scripts/sky.shader", shaderBlock("textures/skies/dusk", "  skyParms env/dusk 512 -")}}, Base::Archive);
+  folder.writeShot();
+  const ProgramRun strict = pack({"-C", folder.root.filePath("app"), "--assets", "--strict", "--dry-run",
+                                  folder.mapPath(), folder.shotPath()},
+                                 folder.root.path());
+  CHECK(strict.status == 0);
+  CHECK(strict.err == "");
+  CHECK_MESSAGE(holds(outputLines(strict.out),
+                      "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, env/dusk_lf, "
+                      "env/dusk_ft, env/dusk_up and env/dusk_dn, which the game lacks too; the map shows what the "
+                      "game's own maps show."),
+                strict.out);
+
+  CHECK(missingFilesNote(folder.mapPath(), folder.root.filePath("app/PK3/mymap.pk3"), "mymap",
+                         "tick \"Pack custom files\" to pack") ==
+        "Note: the map uses 3 files that are not in the package (music/mymap/track.ogg, scripts/b.shader, "
+        "textures/mymap/b.tga); tick \"Pack custom files\" to pack them.");
 }
 
 TEST_CASE("a renamed build packs the bot file under the work name") {

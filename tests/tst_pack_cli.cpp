@@ -190,6 +190,60 @@ class PackCliTest : public QObject {
     }
   }
 
+  // Packing custom files, both front ends say the same (the window after its
+  // "Packing" lines, the command before its build) and pack the same: what the
+  // game's own data lacks is a note, a passed-over definition is named, and a
+  // sound is found under the extension it has.
+  void customFilesReadTheSameFromBothFrontEnds() {
+    const Inputs inputs;
+    const QString data = inputs.folder.filePath("baseq3");
+    const auto glow = [](const QByteArray& image) {
+      return "textures/dm1/glow\n{\n  {\n    map textures/dm1/" + image + ".tga\n  }\n}\n";
+    };
+    const std::string music = "{\n\"classname\" \"worldspawn\"\n\"music\" \"music/dm1/track\"\n}\n";
+    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(mapUsing(
+                                          {"textures/skies/dusk", "textures/dm1/glow", "textures/dm1/gone"}, music))},
+                     {"scripts/a.shader", glow("a")},
+                     {"scripts/b.shader", glow("b")},
+                     {"textures/dm1/a.tga", "a"},
+                     {"textures/dm1/b.tga", "b"},
+                     {"music/dm1/track.ogg", "track"}});
+    QVERIFY(writePackage(data + "/pak0.pk3",
+                         {{"scripts/sky.shader", "textures/skies/dusk\n{\n  skyParms env/dusk 512 -\n}\n"}}));
+    const QString map = data + "/maps/dm1.bsp";
+
+    TestWindow window;
+    window.picker->answer(map.toStdString());
+    window.picker->answer(inputs.shot.toStdString());
+    window.click("BSP_Pick");
+    window.click("SS_Pick");
+    window.click("Make_Script");
+    window.click("Pack_Custom");
+    window.click("Build_OK");
+    const QStringList log = window.log();
+    qsizetype result = 0;
+    while (result < log.size() && !log[result].startsWith("Result: ")) ++result;
+    qsizetype report = result;
+    while (report > 0 && !log[report - 1].startsWith("Packing /")) --report;
+
+    QTemporaryDir out;
+    const ProgramRun run = pack({"--assets", map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
+    QCOMPARE(run.status, 0);
+    const QStringList packLog = QString::fromStdString(run.out).split('\n');
+    QCOMPARE(packLog.mid(0, packLog.indexOf(QString(114, '-'))), log.mid(report, result - report));
+    QCOMPARE(log.mid(report, result - report),
+             QStringList({"Warning: scripts/a.shader line 1 defines shader \"textures/dm1/glow\", which the game takes "
+                          "from scripts/b.shader line 1: this definition is dead weight",
+                          "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, "
+                          "env/dusk_lf, env/dusk_ft, env/dusk_up and env/dusk_dn, which the game lacks too; the map "
+                          "shows what the game's own maps show.",
+                          "Missing: textures/dm1/gone (dm1.bsp: shader 2 \"textures/dm1/gone\")"}));
+    QCOMPARE(readPackage(out.filePath("PK3/dm1.pk3")).keys(),
+             QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "music/dm1/track.ogg", "scripts/b.shader",
+                          "scripts/dm1.arena", "textures/dm1/b.tga"}));
+    QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), fileBytes(window.path("PK3/dm1.pk3")));
+  }
+
   // Rebuilt later, from either front end and in another time zone, unchanged
   // inputs give the same bytes; SOURCE_DATE_EPOCH gives other bytes, the same
   // each time.

@@ -45,16 +45,16 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   roots.push_back({AssetReference::Kind::OptionalFile,
                    navigation,
                    {{mapFile, 0, "the map's bot navigation file" + (rename ? ", packed as " + renamed : "")}}});
-  const CatalogedData sourceSide(loadSource(request.sourceFolder, scripts));
-  const CatalogedData baseSide(loadBase(bases, scripts, std::string(layoutOf(Member::Map).archiveFolder) + mapFile));
-  result.errors.insert(result.errors.end(), sourceSide.unreadable.begin(), sourceSide.unreadable.end());
-  result.warnings.insert(result.warnings.end(), baseSide.data.warnings.begin(), baseSide.data.warnings.end());
-  result.warnings.insert(result.warnings.end(), baseSide.unreadable.begin(), baseSide.unreadable.end());
+  const CatalogedData data(loadSource(request.sourceFolder, scripts),
+                           loadBase(bases, scripts, std::string(layoutOf(Member::Map).archiveFolder) + mapFile));
+  result.errors.insert(result.errors.end(), data.sourceUnreadable.begin(), data.sourceUnreadable.end());
+  result.warnings.insert(result.warnings.end(), data.base.warnings.begin(), data.base.warnings.end());
+  result.warnings.insert(result.warnings.end(), data.baseUnreadable.begin(), data.baseUnreadable.end());
   const SourceReader readFile = [](const FileIndex::File& file) {
     return DiskFileSystem().readAll(file.location + "/" + file.path);
   };
   const PublishCheck publishable(request.sourceFolder);
-  Discoverer(sourceSide, baseSide, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result)
+  Discoverer(data, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result)
       .run(std::move(roots));
   if (rename) renameEntry(result.entries, navigation, renamed);
 }

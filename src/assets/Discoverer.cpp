@@ -26,25 +26,35 @@ std::vector<Value> valuesOf(std::map<std::string, Value>& byKey) {
   return values;
 }
 
+// Where a definition lies, as a warning names it.
+std::string placeOf(const ShaderCatalog::Defined& defined) {
+  const std::string place = defined.script->path + " line " + std::to_string(defined.definition.line);
+  return defined.custom ? place : "its own " + place + " (" + defined.script->location + ")";
+}
+
 }  // namespace
 
-Discoverer::Discoverer(const CatalogedData& source, const CatalogedData& base, SourceReader readSource, Options options,
-                       Discovery& result)
-    : source_(source.data),
-      base_(base.data),
-      sourceShaders_(source.shaders),
-      baseShaders_(base.shaders),
+Discoverer::Discoverer(const CatalogedData& data, SourceReader readSource, Options options, Discovery& result)
+    : source_(data.source),
+      base_(data.base),
+      shaders_(data.shaders),
       readSource_(std::move(readSource)),
       options_(options),
       result_(result) {}
 
 void Discoverer::run(std::vector<AssetReference> roots) {
-  pending_.assign(std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
+  for (AssetReference& root : roots) pending_.push_back({std::move(root), {}});
   while (!pending_.empty()) {
-    AssetReference reference = std::move(pending_.front());
+    AssetReference reference = std::move(pending_.front().reference);
+    stockShader_ = std::move(pending_.front().stockShader);
     pending_.pop_front();
     reference.name = gamePath(reference.name);
     resolve(reference);
+  }
+  // A file the map's own files name too is the map's to mend.
+  for (auto& [key, gap] : gaps_) {
+    std::erase_if(gap.names, [&](const std::string& name) { return unresolved_.contains(nameKey(name)); });
+    if (!gap.names.empty()) result_.gameGaps.push_back(std::move(gap));
   }
   result_.entries = valuesOf(entries_);
   result_.unresolved = valuesOf(unresolved_);
@@ -53,9 +63,10 @@ void Discoverer::run(std::vector<AssetReference> roots) {
 
 void Discoverer::resolve(const AssetReference& reference) {
   if (reference.name.empty()) return;
-  const std::string key = std::to_string(static_cast<int>(reference.kind)) + nameKey(reference.name);
-  if (!seen_.insert(key).second) return;
+  if (!seen_.emplace(reference.kind, !stockShader_.empty(), nameKey(reference.name)).second) return;
   if (reference.name.size() > kMaxNameLength) {
+    // The game cannot load it for its own maps either.
+    if (!stockShader_.empty()) return missing(reference);
     result_.errors.push_back("\"" + brief(reference.name) + "\" has " + std::to_string(kMaxNameLength + 1) +
                              " characters or more, too long for the game to load (" +
                              describeReason(reference.why.back()) + ")");
@@ -65,7 +76,9 @@ void Discoverer::resolve(const AssetReference& reference) {
     case Kind::Shader:
       return resolveShader(reference);
     case Kind::Image:
-      return resolveImage(reference);
+      return resolveCandidates(reference, imageCandidates(reference.name));
+    case Kind::Sound:
+      return resolveCandidates(reference, soundCandidates(reference.name));
     case Kind::File:
     case Kind::Model:
     case Kind::OptionalFile:
@@ -74,61 +87,62 @@ void Discoverer::resolve(const AssetReference& reference) {
 }
 
 void Discoverer::resolveShader(const AssetReference& reference) {
-  // The game's own shader still needs its images, which a data folder may
-  // hold where the base does not.
-  if (const auto stock = baseShaders_.find(reference.name); !stock.empty()) return follow(stock, reference, false);
-  const auto definitions = sourceShaders_.find(reference.name);
-  if (definitions.empty()) return resolveImage(reference);
-  if (definitions.size() > 1) {
-    std::string places;
-    for (const auto* defined : definitions) {
-      places +=
-          (places.empty() ? "" : ", ") + defined->script->path + " line " + std::to_string(defined->definition.line);
-    }
-    result_.warnings.push_back("shader \"" + reference.name + "\" is defined more than once (" + places +
-                               "); the game uses one of them, so each is packed");
-  }
-  follow(definitions, reference, true);
+  const auto definitions = shaders_.find(reference.name);
+  if (definitions.empty()) return resolveCandidates(reference, imageCandidates(reference.name));
+  warnUnused(definitions);
+  follow(*definitions.front(), reference);
 }
 
-void Discoverer::follow(const std::vector<const ShaderCatalog::Defined*>& definitions, const AssetReference& reference,
-                        bool custom) {
-  for (const auto* defined : definitions) {
-    const ShaderDefinition& shader = defined->definition;
-    // A stock script is named with its archive or folder, e.g. "pak0.pk3/scripts/base.shader".
-    const std::string script =
-        custom ? defined->script->path : lastPathComponent(defined->script->location) + "/" + defined->script->path;
-    const ReasonChain chain = extended(reference.why, {script, shader.line, "shader \"" + shader.name + "\""});
-    if (custom) {
-      packScript(*defined->script, chain);
-      for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
-    }
-    for (const ShaderReference& named : shader.references) {
-      const Kind kind = named.kind == ShaderReference::Kind::Image ? Kind::Image : Kind::File;
-      pending_.push_back({kind, named.name, extended(chain, {script, named.line, named.what})});
-    }
+// The mapper's definitions the game passes over for the one it uses.
+void Discoverer::warnUnused(const std::vector<const ShaderCatalog::Defined*>& definitions) {
+  const ShaderCatalog::Defined& used = *definitions.front();
+  for (auto unused = definitions.begin() + 1; unused != definitions.end(); ++unused) {
+    if (!(*unused)->custom) continue;
+    result_.warnings.push_back(placeOf(**unused) + " defines shader \"" + (*unused)->definition.name +
+                               "\", which the game takes from " + placeOf(used) + ": this definition is dead weight");
+  }
+}
+
+void Discoverer::follow(const ShaderCatalog::Defined& used, const AssetReference& reference) {
+  const ShaderDefinition& shader = used.definition;
+  // A stock script is named with its archive or folder, e.g. "pak0.pk3/scripts/base.shader".
+  const std::string script =
+      used.custom ? used.script->path : lastPathComponent(used.script->location) + "/" + used.script->path;
+  const ReasonChain chain = extended(reference.why, {script, shader.line, "shader \"" + shader.name + "\""});
+  if (used.custom) {
+    packScript(*used.script, chain);
+    for (const std::string& warning : shader.warnings) result_.warnings.push_back(script + " " + warning);
+  }
+  // The game's own shader still needs its images, which a data folder may
+  // hold where the base does not.
+  for (const ShaderReference& named : shader.references) {
+    const Kind kind = named.kind == ShaderReference::Kind::Image ? Kind::Image : Kind::File;
+    pending_.push_back({{kind, named.name, extended(chain, {script, named.line, named.what})},
+                        used.custom ? std::string() : shader.name});
   }
 }
 
 void Discoverer::packScript(const ScriptText& script, const ReasonChain& why) {
   if (!pack(script.path, why)) return;
-  for (const auto* defined : sourceShaders_.definedIn(script)) {
-    const auto stock = baseShaders_.find(defined->definition.name);
-    if (stock.empty()) continue;
-    result_.warnings.push_back(
-        script.path + " line " + std::to_string(defined->definition.line) + " redefines the game's shader \"" +
-        defined->definition.name + "\" (" + stock.front()->script->location + "/" + stock.front()->script->path +
-        " line " + std::to_string(stock.front()->definition.line) + "): the package changes it in every map");
+  for (const auto* defined : shaders_.definedIn(script)) {
+    // Only a definition the game uses changes the shader.
+    const auto all = shaders_.find(defined->definition.name);
+    if (all.front() != defined) continue;
+    const auto stock = std::find_if(all.begin(), all.end(), [](const auto* other) { return !other->custom; });
+    if (stock == all.end()) continue;
+    result_.warnings.push_back(script.path + " line " + std::to_string(defined->definition.line) +
+                               " redefines the game's shader \"" + defined->definition.name + "\" (" +
+                               (*stock)->script->location + "/" + (*stock)->script->path + " line " +
+                               std::to_string((*stock)->definition.line) + "): the package changes it in every map");
   }
 }
 
-void Discoverer::resolveImage(const AssetReference& reference) {
-  const std::vector<std::string> candidates = imageCandidates(reference.name);
+void Discoverer::resolveCandidates(const AssetReference& reference, const std::vector<std::string>& candidates) {
   for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate) {
     if (base_.files.contains(*candidate) && !source_.files.contains(*candidate)) return;  // stock
     if (!source_.files.contains(*candidate)) continue;
     // The game takes the first extension it finds anywhere, so this file
-    // would be loaded in place of a stock image under a later extension.
+    // would be loaded in place of a stock one under a later extension.
     for (auto later = candidate + 1; later != candidates.end(); ++later) {
       if (const auto& stock = base_.files.find(*later); !stock.empty()) {
         result_.errors.push_back(source_.files.find(*candidate).front().path + " would replace the game's own " +
@@ -158,8 +172,9 @@ void Discoverer::followModel(const FileIndex::File& model, const ReasonChain& wh
   try {
     for (const ModelShader& shader : readMd3Shaders(readSource_(model))) {
       pending_.push_back(
-          {Kind::Shader, shader.shader,
-           extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})});
+          {{Kind::Shader, shader.shader,
+            extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})},
+           {}});
     }
   } catch (const FileError& failure) {
     result_.errors.push_back(failure.what());
@@ -196,7 +211,14 @@ const FileIndex::File* Discoverer::pack(const std::string& name, const ReasonCha
 }
 
 void Discoverer::missing(const AssetReference& reference) {
-  unresolved_.try_emplace(nameKey(reference.name), UnresolvedName{reference.name, base_.files.empty(), reference.why});
+  if (stockShader_.empty()) {
+    unresolved_.try_emplace(nameKey(reference.name),
+                            UnresolvedName{reference.name, base_.files.empty(), reference.why});
+    return;
+  }
+  GameGap& gap = gaps_[nameKey(stockShader_)];
+  gap.shader = stockShader_;
+  gap.names.push_back(reference.name);
 }
 
 std::vector<AssetReference> mapRoots(const CompiledMap& map, const std::string& mapFile, const std::string& mapPath,

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameData.h"
@@ -13,16 +14,22 @@
 #include "assets/AssetDiscovery.h"
 #include "formats/CompiledMap.h"
 
-// One side of discovery with its shaders parsed: made once, it serves every
-// map looked up against it. Stays where it was made (the catalogue points
-// into the scripts).
+// Both sides of discovery with their shaders parsed: made once, they serve
+// every map looked up against them. Stays where it was made (the catalogue
+// points into the scripts).
 struct CatalogedData {
-  explicit CatalogedData(GameData loaded) : data(std::move(loaded)), shaders(data.scripts, unreadable) {}
+  CatalogedData(GameData custom, GameData stock)
+      : source(std::move(custom)),
+        base(std::move(stock)),
+        shaders(source.scripts, base.scripts, sourceUnreadable, baseUnreadable) {}
   CatalogedData(const CatalogedData&) = delete;
   CatalogedData& operator=(const CatalogedData&) = delete;
 
-  GameData data;
-  std::vector<std::string> unreadable;  // scripts that could not be parsed, one line each
+  GameData source;
+  GameData base;
+  // Scripts that could not be parsed, one line each.
+  std::vector<std::string> sourceUnreadable;
+  std::vector<std::string> baseUnreadable;
   ShaderCatalog shaders;
 };
 
@@ -47,17 +54,16 @@ class Discoverer {
     const PublishCheck* publishable = nullptr;
   };
 
-  Discoverer(const CatalogedData& source, const CatalogedData& base, SourceReader readSource, Options options,
-             Discovery& result);
+  Discoverer(const CatalogedData& data, SourceReader readSource, Options options, Discovery& result);
   void run(std::vector<AssetReference> roots);
 
  private:
   void resolve(const AssetReference& reference);
   void resolveShader(const AssetReference& reference);
-  void follow(const std::vector<const ShaderCatalog::Defined*>& definitions, const AssetReference& reference,
-              bool custom);
+  void warnUnused(const std::vector<const ShaderCatalog::Defined*>& definitions);
+  void follow(const ShaderCatalog::Defined& used, const AssetReference& reference);
   void packScript(const ScriptText& script, const ReasonChain& why);
-  void resolveImage(const AssetReference& reference);
+  void resolveCandidates(const AssetReference& reference, const std::vector<std::string>& candidates);
   void resolveFile(const AssetReference& reference);
   void followModel(const FileIndex::File& model, const ReasonChain& why);
   const FileIndex::File* pack(const std::string& name, const ReasonChain& why);
@@ -65,15 +71,22 @@ class Discoverer {
 
   const GameData& source_;
   const GameData& base_;
-  const ShaderCatalog& sourceShaders_;
-  const ShaderCatalog& baseShaders_;
+  const ShaderCatalog& shaders_;
   SourceReader readSource_;
   Options options_;
   Discovery& result_;
-  std::deque<AssetReference> pending_;
-  std::set<std::string> seen_;
+  // A reference, and the game's own shader when only its definition names
+  // the file: found nowhere, it is then the game's gap, not the map's.
+  struct Pending {
+    AssetReference reference;
+    std::string stockShader;
+  };
+  std::deque<Pending> pending_;
+  std::string stockShader_;  // the one of the reference being resolved
+  std::set<std::tuple<AssetReference::Kind, bool, std::string>> seen_;  // kind, named by the game alone, name
   std::map<std::string, AssetEntry> entries_;
   std::map<std::string, UnresolvedName> unresolved_;
+  std::map<std::string, GameGap> gaps_;  // by the game's shader
   std::map<std::string, SkippedFile> skipped_;
 };
 

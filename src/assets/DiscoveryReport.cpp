@@ -41,6 +41,20 @@ std::string unresolvedLine(const UnresolvedName& name) {
          describeReason(name.why.back()) + ")";
 }
 
+std::string gameGapText(const GameGap& gap) {
+  std::string names;
+  for (std::size_t index = 0; index < gap.names.size(); ++index) {
+    const bool last = index + 1 == gap.names.size();
+    names += (index == 0 ? "" : last ? " and " : ", ") + gap.names[index];
+  }
+  return "the game's own shader \"" + gap.shader + "\" names " + names +
+         ", which the game lacks too; the map shows what the game's own maps show";
+}
+
+std::string gameGapNote(const GameGap& gap) {
+  return "Note: " + gameGapText(gap) + ".";
+}
+
 std::string skippedLine(const SkippedFile& file) {
   return "Left out: " + shownName(file.path) + ": " + file.reason;
 }

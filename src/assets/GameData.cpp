@@ -55,11 +55,6 @@ void addArchive(GameData& data, const std::string& archive, std::string_view sha
 
 }  // namespace
 
-void sortScripts(GameData& data) {
-  std::stable_sort(data.scripts.begin(), data.scripts.end(),
-                   [](const ScriptText& a, const ScriptText& b) { return nameKey(a.path) < nameKey(b.path); });
-}
-
 bool isShaderScript(std::string_view path, std::string_view shaderFolder) {
   const std::string key = nameKey(path);
   const std::string folder = std::string(shaderFolder) + "/";
@@ -92,7 +87,5 @@ GameData loadBase(const std::vector<std::string>& paths, std::string_view shader
       addArchive(data, path, shaderFolder, ownMap);
     }
   }
-  // Stable: a script several locations hold keeps the order of the locations.
-  sortScripts(data);
   return data;
 }

@@ -16,16 +16,15 @@ struct ScriptText {
 // One side of discovery: the mapper's files (source) or the game's own (base).
 struct GameData {
   FileIndex files;
-  std::vector<ScriptText> scripts;  // the *.shader files directly in the shader folder, sorted by path
+  // The *.shader files directly in the shader folder, in the order their
+  // locations load: of two of one name, the later one is what the game reads.
+  std::vector<ScriptText> scripts;
   std::vector<std::string> warnings;
 };
 
 // Whether the path is a script the game reads from the shader folder
 // ("scripts" or "shaders"); files in folders below it are not read.
 bool isShaderScript(std::string_view path, std::string_view shaderFolder);
-
-// Orders the scripts by path, letter case aside, as the game reads them.
-void sortScripts(GameData& data);
 
 // The mapper's folder. Throws FileError when it or a script cannot be read;
 // looking a name up in its files may throw FileError too (see FileIndex).

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "assets/DiscoveryReport.h"
-#include "formats/AssetNames.h"
 #include "formats/EntityText.h"
 #include "text/NameKey.h"
 
@@ -34,9 +33,9 @@ void addFieldReferences(const Entity::Field& field, bool worldspawn, const Reaso
   const std::string key = nameKey(field.key);
   const std::string& value = field.value;
   if (key == "noise" && !value.starts_with('*')) {
-    add(Kind::File, soundFileName(value));
+    add(Kind::Sound, value);
   } else if (key == "music" && worldspawn) {
-    for (const std::string& track : musicTracks(value)) add(Kind::File, soundFileName(track));
+    for (const std::string& track : musicTracks(value)) add(Kind::Sound, track);
   } else if ((key == "model" || key == "model2") && !value.starts_with('*')) {
     add(Kind::Model, value);
   } else if (key == "targetshadernewname") {

@@ -14,26 +14,22 @@ GameData gameDataOf(const FileSet& set, std::string_view shaderFolder) {
   for (const FileSet::File& file : set.filesIn(shaderFolder)) {
     if (isShaderScript(file.name, shaderFolder)) data.scripts.push_back({file.name, file.location, set.read(file)});
   }
-  sortScripts(data);
   return data;
 }
 
 }  // namespace
 
-struct PackedDiscovery::Sides {
-  Sides(const FileSet& packageFiles, const FileSet& baseFiles, std::string_view shaderFolder)
-      : packages(gameDataOf(packageFiles, shaderFolder)), base(gameDataOf(baseFiles, shaderFolder)) {}
-  CatalogedData packages;
-  CatalogedData base;
-};
-
 PackedDiscovery::PackedDiscovery(const FileSet& packages, const FileSet& base) : packages_(packages), base_(base) {}
 PackedDiscovery::~PackedDiscovery() = default;
 
-const PackedDiscovery::Sides& PackedDiscovery::sidesFor(std::string_view shaderFolder) {
-  auto found = sides_.find(shaderFolder);
-  if (found == sides_.end()) {
-    found = sides_.emplace(std::string(shaderFolder), std::make_unique<Sides>(packages_, base_, shaderFolder)).first;
+const CatalogedData& PackedDiscovery::dataFor(std::string_view shaderFolder) {
+  auto found = data_.find(shaderFolder);
+  if (found == data_.end()) {
+    found = data_
+                .emplace(std::string(shaderFolder),
+                         std::make_unique<CatalogedData>(gameDataOf(packages_, shaderFolder),
+                                                         gameDataOf(base_, shaderFolder)))
+                .first;
   }
   return *found->second;
 }
@@ -46,11 +42,11 @@ Discovery PackedDiscovery::discover(const CompiledMap& map, const std::string& m
     roots.push_back({AssetReference::Kind::OptionalFile,
                      botFileName(std::string(withoutExtension(mapFile))),
                      {{mapFile, 0, "the map's bot navigation file"}}});
-    const Sides& sides = sidesFor(shaderFolder(map.format));
+    const CatalogedData& data = dataFor(shaderFolder(map.format));
     const SourceReader readFile = [&](const FileIndex::File& file) {
       return packages_.read({file.path, file.location});
     };
-    Discoverer(sides.packages, sides.base, readFile, {.refuseBaseNames = false}, result).run(std::move(roots));
+    Discoverer(data, readFile, {.refuseBaseNames = false}, result).run(std::move(roots));
   } catch (const std::exception& failure) {
     result.errors.push_back(failure.what());  // a script that cannot be read: FileError says which
   }

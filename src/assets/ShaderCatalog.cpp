@@ -1,21 +1,48 @@
 #include "ShaderCatalog.h"
 
-#include "formats/AssetNames.h"
+#include <algorithm>
+
 #include "io/FileError.h"
 #include "text/NameKey.h"
 
-ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector<std::string>& unreadable) {
-  for (const ScriptText& script : scripts) {
+namespace {
+
+struct Listed {
+  const ScriptText* script;
+  bool custom;
+};
+
+// The scripts the game reads, in its order.
+std::vector<Listed> readingOrder(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock) {
+  std::unordered_map<std::string, const ScriptText*> searchedFirst;
+  for (const ScriptText& script : stock) searchedFirst[nameKey(script.path)] = &script;
+  std::vector<Listed> listed;
+  for (const ScriptText& script : stock) {
+    if (searchedFirst.at(nameKey(script.path)) == &script) listed.push_back({&script, false});
+  }
+  for (const ScriptText& script : custom) listed.push_back({&script, true});
+  // Stable: a game script stays before a custom one of its name.
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const Listed& a, const Listed& b) { return readBefore(a.script->path, b.script->path); });
+  return listed;
+}
+
+}  // namespace
+
+ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock,
+                             std::vector<std::string>& customUnreadable, std::vector<std::string>& stockUnreadable) {
+  for (const auto& [script, isCustom] : readingOrder(custom, stock)) {
     try {
-      for (ShaderDefinition& definition : parseShaderScript(script.text)) {
+      for (ShaderDefinition& definition : parseShaderScript(script->text)) {
         byName_[shaderKey(definition.name)].push_back(defined_.size());
-        byScript_[&script].push_back(defined_.size());
-        defined_.push_back({&script, std::move(definition)});
+        byScript_[script].push_back(defined_.size());
+        defined_.push_back({script, isCustom, std::move(definition)});
       }
     } catch (const std::exception& failure) {
-      unreadable.push_back(FileError("could not read the shader script", script.location + "/" + script.path,
-                                     failureReason(failure, script.text.size()))
-                               .what());
+      (isCustom ? customUnreadable : stockUnreadable)
+          .push_back(FileError("could not read the shader script", script->location + "/" + script->path,
+                               failureReason(failure, script->text.size()))
+                         .what());
     }
   }
 }

@@ -8,20 +8,28 @@
 #include "GameData.h"
 #include "formats/ShaderScript.h"
 
-// The shaders one side's scripts define, looked up the way the game looks up
-// a shader: by its name less any extension, without regard to case.
+// The shaders the game sees, from the mapper's scripts and its own together,
+// in the order it reads them (see readBefore), and looked up the way the game
+// looks up a shader: by its name less any extension, without regard to case.
 class ShaderCatalog {
  public:
   struct Defined {
     const ScriptText* script;
+    bool custom;  // the mapper's, not the game's own
     ShaderDefinition definition;
   };
 
-  // Parses every script; a script that cannot be parsed adds one line to
-  // `unreadable` (which file, which line, what) and defines nothing.
-  ShaderCatalog(const std::vector<ScriptText>& scripts, std::vector<std::string>& unreadable);
+  // Parses every script the game reads: of several game scripts of one name,
+  // only the one its search meets first (the last in `stock`'s order). A
+  // custom script of a game script's name comes right after it: a package
+  // cannot replace it, and packing it is refused. A script that cannot be
+  // parsed adds one line to its side's `unreadable` (which file, which line,
+  // what) and defines nothing.
+  ShaderCatalog(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock,
+                std::vector<std::string>& customUnreadable, std::vector<std::string>& stockUnreadable);
 
-  // Every definition of the shader, in script order; empty when none.
+  // Every definition of the shader as the game meets them, the one it uses
+  // first; empty when none.
   std::vector<const Defined*> find(std::string_view shaderName) const;
   // The definitions in one script, in its order.
   std::vector<const Defined*> definedIn(const ScriptText& script) const;

@@ -8,6 +8,22 @@
 namespace {
 
 constexpr std::array<std::string_view, 3> kImageExtensions{".tga", ".jpg", ".png"};
+constexpr std::array<std::string_view, 3> kSoundExtensions{".wav", ".mp3", ".ogg"};
+
+// The name under its own extension when that is one of `extensions`, then
+// under each of the others in place of whatever extension it has.
+std::vector<std::string> candidatesAmong(std::string_view name, const std::array<std::string_view, 3>& extensions) {
+  std::vector<std::string> candidates;
+  const std::string ownExtension = nameKey(extensionOf(name));
+  if (std::find(extensions.begin(), extensions.end(), ownExtension) != extensions.end()) {
+    candidates.emplace_back(name);
+  }
+  const std::string_view stem = withoutExtension(name);
+  for (const std::string_view extension : extensions) {
+    if (extension != ownExtension) candidates.push_back(std::string(stem) + std::string(extension));
+  }
+  return candidates;
+}
 
 }  // namespace
 
@@ -36,18 +52,9 @@ std::string_view withoutExtension(std::string_view name) {
 }
 
 std::vector<std::string> imageCandidates(std::string_view name) {
-  std::vector<std::string> candidates;
-  const std::string ownExtension = nameKey(extensionOf(name));
-  if (std::find(kImageExtensions.begin(), kImageExtensions.end(), ownExtension) != kImageExtensions.end()) {
-    candidates.emplace_back(name);
-  }
-  const std::string_view stem = withoutExtension(name);
-  for (const std::string_view extension : kImageExtensions) {
-    if (extension != ownExtension) candidates.push_back(std::string(stem) + std::string(extension));
-  }
-  return candidates;
+  return candidatesAmong(name, kImageExtensions);
 }
 
-std::string soundFileName(std::string_view name) {
-  return extensionOf(name).empty() ? std::string(name) + ".wav" : std::string(name);
+std::vector<std::string> soundCandidates(std::string_view name) {
+  return candidatesAmong(name, kSoundExtensions);
 }

@@ -1,5 +1,6 @@
 #include "formats/ShaderScript.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ScriptTokens.h"
@@ -102,6 +103,17 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text) {
     shaders.push_back(std::move(shader));
   }
   return shaders;
+}
+
+bool readBefore(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) {
+    if (c == '\\') return '/';
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  // Scripts of one folder: their paths sort as their file names do.
+  return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
+    return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
+  });
 }
 
 std::string shaderKey(std::string_view shaderName) {

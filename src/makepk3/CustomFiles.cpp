@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "assets/DiscoveryReport.h"
+
 namespace {
 
 // Without a base nothing shows a file found nowhere to be the game's own, so
@@ -24,6 +26,7 @@ std::string strictFailureLine(std::size_t missing, std::size_t unproven, std::si
 std::vector<std::string> CustomFiles::warningLines() const {
   std::vector<std::string> lines;
   for (const std::string& warning : found.warnings) lines.push_back("Warning: " + warning);
+  for (const GameGap& gap : found.gameGaps) lines.push_back(gameGapNote(gap));
   return lines;
 }
 

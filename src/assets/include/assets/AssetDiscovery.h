@@ -20,6 +20,14 @@ struct UnresolvedName {
   ReasonChain why;
 };
 
+// Files one of the game's own shaders names that neither the data folder nor
+// the game holds: the game's own maps lack them too, so the map is no worse
+// off, and no package can mend the game's data.
+struct GameGap {
+  std::string shader;              // as the game's script defines it
+  std::vector<std::string> names;  // in the order the shader names them
+};
+
 // A file the map names that the data folder holds but a package must not
 // carry: one reached through a link out of the folder, a hidden one, or one
 // whose name the game cannot load.
@@ -42,6 +50,7 @@ struct DiscoveryRequest {
 struct Discovery {
   std::vector<AssetEntry> entries;         // sorted by archive path, without regard to case
   std::vector<UnresolvedName> unresolved;  // sorted by name, without regard to case
+  std::vector<GameGap> gameGaps;           // sorted by shader, without regard to case
   std::vector<SkippedFile> skipped;        // sorted by path, without regard to case
   std::vector<std::string> warnings;       // sorted
   std::vector<std::string> errors;         // sorted; each makes the package wrong

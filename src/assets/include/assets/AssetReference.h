@@ -17,6 +17,7 @@ struct AssetReference {
   enum class Kind {
     Shader,        // a shader script's block, or else an image of that name
     Image,         // tried with the image extensions
+    Sound,         // tried with the sound extensions
     File,          // loaded by its exact name
     Model,         // a file whose MD3 surfaces name shaders
     OptionalFile,  // used when present, not missed when absent

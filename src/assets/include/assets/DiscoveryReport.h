@@ -18,6 +18,13 @@ std::string describeReason(const ReasonLink& link);
 // base `Not found (may be stock): …`.
 std::string unresolvedLine(const UnresolvedName& name);
 
+// e.g. `the game's own shader "textures/skies/dusk" names env/dusk_rt and
+// env/dusk_up, which the game lacks too; the map shows what the game's own
+// maps show`.
+std::string gameGapText(const GameGap& gap);
+// The same as the note both front ends show: "Note: …."
+std::string gameGapNote(const GameGap& gap);
+
 // e.g. `Left out: .ssh/id_rsa: it is hidden (…)`; bytes that are not
 // printable ASCII are shown as \xNN.
 std::string skippedLine(const SkippedFile& file);

@@ -9,6 +9,8 @@
 #include "assets/FileSet.h"
 #include "formats/CompiledMap.h"
 
+struct CatalogedData;
+
 // Discovery over packages instead of a data folder: which custom files a map
 // in one of them uses, found exactly as discoverAssets finds them, with the
 // packages standing for the data folder. The sets' shader scripts are parsed
@@ -24,10 +26,9 @@ class PackedDiscovery {
   Discovery discover(const CompiledMap& map, const std::string& mapName);
 
  private:
-  struct Sides;
-  const Sides& sidesFor(std::string_view shaderFolder);
+  const CatalogedData& dataFor(std::string_view shaderFolder);
 
   const FileSet& packages_;
   const FileSet& base_;
-  std::map<std::string, std::unique_ptr<Sides>, std::less<>> sides_;  // by shader folder
+  std::map<std::string, std::unique_ptr<CatalogedData>, std::less<>> data_;  // by shader folder
 };

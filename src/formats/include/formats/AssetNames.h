@@ -19,8 +19,10 @@ std::string_view withoutExtension(std::string_view name);
 // image extension first, then .tga, .jpg and .png in place of any extension.
 std::vector<std::string> imageCandidates(std::string_view name);
 
-// A sound as the game loads it: ".wav" is added to a name without extension.
-std::string soundFileName(std::string_view name);
+// The files the game tries for a sound or music name, in its order: the
+// name's own sound extension first, then .wav, .mp3 and .ogg in place of any
+// extension.
+std::vector<std::string> soundCandidates(std::string_view name);
 
 // The longest name the game stores; longer names cannot be loaded.
 inline constexpr std::size_t kMaxNameLength = 63;

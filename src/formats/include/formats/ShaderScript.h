@@ -31,3 +31,11 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text);
 // The key the game looks a shader up by: its name less any extension, letter
 // case aside. Two definitions with one key are one shader to the game.
 std::string shaderKey(std::string_view shaderName);
+
+// The game joins every shader script into one text and uses the first
+// definition of a name in it. It lists the scripts' file names once each,
+// sorts them as it compares paths (letter case folded to capitals, "\" as
+// "/"), and joins them in reverse: so of two scripts in one folder it reads
+// the one at path `a` before the one at `b` when `a` sorts after `b`. Neither
+// comes first for paths the game holds the same.
+bool readBefore(std::string_view a, std::string_view b);
