@@ -173,6 +173,9 @@ TEST_CASE("each finding from a package that shows it") {
        "error levelshot-not-jpeg good.pk3: gfx/menus/levelshots/good.jpg"},
       {"missing custom file", alone(without(good, "textures/good/floor.tga")),
        "error map-missing-file good.pk3: maps/good.bsp"},
+      {"a file the game's own shader names and the game lacks",
+       alone(with(good, {"maps/good.bsp", mapUsing({"textures/good/floor", "textures/base/sky"})})),
+       "warning base-missing-file good.pk3: maps/good.bsp"},
       {"unreadable shader script", alone(with(good, {"scripts/good.shader", "textures/good/x\n{\n"})),
        "error shader-script good.pk3: scripts/good.shader"},
       // Conflicts.
@@ -284,6 +287,70 @@ TEST_CASE("the later package in name order wins") {
               "the bytes differ"});
 }
 
+// Of several definitions of a shader the game uses the first it reads: by
+// script name, the last first; of several files of one name, the one it
+// searches first.
+TEST_CASE("which definition of a shader the game uses") {
+  struct Case {
+    const char* name;
+    Packages packages;
+    Files looseBase;  // beside the base's pak0.pk3
+    Lines expected;   // %P and %B stand for the packages' and the base's folder
+  };
+  const auto glass = [](const std::string& image) {
+    return "textures/common/glass\n{\n  {\n    map textures/common/" + image + ".tga\n  }\n}\n";
+  };
+  const Entries good = goodPackage();
+  const Entries glassMap =
+      with(goodPackage("m"), {"maps/m.bsp", mapUsing({"textures/m/floor", "textures/common/glass"})});
+  const Case cases[] = {
+      {"two packages' scripts",
+       {{"good.pk3", with(good, {"scripts/good.shader", glass("good")})},
+        {"other.pk3", with(goodPackage("other"), {"scripts/other.shader", glass("other")})}},
+       {},
+       {"warning same-shader %P/good.pk3: scripts/good.shader: line 1 defines shader \"textures/common/glass\"; the "
+        "game uses scripts/other.shader line 1 in %P/other.pk3 and ignores this definition",
+        "warning same-shader %P/other.pk3: scripts/other.shader: line 1 defines shader \"textures/common/glass\"; the "
+        "game uses this definition and ignores scripts/good.shader line 1 in %P/good.pk3"}},
+      {"a package's script read before the game's",
+       {{"good.pk3", with(good, {"scripts/good.shader", shaderScript("textures/base/sky")})}},
+       {},
+       {"warning same-shader %P/good.pk3: scripts/good.shader: line 1 defines shader \"textures/base/sky\"; the game "
+        "uses this definition in every map and ignores the game's own scripts/base.shader line 1 in %B/pak0.pk3"}},
+      {"a package's script read after the game's",
+       {{"good.pk3", with(good, {"scripts/a.shader", shaderScript("textures/base/sky")})}},
+       {},
+       {"warning same-shader %P/good.pk3: scripts/a.shader: line 1 defines shader \"textures/base/sky\"; the game "
+        "uses the game's own scripts/base.shader line 1 in %B/pak0.pk3 and ignores this definition"}},
+      {"one script name in two packages",
+       {{"a.pk3", with(good, {"scripts/x.shader", glass("a")})},
+        {"b.pk3", {{"scripts/x.shader", glass("b")}, {"textures/common/a.tga", "a"}}},
+        {"m.pk3", glassMap}},
+       {},
+       {"error same-file %P/b.pk3: scripts/x.shader: also in %P/a.pk3 (\"scripts/x.shader\"); the game uses this "
+        "package's, the bytes differ",
+        "error map-missing-file %P/m.pk3: maps/m.bsp: uses textures/common/b.tga, which no package here and no base "
+        "holds (scripts/x.shader line 4: map textures/common/b.tga)"}},
+      {"one script name loose and in an archive of the base",
+       {{"good.pk3", with(good, {"maps/good.bsp", mapUsing({"textures/good/floor", "textures/base/sky"})})}},
+       {{"scripts/base.shader", "textures/base/sky\n{\n  {\n    map textures/base/loose.tga\n  }\n}\n"}},
+       {"warning base-missing-file %P/good.pk3: maps/good.bsp: the game's own shader \"textures/base/sky\" names "
+        "textures/base/sky.tga, which the game lacks too; the map shows what the game's own maps show"}},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const Folder folder(test.packages);
+    writeTree(folder.base(), test.looseBase);
+    Lines expected;
+    for (std::string line : test.expected) {
+      for (const auto& [mark, path] : {std::pair{"%P", folder.packs()}, std::pair{"%B", folder.base()}}) {
+        for (std::size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, 2, path);
+      }
+      expected.push_back(line);
+    }
+    CHECK(lines(folder.check()) == expected);
+  });
+}
+
 // The pack command checks what it wrote: nothing to say of a sound package,
 // each finding after its "Result:" line otherwise.
 TEST_CASE("a package Cratewright writes has no finding") {
@@ -333,12 +400,15 @@ TEST_CASE("exit status and output") {
     std::size_t findingLines;
   };
   const Entries warned = without(goodPackage(), "gfx/menus/levelshots/good.jpg");
+  // The base's own sky shader names an image the base lacks.
+  const Entries stockGap = with(goodPackage(), {"maps/good.bsp", mapUsing({"textures/base/sky"})});
   const Entries failed = without(goodPackage(), "textures/good/floor.tga");
   const Case cases[] = {
       {"sound", goodPackage(), {}, 0, 0},
       {"warning", warned, {}, 0, 1},
       {"warning, strict", warned, {"--strict"}, 1, 1},
       {"warning, quiet", warned, {"-q"}, 0, 0},
+      {"the game's own gap", stockGap, {}, 0, 1},
       {"error", failed, {}, 1, 1},
       {"error, quiet", failed, {"--quiet"}, 1, 1},
   };

@@ -4,18 +4,13 @@
 #include "SetChecks.h"
 #include "formats/ShaderScript.h"
 #include "io/FileError.h"
-#include "text/NameKey.h"
 
 namespace {
 
-// Both kinds of map share the two shader folders' scripts in one folder of packages.
-bool isAnyShaderScript(std::string_view key) {
-  for (const std::string_view folder : {"scripts/", "shaders/"}) {
-    if (key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos && key.ends_with(".shader")) {
-      return true;
-    }
-  }
-  return false;
+// The scripts the game reads its shaders from: "*.shader" directly in the
+// folder ("scripts/" or "shaders/", as the kind of map has it).
+bool isShaderScriptIn(std::string_view key, std::string_view folder) {
+  return key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos && key.ends_with(".shader");
 }
 
 std::string describeDigest(const Digest& a, const Digest& b) {
@@ -53,44 +48,82 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
   }
 }
 
+// A script's first definition of a shader: the game reads no further in it.
 struct ShaderPlace {
-  std::string package;
-  std::string script;
+  const HeldFile* script = nullptr;
   int line = 1;
   bool inBase = false;
 };
 
-void collectShaders(const LayeredFiles& files, bool inBase, std::map<std::string, std::vector<ShaderPlace>>& shaders,
+struct ReadScript {
+  const HeldFile* script;
+  bool inBase;
+};
+
+// The folder's scripts as the game reads them (see readBefore); of a base
+// script and a package's of one name, the base's first, since a package
+// cannot replace it.
+std::vector<ReadScript> readingOrder(const CheckedFolder& folder, std::string_view shaderFolder) {
+  const auto inFolder = [&](std::string_view key) { return isShaderScriptIn(key, shaderFolder); };
+  std::vector<ReadScript> scripts;
+  for (const HeldFile* script : winnersWhere(folder.base, inFolder)) scripts.push_back({script, true});
+  for (const HeldFile* script : winnersWhere(folder.packaged, inFolder)) scripts.push_back({script, false});
+  std::stable_sort(scripts.begin(), scripts.end(), [](const ReadScript& a, const ReadScript& b) {
+    return readBefore(a.script->name(), b.script->name());
+  });
+  return scripts;
+}
+
+void collectShaders(const ReadScript& read, std::map<std::string, std::vector<ShaderPlace>>& shaders,
                     Findings& findings) {
-  for (const HeldFile* script : winnersWhere(files, isAnyShaderScript)) {
-    try {
-      for (const ShaderDefinition& shader : parseShaderScript(readHeld(*script))) {
-        shaders[shaderKey(shader.name)].push_back({script->source->path, script->name(), shader.line, inBase});
-      }
-    } catch (const FileError& failure) {
-      if (!inBase) findings.error("shader-script", script->source->path, script->name(), failure.reason());
-    } catch (const std::exception& failure) {
-      if (!inBase) {
-        findings.error("shader-script", script->source->path, script->name(),
-                       std::string("the game cannot read it: ") + failure.what());
-      }
+  const HeldFile& script = *read.script;
+  try {
+    for (const ShaderDefinition& shader : parseShaderScript(readHeld(script))) {
+      std::vector<ShaderPlace>& places = shaders[shaderKey(shader.name)];
+      if (places.empty() || places.back().script != &script) places.push_back({&script, shader.line, read.inBase});
+    }
+  } catch (const FileError& failure) {
+    if (!read.inBase) findings.error("shader-script", script.source->path, script.name(), failure.reason());
+  } catch (const std::exception& failure) {
+    if (!read.inBase) {
+      findings.error("shader-script", script.source->path, script.name(),
+                     std::string("the game cannot read it: ") + failure.what());
     }
   }
 }
 
+std::string described(const ShaderPlace& place, const ShaderPlace& finding) {
+  if (&place == &finding) return "this definition";
+  return (place.inBase ? "the game's own " : "") + place.script->name() + " line " + std::to_string(place.line) +
+         " in " + place.script->source->path;
+}
+
+// Names the definition the game uses (the first it reads) and those it ignores.
+std::string sameShaderMessage(const std::string& shader, const std::vector<ShaderPlace>& places,
+                              const ShaderPlace& finding) {
+  const ShaderPlace& used = places.front();
+  const bool hidesBase = !used.inBase && std::any_of(places.begin(), places.end(),
+                                                      [](const ShaderPlace& place) { return place.inBase; });
+  std::string ignored;
+  for (std::size_t index = 1; index < places.size(); ++index) {
+    ignored += (index == 1 ? "" : index + 1 == places.size() ? " and " : ", ") + described(places[index], finding);
+  }
+  return "line " + std::to_string(finding.line) + " defines shader \"" + shader + "\"; the game uses " +
+         described(used, finding) + (hidesBase ? " in every map" : "") + " and ignores " + ignored;
+}
+
 void checkShaders(const CheckedFolder& folder, Findings& findings) {
-  std::map<std::string, std::vector<ShaderPlace>> shaders;
-  collectShaders(folder.base, true, shaders, findings);
-  collectShaders(folder.packaged, false, shaders, findings);
-  for (const auto& [key, places] : shaders) {
-    const ShaderPlace& first = places.front();
-    for (const ShaderPlace& place : places) {
-      // One script's own repeats are its business; another script's are a conflict.
-      if (place.inBase || nameKey(place.script) == nameKey(first.script)) continue;
-      findings.warning("same-shader", place.package, place.script,
-                       "line " + std::to_string(place.line) + " defines shader \"" + key + "\", which " +
-                           (first.inBase ? "the game's own " : "") + first.script + " in " + first.package + " (line " +
-                           std::to_string(first.line) + ") defines too; the game uses only one of them");
+  // Each kind of map reads its own folder: the two never meet.
+  for (const std::string_view shaderFolder : {"scripts/", "shaders/"}) {
+    std::map<std::string, std::vector<ShaderPlace>> shaders;
+    for (const ReadScript& script : readingOrder(folder, shaderFolder)) collectShaders(script, shaders, findings);
+    for (const auto& [key, places] : shaders) {
+      if (places.size() < 2) continue;
+      for (const ShaderPlace& place : places) {
+        if (place.inBase) continue;
+        findings.warning("same-shader", place.script->source->path, place.script->name(),
+                         sameShaderMessage(key, places, place));
+      }
     }
   }
 }

@@ -80,6 +80,10 @@ void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMa
                    "uses " + missing.name + ", which no package here and no base holds (" +
                        describeReason(missing.why.back()) + ")");
   }
+  // The game's own maps lack these too: nothing a package can mend.
+  for (const GameGap& gap : found.gameGaps) {
+    findings.warning("base-missing-file", package, map.name(), gameGapText(gap));
+  }
 }
 
 }  // namespace
