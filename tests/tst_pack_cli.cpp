@@ -77,6 +77,18 @@ int packIntoClosedPipe(const QStringList& arguments, const QString& workingFolde
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Picks the map and the screenshot, writes the arena script and builds, as a
+// user of the window would.
+void buildInWindow(const TestWindow& window, const QString& map, const QString& shot, bool packCustomFiles) {
+  window.picker->answer(map.toStdString());
+  window.picker->answer(shot.toStdString());
+  window.click("BSP_Pick");
+  window.click("SS_Pick");
+  window.click("Make_Script");
+  if (packCustomFiles) window.click("Pack_Custom");
+  window.click("Build_OK");
+}
+
 const QString kHint = QStringLiteral("Try 'cratewright-pack --help' for more information.\n");
 
 }  // namespace
@@ -156,13 +168,7 @@ class PackCliTest : public QObject {
     };
 
     TestWindow window;
-    window.picker->answer(map.toStdString());
-    window.picker->answer(inputs.shot.toStdString());
-    window.click("BSP_Pick");
-    window.click("SS_Pick");
-    window.click("Make_Script");
-    if (customFiles) window.click("Pack_Custom");
-    window.click("Build_OK");
+    buildInWindow(window, map, inputs.shot, customFiles);
     const QStringList windowLines = fromResult(window.log(), window.appDir.path());
 
     QTemporaryDir out;
@@ -213,13 +219,7 @@ class PackCliTest : public QObject {
     const QString map = data + "/maps/dm1.bsp";
 
     TestWindow window;
-    window.picker->answer(map.toStdString());
-    window.picker->answer(inputs.shot.toStdString());
-    window.click("BSP_Pick");
-    window.click("SS_Pick");
-    window.click("Make_Script");
-    window.click("Pack_Custom");
-    window.click("Build_OK");
+    buildInWindow(window, map, inputs.shot, true);
     const QStringList log = window.log();
     qsizetype result = 0;
     while (result < log.size() && !log[result].startsWith("Result: ")) ++result;
