@@ -1,8 +1,9 @@
 # The arrows between the layers, checked as the build is configured. Each layer
 # has a rank and links only layers of a lower one, so two layers of one rank
 # (io and deflate, assets and package, the one build both front ends run and
-# the window's project state, the window and the command-line tools' common
-# part) never use each other; an outside library
+# the window's project state, the windows' handlers and the command-line
+# tools' common part) never use each other;
+# an outside library
 # is linked only by the layers that wrap it.
 set(CRATEWRIGHT_LAYER_RANKS
   cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0 cw_work=0
@@ -12,8 +13,9 @@ set(CRATEWRIGHT_LAYER_RANKS
   cw_assets=4 cw_package=4 cw_inputs=4
   cw_check=5 cw_projectfile=5
   cw_makepk3=6 cw_project=6
-  cw_shell=7 cw_cmdline=7
-  cratewright=8 cratewright-pack=8 cratewright-check=8)
+  cw_window=7 cw_cmdline=7
+  cw_shell=8
+  cratewright=9 cratewright-pack=9 cratewright-check=9)
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
   "PkgConfig::LIBDEFLATE=cw_deflate"
@@ -21,7 +23,6 @@ set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_work"
   "Qt6::Widgets=cw_shell"
-  "Qt6::Concurrent=cw_shell"
   "Qt6::Core=cratewright")
 
 function(cratewright_check_arrows)

@@ -15,7 +15,6 @@
 #include <QtTest>
 #include <functional>
 
-#include "shell/CompressionLevel.h"
 #include "shell/DebugOutLog.h"
 #include "shell/Pictures.h"
 #include "support/TestWindow.h"
@@ -314,13 +313,6 @@ class WindowTest : public QObject {
     QCOMPARE(window.log().size(), 7);
     QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU)"));
     QVERIFY(QDir(window.appDir.path()).isEmpty());
-  }
-
-  void levelIsTheLastTickedOption() {
-    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, false}), 1);
-    QCOMPARE(compressionLevel({false, false, false, false, false, false, true, false, false}), 7);
-    QCOMPARE(compressionLevel({true, false, false, false, false, false, false, false, true}), 9);
-    QCOMPARE(compressionLevel({}), 0);
   }
 
   void exitOrClosingEndsTheProgramWithoutLoggingOrWriting_data() {

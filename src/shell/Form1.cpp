@@ -10,28 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include "Banner.h"
 #include "LogCopy.h"
 #include "ProgramFolder.h"
 #include "QtFilePicker.h"
 #include "QtScreenshotPreview.h"
-#include "QueuedLog.h"
 #include "ScreenCentre.h"
 #include "inputs/ArenaScript.h"
-#include "io/DiskFileSystem.h"
-#include "io/PathText.h"
-#include "project/ArenaWrite.h"
-#include "project/MapPick.h"
-#include "project/OpenProject.h"
 #include "project/ProjectCaption.h"
-#include "project/SaveProject.h"
-#include "project/ScreenshotPick.h"
-#include "resources/ArenaTemplate.h"
-#include "shell/CompressionLevel.h"
 #include "shell/Pictures.h"
-#include "zip/XZip.h"
 
 namespace {
 
@@ -89,18 +76,11 @@ QListWidget* oneLineList(QWidget* parent, const char* name, const QRect& geometr
   return list;
 }
 
-void showOnlyItem(QListWidget& list, const std::string& text) {
-  list.clear();
-  list.addItem(QString::fromStdString(text));
-}
-
-// A project that names no file leaves its list empty, as at start-up.
+// A chosen file fills its list alone; a project that names no file leaves
+// its list empty, as at start-up.
 void showOnlyItemOrNone(QListWidget& list, const std::string& text) {
-  if (text.empty()) {
-    list.clear();
-  } else {
-    showOnlyItem(list, text);
-  }
+  list.clear();
+  if (!text.empty()) list.addItem(QString::fromStdString(text));
 }
 
 std::string textOf(const QLineEdit& field) {
@@ -109,15 +89,9 @@ std::string textOf(const QLineEdit& field) {
 
 }  // namespace
 
-Form1::Form1(Platform platform)
-    : fPicker_(std::move(platform.fPicker)),
-      files_(std::move(platform.files)),
-      newZip_(std::move(platform.newZip)),
-      programFolder_(std::move(platform.programFolder)) {
-  if (!fPicker_) fPicker_ = std::make_unique<QtFilePicker>(this);
-  if (!files_) files_ = std::make_unique<DiskFileSystem>();
-  if (!newZip_) newZip_ = [] { return std::make_unique<XZip>(); };
-  if (!programFolder_) programFolder_ = programFolder;
+Form1::Form1(Platform platform) {
+  if (!platform.fPicker) platform.fPicker = std::make_unique<QtFilePicker>(this);
+  if (!platform.programFolder) platform.programFolder = programFolder;
 
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(programIcon());
@@ -131,15 +105,15 @@ Form1::Form1(Platform platform)
 
   log_ = std::make_unique<DebugOutLog>(*Debug_Out_);
   preview_ = std::make_unique<QtScreenshotPreview>(*SS_Ex_);
-  connect(&buildWatcher_, &QFutureWatcher<MakePk3Result>::finished, this, &Form1::showBuildResult);
-  Form_Load();
+  const PostToWindow post = [this](std::function<void()> work) {
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+  };
+  handlers_ = std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_, std::move(platform), post);
+  handlers_->buildFinished = [this] { emit buildFinished(); };
+  handlers_->Form_Load("Qt " + std::string(qVersion()));
 }
 
-// A build still running uses the window's file system: it stops first.
-Form1::~Form1() {
-  buildStop_.request_stop();
-  buildWatcher_.waitForFinished();
-}
+Form1::~Form1() = default;
 
 void Form1::createControls() {
   const QFont headingFont = fontOf(kWindowFaces, 8.25, true);
@@ -208,13 +182,18 @@ void Form1::createControls() {
   // for; outside a dialog Qt leaves that to the space bar alone.
   for (auto* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
-  connect(bspPick, &QPushButton::clicked, this, &Form1::BSP_Pick_Click);
-  connect(ssPick, &QPushButton::clicked, this, &Form1::SS_Pick_Click);
-  connect(makeScript, &QPushButton::clicked, this, &Form1::Make_Script_Click);
-  connect(buildOk, &QPushButton::clicked, this, &Form1::Build_OK_Click);
-  connect(openP, &QPushButton::clicked, this, &Form1::Open_P_Click);
-  connect(saveP, &QPushButton::clicked, this, &Form1::sAve_P_Click);
-  connect(closePk3, &QPushButton::clicked, this, &Form1::Close_PK3_Click);
+  const auto onClick = [this](QPushButton* button, void (WindowHandlers::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { (handlers_.get()->*handler)(); });
+  };
+  onClick(bspPick, &WindowHandlers::BSP_Pick_Click);
+  onClick(ssPick, &WindowHandlers::SS_Pick_Click);
+  onClick(makeScript, &WindowHandlers::Make_Script_Click);
+  onClick(buildOk, &WindowHandlers::Build_OK_Click);
+  onClick(openP, &WindowHandlers::Open_P_Click);
+  onClick(saveP, &WindowHandlers::sAve_P_Click);
+  connect(closePk3, &QPushButton::clicked, this, [this] {
+    if (handlers_->exitAsked()) QCoreApplication::quit();
+  });
 }
 
 void Form1::setTabOrder() {
@@ -230,156 +209,13 @@ void Form1::setTabOrder() {
   }
 }
 
-void Form1::Form_Load() {
-  for (const std::string& line : startupBanner(qVersion(), packingLibraries())) log_->Deb(line);
-  preview_->showPlaceholder();
-  const WorkFolder folder = workFolderFor(programFolder_());
-  state_.App_Dir = folder.path;
-  if (folder.note) log_->Deb(*folder.note);
-}
-
-void Form1::BSP_Pick_Click() {
-  if (refusedWhileBuilding() || !pickMap(*fPicker_, state_, *log_)) return;
-  showOnlyItem(*BSP_, state_.BSP_File);
-  showMapName(state_.Work_Name);
-  showProjectCaption();
-}
-
-void Form1::SS_Pick_Click() {
-  if (!refusedWhileBuilding() && pickScreenshot(*fPicker_, *preview_, state_, *log_))
-    showOnlyItem(*SS_, state_.SS_File);
-}
-
-void Form1::Make_Script_Click() {
-  if (refusedWhileBuilding()) return;
-  const ArenaFields fields{mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)};
-  const auto script = writeArenaScript(arenaTemplate(), fields, state_, *log_);
-  if (!script) return;
-  Ar_Edit_->setPlainText(QString::fromStdString(*script));
-  showProjectCaption();
-}
-
-void Form1::Build_OK_Click() {
-  if (refusedWhileBuilding()) return;
-  PackJob job{.request = {.App_Dir = state_.App_Dir,
-                          .Work_Name = state_.Work_Name,
-                          .SS_File = state_.SS_File,
-                          .BSP_File = state_.BSP_File,
-                          .arenaScript = {},
-                          .deleteDuplicates = OverW_->isChecked(),
-                          .level = compressionLevel(tickedOptions())},
-              .arena = ArenaEditorText{arenaEditorLines()},
-              .customFiles = {},
-              .packCustomFilesHint = "tick \"Pack custom files\" to pack"};
-  if (Pack_Custom_->isChecked()) job.customFiles = CustomFilesChoice{};
-  building_ = true;
-  buildStop_ = std::stop_source();
-  auto zip = std::shared_ptr<PackageWriter>(newZip_());
-  auto log = std::make_shared<QueuedLog>(*this, *log_);
-  const WorkWatch watch{buildStop_.get_token(),
-                        [log](std::uint64_t done, std::uint64_t total) { log->progress(done, total); }};
-  buildWatcher_.setFuture(QtConcurrent::run([job, files = files_.get(), zip, log, watch] {
-    return makePk3(job, *files, *zip, *log, watch);
-  }));
-}
-
-void Form1::showBuildResult() {
-  const MakePk3Result result = buildWatcher_.result();
-  log_->endProgress();
-  if (result.outcome.screenshotStaged) preview_->showPlaceholder();
-  if (!result.outcome.packaged()) {
-    log_->Deb(result.outcome.line);
-  } else if (result.note) {
-    log_->Deb(*result.note);
-  }
-  building_ = false;
-  emit buildFinished();
-  if (exitWhenBuilt_) QCoreApplication::quit();
-}
-
-bool Form1::refusedWhileBuilding() {
-  if (!building_) return false;
-  log_->Deb("A build is running: wait until it has finished.");
-  return true;
-}
-
-void Form1::Open_P_Click() {
-  if (refusedWhileBuilding()) return;
-  const auto opened = askForProject(*fPicker_, projectDialogFolder(), *files_, *log_);
-  if (!opened) return;
-  const Project& project = opened->project;
-  takeProjectInputs(project, *preview_, state_, *log_);
-  showOnlyItemOrNone(*BSP_, state_.BSP_File);
-  showOnlyItemOrNone(*SS_, state_.SS_File);
-  showMapName(project.fields.mapname);
-  mapdes_->setText(QString::fromStdString(project.fields.mapdes));
-  gametype_->setText(QString::fromStdString(project.fields.gametype));
-  Ar_Edit_->setPlainText(QString::fromStdString(project.arenaText));
-  options_[static_cast<std::size_t>(project.level - 1)]->setChecked(true);
-  OverW_->setChecked(project.deleteDuplicates);
-  Pack_Custom_->setChecked(project.packCustomFiles);
-  showProjectCaption();
-  projectFile_ = opened->path;
-  log_->Deb(projectOpenedLine(opened->path));
-}
-
-void Form1::sAve_P_Click() {
-  const Project project{.map = state_.BSP_File,
-                        .screenshot = state_.SS_File,
-                        .workName = state_.Work_Name,
-                        .fields = {mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)},
-                        .arenaText = arenaEditorLines(),
-                        .level = compressionLevel(tickedOptions()),
-                        .deleteDuplicates = OverW_->isChecked(),
-                        .packCustomFiles = Pack_Custom_->isChecked()};
-  if (const auto saved = saveProject(project, *fPicker_, projectDialogFolder(), *files_, *log_)) projectFile_ = *saved;
-}
-
-void Form1::Close_PK3_Click() {
-  if (building_) {
-    exitAfterBuild();
-  } else {
-    QCoreApplication::quit();
-  }
-}
-
 void Form1::closeEvent(QCloseEvent* event) {
-  if (!building_) return QWidget::closeEvent(event);
+  if (handlers_->exitAsked()) return QWidget::closeEvent(event);
   event->ignore();
-  exitAfterBuild();
 }
 
-void Form1::exitAfterBuild() {
-  exitWhenBuilt_ = true;
-  buildStop_.request_stop();
-}
-
-void Form1::showProjectCaption() {
-  setWindowTitle(QString::fromStdString(projectCaption(state_.Work_Name)));
-}
-
-void Form1::showMapName(const std::string& name) {
-  mapname_->setText(QString::fromStdString(name));
-  mapname_->setCursorPosition(0);  // a long name shows its start, as the lists do
-}
-
-std::array<bool, 9> Form1::tickedOptions() const {
-  std::array<bool, 9> ticked{};
-  for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
-  return ticked;
-}
-
-// Project dialogs start where the last project was opened or saved.
-std::string Form1::projectDialogFolder() const {
-  return projectFile_.empty() ? state_.App_Dir : parentFolder(projectFile_);
-}
-
-// The map name as bytes. A work name from a file name may hold bytes that are
-// no text (a name that is not UTF-8); the field shows them as replacement
-// characters, and while it still shows the work name, the name is kept exactly.
-std::string Form1::mapnameBytes() const {
-  const QString shown = mapname_->text();
-  return shown == QString::fromStdString(state_.Work_Name) ? state_.Work_Name : shown.toStdString();
+ArenaFields Form1::arenaFields() const {
+  return {mapnameBytes(), textOf(*mapdes_), textOf(*gametype_)};
 }
 
 // The editor's text, its lines ending in "\n". Raw text keeps non-breaking
@@ -389,4 +225,70 @@ std::string Form1::arenaEditorLines() const {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text.toStdString();
+}
+
+std::array<bool, 9> Form1::tickedOptions() const {
+  std::array<bool, 9> ticked{};
+  for (std::size_t option = 0; option < ticked.size(); ++option) ticked[option] = options_[option]->isChecked();
+  return ticked;
+}
+
+bool Form1::deleteDuplicatesTicked() const {
+  return OverW_->isChecked();
+}
+
+bool Form1::packCustomFilesTicked() const {
+  return Pack_Custom_->isChecked();
+}
+
+void Form1::showMapFile(const std::string& path) {
+  showOnlyItemOrNone(*BSP_, path);
+}
+
+void Form1::showScreenshotFile(const std::string& path) {
+  showOnlyItemOrNone(*SS_, path);
+}
+
+void Form1::showMapName(const std::string& name) {
+  mapname_->setText(QString::fromStdString(name));
+  mapname_->setCursorPosition(0);  // a long name shows its start, as the lists do
+}
+
+void Form1::showArenaFields(const ArenaFields& fields) {
+  showMapName(fields.mapname);
+  mapdes_->setText(QString::fromStdString(fields.mapdes));
+  gametype_->setText(QString::fromStdString(fields.gametype));
+}
+
+void Form1::showArenaScript(const std::string& script) {
+  Ar_Edit_->setPlainText(QString::fromStdString(script));
+}
+
+void Form1::tickOption(int level) {
+  options_[static_cast<std::size_t>(level - 1)]->setChecked(true);
+}
+
+void Form1::tickDeleteDuplicates(bool ticked) {
+  OverW_->setChecked(ticked);
+}
+
+void Form1::tickPackCustomFiles(bool ticked) {
+  Pack_Custom_->setChecked(ticked);
+}
+
+void Form1::showCaption(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+}
+
+void Form1::quit() {
+  QCoreApplication::quit();
+}
+
+// The map name as bytes. A work name from a file name may hold bytes that are
+// no text (a name that is not UTF-8); the field shows them as replacement
+// characters, and while it still shows the work name, the name is kept exactly.
+std::string Form1::mapnameBytes() const {
+  const QString shown = mapname_->text();
+  const std::string& workName = handlers_->state().Work_Name;
+  return shown == QString::fromStdString(workName) ? workName : shown.toStdString();
 }

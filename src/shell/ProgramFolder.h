@@ -1,20 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 // The folder holding the running program's executable (not the working folder).
 std::string programFolder();
-
-// Where the window stages and packs.
-struct WorkFolder {
-  std::string path;
-  std::optional<std::string> note;  // the log line saying why it is not the program's folder
-};
-
-// The program's folder, as when it runs from its build folder; but an installed
-// program may not write beside itself, so when that folder is not writable, or
-// is one the system keeps its programs in, the per-user data folder
-// ($XDG_DATA_HOME/cratewright, by default ~/.local/share/cratewright), created
-// when missing.
-WorkFolder workFolderFor(const std::string& programFolder);

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <optional>
-
-#include "log/P1.h"
+#include "window/ActivityLog.h"
 
 class QListWidget;
 
-// Appends log lines to the window's activity list and keeps the newest in view.
-class DebugOutLog : public P1 {
+// The activity log's lines in the window's list widget.
+class QtLogList : public LogList {
  public:
-  explicit DebugOutLog(QListWidget& list) : list_(list) {}
-  void Deb(const std::string& text) override;
-
-  // The newest line, the running step's, carries the figure while the step
-  // runs; the next line, or endProgress, gives it back its own text.
-  void showProgress(int percent);
-  void endProgress();
+  explicit QtLogList(QListWidget& list) : list_(list) {}
+  int count() const override;
+  void append(const std::string& line) override;
+  void setText(int row, const std::string& line) override;
+  void selectOnly(int row) override;
 
  private:
   QListWidget& list_;
-  std::optional<QString> plainNewest_;  // the newest line's text while it shows a figure
+};
+
+// Appends log lines to the window's activity list and keeps the newest in view.
+class DebugOutLog : private QtLogList, public ActivityLog {
+ public:
+  explicit DebugOutLog(QListWidget& list) : QtLogList(list), ActivityLog(static_cast<QtLogList&>(*this)) {}
 };

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
-#include <stop_token>
 
-#include "makepk3/MakePk3.h"
-#include "io/FileSystem.h"
-#include "project/FilePicker.h"
 #include "project/ProjectState.h"
-#include "project/ScreenshotPreview.h"
 #include "shell/DebugOutLog.h"
-#include "zip/PackageWriter.h"
+#include "window/WindowControls.h"
+#include "window/WindowHandlers.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -22,28 +16,24 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
+class QtScreenshotPreview;
 
-// The program's one window. Its handlers are thin: they gather what the window
-// shows, call the action, and show what came back. "Make PK3" runs off the
+// The program's one window, drawn with Qt: its controls and their wiring. What
+// a click does is the handlers' below the toolkit; "Make PK3" runs off the
 // event thread, so the window stays alive while it works.
-class Form1 : public QWidget {
+class Form1 : public QWidget, private WindowControls {
   Q_OBJECT
 
  public:
   // The outside world the window works through; an empty member gets the real one.
-  struct Platform {
-    std::unique_ptr<FilePicker> fPicker;
-    std::unique_ptr<FileSystem> files;
-    std::function<std::unique_ptr<PackageWriter>()> newZip;
-    std::function<std::string()> programFolder;
-  };
+  using Platform = WindowPlatform;
 
   explicit Form1(Platform platform = {});
   ~Form1() override;
 
-  const ProjectState& state() const { return state_; }
+  const ProjectState& state() const { return handlers_->state(); }
   // From "Make PK3" until its last line is shown.
-  bool building() const { return building_; }
+  bool building() const { return handlers_->building(); }
 
  signals:
   void buildFinished();
@@ -54,31 +44,25 @@ class Form1 : public QWidget {
  private:
   void createControls();
   void setTabOrder();
-  void Form_Load();
-  void BSP_Pick_Click();
-  void SS_Pick_Click();
-  void Make_Script_Click();
-  void Build_OK_Click();
-  void Open_P_Click();
-  void sAve_P_Click();
-  void Close_PK3_Click();
 
-  // While a build runs, an action that would change its inputs or start
-  // another gets one line and does nothing.
-  bool refusedWhileBuilding();
-  void showBuildResult();
-  // Exit waits for a running build: it stops at its next safe point.
-  void exitAfterBuild();
+  ArenaFields arenaFields() const override;
+  std::string arenaEditorLines() const override;
+  std::array<bool, 9> tickedOptions() const override;
+  bool deleteDuplicatesTicked() const override;
+  bool packCustomFilesTicked() const override;
+  void showMapFile(const std::string& path) override;
+  void showScreenshotFile(const std::string& path) override;
+  void showMapName(const std::string& name) override;
+  void showArenaFields(const ArenaFields& fields) override;
+  void showArenaScript(const std::string& script) override;
+  void tickOption(int level) override;
+  void tickDeleteDuplicates(bool ticked) override;
+  void tickPackCustomFiles(bool ticked) override;
+  void showCaption(const std::string& caption) override;
+  void quit() override;
 
-  void showProjectCaption();
-  void showMapName(const std::string& name);
-  std::array<bool, 9> tickedOptions() const;
-  std::string projectDialogFolder() const;
   std::string mapnameBytes() const;
-  std::string arenaEditorLines() const;
 
-  ProjectState state_;
-  std::string projectFile_;  // the project last opened or saved, if any
   QListWidget* SS_ = nullptr;
   QListWidget* BSP_ = nullptr;
   QPlainTextEdit* Ar_Edit_ = nullptr;
@@ -92,14 +76,6 @@ class Form1 : public QWidget {
   QListWidget* Debug_Out_ = nullptr;
 
   std::unique_ptr<DebugOutLog> log_;
-  std::unique_ptr<ScreenshotPreview> preview_;
-  std::unique_ptr<FilePicker> fPicker_;
-  std::unique_ptr<FileSystem> files_;
-  std::function<std::unique_ptr<PackageWriter>()> newZip_;
-  std::function<std::string()> programFolder_;
-
-  bool building_ = false;
-  bool exitWhenBuilt_ = false;
-  std::stop_source buildStop_;
-  QFutureWatcher<MakePk3Result> buildWatcher_;
+  std::unique_ptr<QtScreenshotPreview> preview_;
+  std::unique_ptr<WindowHandlers> handlers_;  // last: a running build stops before the log and preview go
 };

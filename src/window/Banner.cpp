@@ -1,16 +1,16 @@
-#include "Banner.h"
+#include "window/Banner.h"
 
 #include "log/LogSeparator.h"
 #include "resources/Version.h"
 
-std::vector<std::string> startupBanner(std::string_view qtVersion, std::string_view packingLibraries) {
+std::vector<std::string> startupBanner(std::string_view toolkit, std::string_view packingLibraries) {
   return {
       kLogSeparator,
       std::string("Cratewright ") + kVersionText + " - turns a compiled map into a release-ready .pk3 package",
       "Thanks to:",
       "every mapper who tried the early builds and told us what broke.",
       "Built with:",
-      "Qt " + std::string(qtVersion) + " (window, dialogs, pictures), " + std::string(packingLibraries) +
+      std::string(toolkit) + " (window, dialogs, pictures), " + std::string(packingLibraries) +
           " (write the packages).",
       kLogSeparator,
   };

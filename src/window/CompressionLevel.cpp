@@ -1,4 +1,4 @@
-#include "shell/CompressionLevel.h"
+#include "window/CompressionLevel.h"
 
 int compressionLevel(const std::array<bool, 9>& optionTicked) {
   int level = 0;

@@ -1,0 +1,21 @@
+#include "window/BackgroundBuild.h"
+
+#include "PostedLog.h"
+
+void BackgroundBuild::start(PackJob job, FileSystem& files, std::unique_ptr<PackageWriter> zip, ActivityLog& log,
+                            Finished finished) {
+  stopAndWait();  // the last build has posted its result: only its thread's end is left
+  thread_ = std::jthread([post = post_, job = std::move(job), &files, zip = std::move(zip), &log,
+                          finished = std::move(finished)](std::stop_token stop) mutable {
+    auto posted = std::make_shared<PostedLog>(post, log);
+    const WorkWatch watch{stop, [posted](std::uint64_t done, std::uint64_t total) { posted->progress(done, total); }};
+    MakePk3Result result = makePk3(job, files, *zip, *posted, watch);
+    post([finished = std::move(finished), result = std::move(result)] { finished(result); });
+  });
+}
+
+void BackgroundBuild::stopAndWait() {
+  if (!thread_.joinable()) return;
+  thread_.request_stop();
+  thread_.join();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "log/P1.h"
+#include "window/ActivityLog.h"
+#include "window/PostToWindow.h"
+
+// The log of work on another thread: each line, and the running step's
+// progress, reaches the window's log on its event thread, in the order they
+// were written.
+class PostedLog : public P1 {
+ public:
+  PostedLog(PostToWindow post, ActivityLog& log) : post_(std::move(post)), log_(log) {}
+  void Deb(const std::string& text) override;
+  // Called from the working thread; posts only when the shown figure changes.
+  void progress(std::uint64_t done, std::uint64_t total);
+
+ private:
+  PostToWindow post_;
+  ActivityLog& log_;
+  int percentShown_ = -1;
+};

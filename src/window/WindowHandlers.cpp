@@ -1,0 +1,135 @@
+#include "io/DiskFileSystem.h"
+#include "io/PathText.h"
+#include "makepk3/PackJob.h"
+#include "project/ArenaWrite.h"
+#include "project/MapPick.h"
+#include "project/OpenProject.h"
+#include "project/ProjectCaption.h"
+#include "project/SaveProject.h"
+#include "project/ScreenshotPick.h"
+#include "resources/ArenaTemplate.h"
+#include "window/Banner.h"
+#include "window/CompressionLevel.h"
+#include "window/WindowHandlers.h"
+#include "window/WorkFolder.h"
+#include "zip/XZip.h"
+
+WindowHandlers::WindowHandlers(WindowControls& controls, ActivityLog& log, ScreenshotPreview& preview,
+                               WindowPlatform platform, PostToWindow post)
+    : controls_(controls), log_(log), preview_(preview), platform_(std::move(platform)), build_(std::move(post)) {
+  if (!platform_.files) platform_.files = std::make_unique<DiskFileSystem>();
+  if (!platform_.newZip) platform_.newZip = [] { return std::make_unique<XZip>(); };
+}
+
+void WindowHandlers::Form_Load(std::string_view toolkit) {
+  for (const std::string& line : startupBanner(toolkit, packingLibraries())) log_.Deb(line);
+  preview_.showPlaceholder();
+  const WorkFolder folder = workFolderFor(platform_.programFolder());
+  state_.App_Dir = folder.path;
+  if (folder.note) log_.Deb(*folder.note);
+}
+
+void WindowHandlers::BSP_Pick_Click() {
+  if (refusedWhileBuilding() || !pickMap(*platform_.fPicker, state_, log_)) return;
+  controls_.showMapFile(state_.BSP_File);
+  controls_.showMapName(state_.Work_Name);
+  showProjectCaption();
+}
+
+void WindowHandlers::SS_Pick_Click() {
+  if (!refusedWhileBuilding() && pickScreenshot(*platform_.fPicker, preview_, state_, log_)) {
+    controls_.showScreenshotFile(state_.SS_File);
+  }
+}
+
+void WindowHandlers::Make_Script_Click() {
+  if (refusedWhileBuilding()) return;
+  const auto script = writeArenaScript(arenaTemplate(), controls_.arenaFields(), state_, log_);
+  if (!script) return;
+  controls_.showArenaScript(*script);
+  showProjectCaption();
+}
+
+void WindowHandlers::Build_OK_Click() {
+  if (refusedWhileBuilding()) return;
+  PackJob job{.request = {.App_Dir = state_.App_Dir,
+                          .Work_Name = state_.Work_Name,
+                          .SS_File = state_.SS_File,
+                          .BSP_File = state_.BSP_File,
+                          .arenaScript = {},
+                          .deleteDuplicates = controls_.deleteDuplicatesTicked(),
+                          .level = compressionLevel(controls_.tickedOptions())},
+              .arena = ArenaEditorText{controls_.arenaEditorLines()},
+              .customFiles = {},
+              .packCustomFilesHint = "tick \"Pack custom files\" to pack"};
+  if (controls_.packCustomFilesTicked()) job.customFiles = CustomFilesChoice{};
+  building_ = true;
+  build_.start(std::move(job), *platform_.files, platform_.newZip(), log_,
+               [this](const MakePk3Result& result) { showBuildResult(result); });
+}
+
+void WindowHandlers::showBuildResult(const MakePk3Result& result) {
+  log_.endProgress();
+  if (result.outcome.screenshotStaged) preview_.showPlaceholder();
+  if (!result.outcome.packaged()) {
+    log_.Deb(result.outcome.line);
+  } else if (result.note) {
+    log_.Deb(*result.note);
+  }
+  building_ = false;
+  if (buildFinished) buildFinished();
+  if (exitWhenBuilt_) controls_.quit();
+}
+
+bool WindowHandlers::refusedWhileBuilding() {
+  if (!building_) return false;
+  log_.Deb("A build is running: wait until it has finished.");
+  return true;
+}
+
+void WindowHandlers::Open_P_Click() {
+  if (refusedWhileBuilding()) return;
+  const auto opened = askForProject(*platform_.fPicker, projectDialogFolder(), *platform_.files, log_);
+  if (!opened) return;
+  const Project& project = opened->project;
+  takeProjectInputs(project, preview_, state_, log_);
+  controls_.showMapFile(state_.BSP_File);
+  controls_.showScreenshotFile(state_.SS_File);
+  controls_.showArenaFields(project.fields);
+  controls_.showArenaScript(project.arenaText);
+  controls_.tickOption(project.level);
+  controls_.tickDeleteDuplicates(project.deleteDuplicates);
+  controls_.tickPackCustomFiles(project.packCustomFiles);
+  showProjectCaption();
+  projectFile_ = opened->path;
+  log_.Deb(projectOpenedLine(opened->path));
+}
+
+void WindowHandlers::sAve_P_Click() {
+  const Project project{.map = state_.BSP_File,
+                        .screenshot = state_.SS_File,
+                        .workName = state_.Work_Name,
+                        .fields = controls_.arenaFields(),
+                        .arenaText = controls_.arenaEditorLines(),
+                        .level = compressionLevel(controls_.tickedOptions()),
+                        .deleteDuplicates = controls_.deleteDuplicatesTicked(),
+                        .packCustomFiles = controls_.packCustomFilesTicked()};
+  if (const auto saved = saveProject(project, *platform_.fPicker, projectDialogFolder(), *platform_.files, log_)) {
+    projectFile_ = *saved;
+  }
+}
+
+bool WindowHandlers::exitAsked() {
+  if (!building_) return true;
+  exitWhenBuilt_ = true;
+  build_.requestStop();
+  return false;
+}
+
+void WindowHandlers::showProjectCaption() {
+  controls_.showCaption(projectCaption(state_.Work_Name));
+}
+
+std::string WindowHandlers::projectDialogFolder() const {
+  return projectFile_.empty() ? state_.App_Dir : parentFolder(projectFile_);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/FileSystem.h"
+#include "project/FilePicker.h"
+#include "project/ProjectState.h"
+#include "project/ScreenshotPreview.h"
+#include "window/ActivityLog.h"
+#include "window/BackgroundBuild.h"
+#include "window/PostToWindow.h"
+#include "window/WindowControls.h"
+#include "zip/PackageWriter.h"
+
+// The outside world a window works through. The toolkit's window gives the
+// dialog and the program's folder; an empty files or newZip gets the real one.
+struct WindowPlatform {
+  std::unique_ptr<FilePicker> fPicker;
+  std::unique_ptr<FileSystem> files;
+  std::function<std::unique_ptr<PackageWriter>()> newZip;
+  std::function<std::string()> programFolder;
+};
+
+// What every control of the window does when clicked, whichever toolkit draws
+// it: the handlers gather what the controls show, call the action, and show
+// what came back. "Make PK3" runs off the event thread; while it runs, a click
+// that would change its inputs or start another gets one line and does nothing.
+class WindowHandlers {
+ public:
+  WindowHandlers(WindowControls& controls, ActivityLog& log, ScreenshotPreview& preview, WindowPlatform platform,
+                 PostToWindow post);
+
+  // The banner naming the toolkit ("Qt 6.4.2"), the placeholder picture, and
+  // the folder the window works in.
+  void Form_Load(std::string_view toolkit);
+  void BSP_Pick_Click();
+  void SS_Pick_Click();
+  void Make_Script_Click();
+  void Build_OK_Click();
+  void Open_P_Click();
+  void sAve_P_Click();
+  // "Exit" or closing the window: true when the window may close now. During a
+  // build it asks the build to stop at its next safe point, and the window
+  // quits once the build has ended.
+  bool exitAsked();
+
+  const ProjectState& state() const { return state_; }
+  // From "Make PK3" until its last line is shown.
+  bool building() const { return building_; }
+  // Told after a build's last line is shown.
+  std::function<void()> buildFinished;
+
+ private:
+  bool refusedWhileBuilding();
+  void showBuildResult(const MakePk3Result& result);
+  void showProjectCaption();
+  // Project dialogs start where the last project was opened or saved.
+  std::string projectDialogFolder() const;
+
+  WindowControls& controls_;
+  ActivityLog& log_;
+  ScreenshotPreview& preview_;
+  WindowPlatform platform_;
+  ProjectState state_;
+  std::string projectFile_;  // the project last opened or saved, if any
+  bool building_ = false;
+  bool exitWhenBuilt_ = false;
+  BackgroundBuild build_;  // last: a running build stops before what it uses goes
+};

@@ -1,0 +1,279 @@
+// What both windows do beyond their widgets, driven through stand-in controls:
+// the lines and the order of a whole road, clicks during a build, Exit during
+// a build, the figure on the running line, and the folder the window works in.
+#include <doctest/doctest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+
+#include "log/LogSeparator.h"
+#include "support/BuildWorkspace.h"
+#include "support/DoctestCases.h"
+#include "support/DoctestPrinting.h"
+#include "support/PackageEntries.h"
+#include "support/ScriptedPicker.h"
+#include "support/UnsuitableProgramFolder.h"
+#include "window/CompressionLevel.h"
+#include "window/WindowHandlers.h"
+#include "window/WorkFolder.h"
+
+namespace {
+
+// The list a toolkit would show, as text.
+class ListOfLines : public LogList {
+ public:
+  int count() const override { return static_cast<int>(lines.size()); }
+  void append(const std::string& line) override { lines.push_back(line); }
+  void setText(int row, const std::string& line) override { lines.at(static_cast<std::size_t>(row)) = line; }
+  void selectOnly(int row) override { selected = row; }
+
+  Lines lines;
+  int selected = -1;
+};
+
+class StandInPreview : public ScreenshotPreview {
+ public:
+  std::optional<std::string> showPicture(const std::string& path) override {
+    shown = path;
+    return std::nullopt;
+  }
+  void showPlaceholder() override { shown = "placeholder"; }
+  std::string shown;
+};
+
+// The controls, as the user left them and as the handlers showed them.
+class StandInControls : public WindowControls {
+ public:
+  ArenaFields arenaFields() const override { return fields; }
+  std::string arenaEditorLines() const override { return editor; }
+  std::array<bool, 9> tickedOptions() const override { return options; }
+  bool deleteDuplicatesTicked() const override { return deleteDuplicates; }
+  bool packCustomFilesTicked() const override { return packCustomFiles; }
+  void showMapFile(const std::string& path) override { mapList = path; }
+  void showScreenshotFile(const std::string& path) override { screenshotList = path; }
+  void showMapName(const std::string& name) override { fields.mapname = name; }
+  void showArenaFields(const ArenaFields& shown) override { fields = shown; }
+  void showArenaScript(const std::string& script) override { editor = script; }
+  void tickOption(int level) override {
+    options = {};
+    options.at(static_cast<std::size_t>(level - 1)) = true;
+  }
+  void tickDeleteDuplicates(bool ticked) override { deleteDuplicates = ticked; }
+  void tickPackCustomFiles(bool ticked) override { packCustomFiles = ticked; }
+  void showCaption(const std::string& shown) override { caption = shown; }
+  void quit() override { quitted = true; }
+
+  ArenaFields fields = kStartArenaFields;
+  std::string editor;
+  std::array<bool, 9> options{true};
+  bool deleteDuplicates = false;
+  bool packCustomFiles = false;
+  std::string mapList, screenshotList, caption;
+  bool quitted = false;
+};
+
+// The event thread's queue: what the build posts runs only when the test lets it.
+class EventQueue {
+ public:
+  PostToWindow poster() {
+    return [this](std::function<void()> work) {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(work));
+      posted_.notify_one();
+    };
+  }
+  // Runs what was posted, waiting for more, until the condition holds.
+  void runUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::unique_lock lock(mutex_);
+      posted_.wait(lock, [this] { return !queue_.empty(); });
+      std::function<void()> work = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      work();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> queue_;
+};
+
+// The real zip component, which starts its first addition only once the gate opens.
+class GatedZip : public PackageWriter {
+ public:
+  explicit GatedZip(std::shared_future<void> gate) : gate_(std::move(gate)) {}
+  void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
+                    const std::string& folderInArchive, int level) override {
+    pass();
+    zip_.AddToArchive(source, package, replaceExisting, folderInArchive, level);
+  }
+  void AddToArchiveAs(const std::string& source, const std::string& package, bool replaceExisting,
+                      const std::string& entryName, int level) override {
+    pass();
+    zip_.AddToArchiveAs(source, package, replaceExisting, entryName, level);
+  }
+  void Finish() override { zip_.Finish(); }
+  std::string ResultText() const override { return zip_.ResultText(); }
+
+ private:
+  void pass() {
+    gate_.wait();
+    zip_.watchWith(watch_);
+  }
+  std::shared_future<void> gate_;
+  XZip zip_;
+};
+
+// A window over stand-ins, started in a fresh program folder.
+struct Window {
+  explicit Window(const std::string& programFolder,
+                  std::function<std::unique_ptr<PackageWriter>()> newZip = nullptr) {
+    auto scripted = std::make_unique<ScriptedPicker>();
+    picker = scripted.get();
+    WindowPlatform platform{.fPicker = std::move(scripted),
+                            .files = nullptr,
+                            .newZip = std::move(newZip),
+                            .programFolder = [programFolder] { return programFolder; }};
+    handlers = std::make_unique<WindowHandlers>(controls, log, preview, std::move(platform), events.poster());
+    handlers->Form_Load("Toolkit 1.2");
+  }
+  Lines linesAfterBanner() const { return {list.lines.begin() + 7, list.lines.end()}; }
+  void build() {
+    handlers->Build_OK_Click();
+    events.runUntil([this] { return !handlers->building(); });
+  }
+
+  StandInControls controls;
+  ListOfLines list;
+  ActivityLog log{list};
+  StandInPreview preview;
+  EventQueue events;
+  ScriptedPicker* picker = nullptr;
+  std::unique_ptr<WindowHandlers> handlers;
+};
+
+}  // namespace
+
+TEST_CASE("the level is the last ticked option") {
+  CHECK(compressionLevel({true, false, false, false, false, false, false, false, false}) == 1);
+  CHECK(compressionLevel({false, false, false, false, false, false, true, false, false}) == 7);
+  CHECK(compressionLevel({true, false, false, false, false, false, false, false, true}) == 9);
+  CHECK(compressionLevel({}) == 0);
+}
+
+TEST_CASE("the whole road: banner, picks, arena, build, each line in its order") {
+  BuildWorkspace work;
+  Window window(work.appDir.path());
+  REQUIRE(window.list.lines.size() == 7);
+  CHECK(window.list.lines.front() == kLogSeparator);
+  CHECK(window.list.lines[5] ==
+        "Toolkit 1.2 (window, dialogs, pictures), " + packingLibraries() + " (write the packages).");
+  CHECK(window.preview.shown == "placeholder");
+  CHECK(window.handlers->state().App_Dir == work.appDir.path());
+
+  window.picker->answer(work.mapPath);
+  window.handlers->BSP_Pick_Click();
+  window.picker->answer(work.shotPath);
+  window.handlers->SS_Pick_Click();
+  window.controls.fields.mapdes = "Crate Yard";
+  window.handlers->Make_Script_Click();
+  window.controls.options = {false, false, false, false, false, false, false, false, true};
+  CHECK(window.controls.mapList == work.mapPath);
+  CHECK(window.controls.screenshotList == work.shotPath);
+  CHECK(window.controls.fields.mapname == "dm1");
+  CHECK(window.controls.caption == "Cratewright (ZOVU) - Project: dm1.pk3");
+  CHECK(window.controls.editor == "{\r\nmap \"dm1\"\r\nlongname \"Crate Yard\"\r\ntype \"dm tdm ctf elim inf\"\r\n}");
+  CHECK(window.picker->shown.at(0).title == "Set your BSP file");
+  CHECK(window.picker->shown.at(1).initDir == work.appDir.path());
+
+  // A toolkit's editor gives its lines back ending in "\n".
+  window.controls.editor = "{\nmap \"dm1\"\nlongname \"Crate Yard\"\ntype \"dm tdm ctf elim inf\"\n}";
+  window.build();
+  const Lines log = window.linesAfterBanner();
+  REQUIRE(log.size() >= 6);
+  CHECK(log[0] == "BSP file set.");
+  CHECK(log[1] == "Work name: dm1");
+  CHECK(log[2] == "Screenshot file set.");
+  CHECK(log[3] == "Constructed arena script.");
+  CHECK(log[4] == kLogSeparator);
+  CHECK(std::find(log.begin(), log.end(), "Creating PK3, Compression level 9 ...") != log.end());
+  CHECK(log.back() == "dm1.pk3 Done.");
+  CHECK(window.list.selected == window.list.count() - 1);
+  CHECK(window.preview.shown == "placeholder");
+  CHECK(fileBytes(work.arena()) == "{\r\nmap \"dm1\"\r\nlongname \"Crate Yard\"\r\ntype \"dm tdm ctf elim inf\"\r\n}");
+  CHECK(readPackage(work.appDir.filePath("PK3/dm1.pk3")).size() == 3);
+}
+
+TEST_CASE("a click during a build gets one line and does nothing; Exit stops the build and then quits") {
+  BuildWorkspace work;
+  std::promise<void> gate;
+  Window window(work.appDir.path(), [opened = gate.get_future().share()] {
+    return std::make_unique<GatedZip>(opened);
+  });
+  window.picker->answer(work.mapPath);
+  window.handlers->BSP_Pick_Click();
+  window.picker->answer(work.shotPath);
+  window.handlers->SS_Pick_Click();
+  const std::size_t before = window.list.lines.size();
+  window.handlers->Build_OK_Click();
+  REQUIRE(window.handlers->building());
+  window.handlers->BSP_Pick_Click();
+  window.handlers->SS_Pick_Click();
+  window.handlers->Build_OK_Click();
+  window.handlers->Make_Script_Click();
+  window.handlers->Open_P_Click();
+  CHECK(window.picker->shown.size() == 2);  // no dialog was shown
+  const Lines refused(window.list.lines.begin() + static_cast<std::ptrdiff_t>(before), window.list.lines.end());
+  CHECK(refused == Lines(5, "A build is running: wait until it has finished."));
+
+  CHECK_FALSE(window.handlers->exitAsked());
+  gate.set_value();
+  CHECK_FALSE(window.controls.quitted);
+  window.events.runUntil([&] { return !window.handlers->building(); });
+  CHECK(window.controls.quitted);
+  CHECK(window.list.lines.back() == "Build stopped before it was done: dm1.pk3 is left as it was.");
+  CHECK_FALSE(existsOnDisk(work.appDir.filePath("PK3/dm1.pk3")));
+  CHECK(window.handlers->exitAsked());  // with no build, the window closes at once
+}
+
+TEST_CASE("the running step's figure shows on the newest line until the next line") {
+  ListOfLines list;
+  ActivityLog log(list);
+  log.showProgress(50);  // nothing logged yet: nowhere to show it
+  CHECK(list.lines.empty());
+  log.Deb("Packing /maps/dm1.bsp");
+  log.showProgress(40);
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp (40%)"});
+  log.showProgress(100);
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp (100%)"});
+  log.Deb("Result: ...");
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp", "Result: ..."});
+  CHECK(list.selected == 1);
+  log.showProgress(7);
+  log.endProgress();
+  log.endProgress();
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp", "Result: ..."});
+}
+
+TEST_CASE("a program folder the window may not write in gives way to the per-user folder") {
+  TemporaryFolder program;
+  SUBCASE("a writable folder is its own") {
+    const WorkFolder folder = workFolderFor(program.path());
+    CHECK(folder.path == program.path());
+    CHECK_FALSE(folder.note);
+  }
+  SUBCASE("one it may not write in, or among the system's programs") {
+    TemporaryFolder data;
+    const UnsuitableProgramFolder unsuitable(program, data);
+    const WorkFolder folder = workFolderFor(unsuitable.program);
+    CHECK(folder.path == unsuitable.workFolder);
+    CHECK(folder.note == "Working in \"" + unsuitable.workFolder + "\": the program's folder \"" + unsuitable.program +
+                             "\" " + unsuitable.reason + ".");
+    CHECK(isEmptyFolder(unsuitable.workFolder));
+  }
+}
