@@ -22,7 +22,8 @@ std::string pathForProjectFile(const std::string& path, const fs::path& folder) 
   const fs::path absolute = absoluteOf(path);
   const fs::path inside = absolute.lexically_relative(folder);
   if (inside.empty() || *inside.begin() == "..") return utf8Path(absolute);
-  return utf8Path(inside);
+  // Written with "/", which every system reads: the folder may move to another.
+  return genericUtf8Path(inside);
 }
 
 std::string pathFromProjectFile(const std::string& stored, const fs::path& folder) {

@@ -7,8 +7,8 @@
 // absolute so that resolved paths do not hang on the working folder.
 std::filesystem::path projectFolder(const std::string& projectPath);
 
-// A path as a project file in folder stores it: relative when it lies inside
-// the folder, otherwise absolute. An empty path (none chosen) stays empty.
+// A path as a project file in folder stores it: relative, with "/" between
+// folders, when it lies inside the folder, otherwise absolute. An empty path (none chosen) stays empty.
 std::string pathForProjectFile(const std::string& path, const std::filesystem::path& folder);
 
 // A path stored in a project file in folder, as the program opens it.
