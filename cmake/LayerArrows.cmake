@@ -2,7 +2,7 @@
 # has a rank and links only layers of a lower one, so two layers of one rank
 # (io and deflate, assets and package, the one build both front ends run and
 # the window's project state, the windows' handlers and the command-line
-# tools' common part) never use each other;
+# tools' common part, the Linux and the Windows window) never use each other;
 # an outside library
 # is linked only by the layers that wrap it.
 set(CRATEWRIGHT_LAYER_RANKS
@@ -14,7 +14,7 @@ set(CRATEWRIGHT_LAYER_RANKS
   cw_check=5 cw_projectfile=5
   cw_makepk3=6 cw_project=6
   cw_window=7 cw_cmdline=7
-  cw_shell=8
+  cw_shell=8 cw_winshell=8
   cratewright=9 cratewright-pack=9 cratewright-check=9)
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
@@ -23,6 +23,8 @@ set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_work"
   "Qt6::Widgets=cw_shell"
+  "comctl32=cw_winshell" "comdlg32=cw_winshell" "gdi32=cw_winshell" "ole32=cw_winshell" "uuid=cw_winshell"
+  "windowscodecs=cw_winshell"
   "Qt6::Core=cratewright")
 
 function(cratewright_check_arrows)
