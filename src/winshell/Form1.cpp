@@ -9,6 +9,7 @@
 
 #include "Layout.h"
 #include "ListBoxLog.h"
+#include "LongLineTips.h"
 #include "ProgramFolder.h"
 #include "WicPreview.h"
 #include "WideText.h"
@@ -125,6 +126,7 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
 
 Form1::~Form1() {
   handlers_.reset();
+  longLineTips_.reset();
   DestroyWindow(window_);
   for (HGDIOBJ font : {windowFont_, headingFont_, logFont_}) DeleteObject(font);
   DestroyIcon(icon_);
@@ -153,6 +155,7 @@ void Form1::createControls() {
   SendMessageW(control(kAr_Edit), EM_SETLIMITTEXT, 0, 0);  // no limit but memory
   SetWindowSubclass(control(kAr_Edit), editorProcedure, 1, 0);
   SetWindowSubclass(control(kDebug_Out), logProcedure, 1, reinterpret_cast<DWORD_PTR>(window_));
+  longLineTips_ = std::make_unique<LongLineTips>(control(kDebug_Out), instance_);
 }
 
 int Form1::run() {
@@ -193,6 +196,9 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(wParam) != control(kDebug_Out)) break;
       showLogMenu(lParam);
       return 0;
+    case WM_NOTIFY:
+      if (longLineTips_ && longLineTips_->notified(*reinterpret_cast<const NMHDR*>(lParam))) return 0;
+      break;
     case WM_PAINT:
       paintLines();
       return 0;

@@ -11,6 +11,7 @@
 #include "window/WindowHandlers.h"
 
 class ListBoxLog;
+class LongLineTips;
 class WicPreview;
 
 // The program's one window, drawn with the Windows API: its controls, laid
@@ -69,6 +70,7 @@ class Form1 : private WindowControls {
   HICON smallIcon_ = nullptr;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
+  std::unique_ptr<LongLineTips> longLineTips_;
   std::unique_ptr<ListBoxLog> log_;
   std::unique_ptr<WicPreview> preview_;
   std::unique_ptr<WindowHandlers> handlers_;  // last: a running build stops before the log and preview go
