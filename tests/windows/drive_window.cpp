@@ -1,0 +1,334 @@
+// Drives cratewright.exe as a person would, through its real dialogs: pick the
+// map and the screenshot, write the arena script, choose CMP9, Make PK3, Save
+// Project, change the fields, Open Project, copy the log, Make PK3 again with
+// "Delete duplicates" and "Pack custom files", and Exit during a third build.
+// It reads the log through the window's own "Copy all" and leaves it, with the
+// arena template resource and the package, for window_under_wine.sh to compare.
+// Usage: drive_window WINDOW_EXE MAP SCREENSHOT PROJECT OUT_FOLDER [PICTURE]
+// OUT_FOLDER receives log.txt, template.bin and built.pk3, the package of the
+// second build; with PICTURE it takes a PNG picture of the window after the first.
+#include <windows.h>
+#include <commctrl.h>
+#include <wincodec.h>
+#include <winver.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/WideText.h"
+#include "winshell/ControlIds.h"
+#include "winshell/ResourceIds.h"
+
+namespace {
+
+int failures = 0;
+
+void fail(const std::string& what) {
+  std::printf("FAIL %s\n", what.c_str());
+  std::fflush(stdout);
+  ++failures;
+}
+
+std::string utf8(const std::wstring& text) {
+  return utf8FromWide(text);
+}
+
+std::wstring wide(const char* text) {
+  return wideFromUtf8(text);
+}
+
+// Waits up to a minute for the condition; false when it never came.
+bool waitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+struct Window {
+  HWND form = nullptr;
+
+  HWND control(int id) const { return GetDlgItem(form, id); }
+
+  // A click as the mouse gives it; posted, since a click may open a modal dialog.
+  void click(int id) const { PostMessageW(control(id), BM_CLICK, 0, 0); }
+
+  void type(int id, const wchar_t* text) const {
+    SendMessageW(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+
+  std::wstring textOf(int id) const {
+    wchar_t text[512] = {};
+    SendMessageW(control(id), WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+
+  // The log as the window's context menu copies it.
+  std::wstring copied(int command) const {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(form, WM_COMMAND, static_cast<WPARAM>(command), 0, SMTO_NORMAL, 10000, &result);
+    return clipboard();
+  }
+  std::wstring clipboard() const {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+  std::wstring log() const { return copied(kCopyAllCommand); }
+  // How many lines of the log are this one.
+  int linesOf(const std::wstring& line) const {
+    const std::wstring text = L"\r\n" + log() + L"\r\n";
+    const std::wstring whole = L"\r\n" + line + L"\r\n";
+    int count = 0;
+    for (std::size_t at = text.find(whole); at != std::wstring::npos; at = text.find(whole, at + 1)) ++count;
+    return count;
+  }
+
+  // Answers the file dialog of this title with a path, as typed into its name box.
+  void answer(const wchar_t* title, const std::wstring& path, int button) const {
+    click(button);
+    HWND dialog = nullptr;
+    if (!waitFor([&] { return (dialog = FindWindowW(L"#32770", title)) != nullptr; })) {
+      return fail("no dialog titled " + utf8(title));
+    }
+    HWND name = GetDlgItem(dialog, 0x47c);  // the name box of the Explorer-style dialog
+    if (name == nullptr) name = GetDlgItem(dialog, 0x480);
+    if (name == nullptr) return fail("no file name box in " + utf8(title));
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (!waitFor([&] { return !IsWindow(dialog); })) fail(utf8(title) + " did not close");
+  }
+
+  void expectLogLines(const std::wstring& line, int count) const {
+    if (!waitFor([&] { return linesOf(line) >= count; })) {
+      fail("the log never showed " + utf8(line) + " " + std::to_string(count) + " times");
+    }
+  }
+  void expectLogLine(const std::wstring& line) const { expectLogLines(line, 1); }
+};
+
+// The window as the screen shows it, frame and all, written as a PNG picture.
+void savePicture(HWND form, const std::wstring& path) {
+  RECT place{};
+  GetWindowRect(form, &place);
+  const int width = place.right - place.left;
+  const int height = place.bottom - place.top;
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* pixels = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  const HGDIOBJ before = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+  SelectObject(memory, before);
+  IWICImagingFactory* factory = nullptr;
+  IWICStream* stream = nullptr;
+  IWICBitmapEncoder* encoder = nullptr;
+  IWICBitmapFrameEncode* frame = nullptr;
+  WICPixelFormatGUID pixelFormat = GUID_WICPixelFormat32bppBGR;
+  const bool written =
+      SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                 reinterpret_cast<void**>(&factory))) &&
+      SUCCEEDED(factory->CreateStream(&stream)) && SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+      SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+      SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+      SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+      SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) &&
+      SUCCEEDED(frame->SetPixelFormat(&pixelFormat)) &&
+      SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * 4,
+                                   static_cast<UINT>(width * height * 4), static_cast<BYTE*>(pixels))) &&
+      SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+  for (IUnknown* object : {static_cast<IUnknown*>(frame), static_cast<IUnknown*>(encoder),
+                           static_cast<IUnknown*>(stream), static_cast<IUnknown*>(factory)}) {
+    if (object != nullptr) object->Release();
+  }
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (!written) fail("could not write the window's picture");
+}
+
+// Whether the program shows a tooltip now.
+bool showsTip(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    bool found;
+  } search{processId, false};
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        auto& wanted = *reinterpret_cast<Search*>(found);
+        wchar_t kind[64] = {};
+        GetClassNameW(window, kind, 64);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == wanted.processId && IsWindowVisible(window) && _wcsicmp(kind, TOOLTIPS_CLASSW) == 0) {
+          wanted.found = true;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// With the mouse and the keyboard: the log's newest line, the note after the
+// build, is too long for the list and shows whole as a tooltip under the
+// pointer, while the line above it, short, shows none; a click selects that
+// line alone, and Ctrl+C copies it.
+void checkLogUnderPointer(const Window& window, DWORD processId) {
+  RECT list{};
+  GetWindowRect(window.control(kDebug_Out), &list);
+  const int rowHeight = static_cast<int>(SendMessageW(window.control(kDebug_Out), LB_GETITEMHEIGHT, 0, 0));
+  const auto pointAt = [&](int rowsUp) {
+    SetCursorPos(list.left + 40, list.bottom - 4 - rowHeight / 2 - rowsUp * rowHeight);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SetCursorPos(list.left + 41, list.bottom - 4 - rowHeight / 2 - rowsUp * rowHeight);
+  };
+  pointAt(1);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  if (showsTip(processId)) fail("a short line shows a tooltip");
+  pointAt(0);
+  if (!waitFor([&] { return showsTip(processId); })) fail("the long newest line shows no tooltip");
+  // A click selects the line under the pointer alone, and Ctrl+C copies it.
+  INPUT keys[6] = {};
+  keys[0].type = keys[1].type = INPUT_MOUSE;
+  keys[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  keys[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  for (INPUT* key = keys + 2; key != keys + 6; ++key) key->type = INPUT_KEYBOARD;
+  keys[2].ki.wVk = keys[5].ki.wVk = VK_CONTROL;
+  keys[3].ki.wVk = keys[4].ki.wVk = 'C';
+  keys[4].ki.dwFlags = keys[5].ki.dwFlags = KEYEVENTF_KEYUP;
+  pointAt(1);
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  SendInput(6, keys, sizeof(INPUT));
+  if (!waitFor([&] { return window.clipboard() == L"same_bytes.pk3 Done."; })) {
+    fail("a click on a line and Ctrl+C copied " + utf8(window.clipboard()));
+  }
+  SetCursorPos(0, 0);
+}
+
+// The resources the window was built with.
+void checkResources(const std::wstring& program, const std::filesystem::path& templateOut) {
+  const HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (image == nullptr) return fail("cannot load the program's resources");
+  const HRSRC arena = FindResourceW(image, MAKEINTRESOURCEW(CW_ARENA_TEMPLATE), L"CUSTOM");
+  if (arena == nullptr) {
+    fail("no CUSTOM 101");
+  } else {
+    std::ofstream(templateOut, std::ios::binary)
+        .write(static_cast<const char*>(LockResource(LoadResource(image, arena))),
+               static_cast<std::streamsize>(SizeofResource(image, arena)));
+  }
+  BITMAP placeholder{};
+  const auto bitmap = static_cast<HBITMAP>(
+      LoadImageW(image, MAKEINTRESOURCEW(CW_PLACEHOLDER_PICTURE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof placeholder, &placeholder) == 0 || placeholder.bmWidth != 160 ||
+      placeholder.bmHeight != 134) {
+    fail("bitmap 101 is not the 160 x 134 placeholder");
+  }
+  if (FindResourceW(image, MAKEINTRESOURCEW(CW_PROGRAM_ICON), RT_GROUP_ICON) == nullptr) fail("no icon");
+  if (FindResourceW(image, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION) == nullptr) fail("no version record");
+  FreeLibrary(image);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: drive_window WINDOW_EXE MAP SCREENSHOT PROJECT OUT_FOLDER [PICTURE]\n");
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const std::wstring program = wide(argv[1]);
+  const std::wstring project = wide(argv[4]);
+  const std::wstring out = wide(argv[5]);
+  checkResources(program, out + L"\\template.bin");
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  std::wstring commandLine = L"\"" + program + L"\"";
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    fail("cratewright.exe did not start");
+    return 1;
+  }
+  Window window;
+  if (!waitFor([&] { return (window.form = FindWindowW(kWindowClass, nullptr)) != nullptr; })) {
+    fail("no window");
+    TerminateProcess(process.hProcess, 1);
+    return 1;
+  }
+  window.expectLogLine(std::wstring(114, L'-'));
+
+  // The spec's road: map, screenshot, arena script, CMP9, Make PK3.
+  window.answer(L"Set your BSP file", wide(argv[2]), kBSP_Pick);
+  window.expectLogLine(L"Work name: same_bytes");
+  window.answer(L"Set your screenshot", wide(argv[3]), kSS_Pick);
+  window.expectLogLine(L"Screenshot file set.");
+  window.type(kMapdes, L"Same Bytes");
+  window.click(kMake_Script);
+  window.expectLogLine(L"Constructed arena script.");
+  window.click(kOption1 + 8);
+  window.click(kBuild_OK);
+  window.expectLogLines(L"same_bytes.pk3 Done.", 1);
+  if (argc == 7) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // drawn
+    savePicture(window.form, wide(argv[6]));
+  }
+
+  checkLogUnderPointer(window, process.dwProcessId);
+
+  // A project saved, the fields changed, the project opened: what it holds comes back.
+  window.answer(L"Save your project", project, kSAve_P);
+  window.expectLogLine(L"Project saved: " + project);
+  window.type(kMapdes, L"Changed");
+  window.click(kOption1);
+  window.answer(L"Open your project", project, kOpen_P);
+  window.expectLogLine(L"Project opened: " + project);
+  if (window.textOf(kMapdes) != L"Same Bytes") fail("Open Project did not bring the description back");
+  if (SendMessageW(window.control(kOption1 + 8), BM_GETCHECK, 0, 0) != BST_CHECKED) {
+    fail("Open Project did not tick CMP9 again");
+  }
+  if (window.textOf(kAr_Edit).find(L"longname \"Same Bytes\"\r\n") == std::wstring::npos) {
+    fail("the arena editor lost its script: " + utf8(window.textOf(kAr_Edit)));
+  }
+  if (window.copied(kCopyCommand) != L"Project opened: " + project) fail("Copy did not copy the newest line");
+
+  // Again, replacing what the first build staged, with the map's custom files.
+  window.click(kOverW);
+  window.click(kPack_Custom);
+  window.click(kBuild_OK);
+  window.expectLogLines(L"same_bytes.pk3 Done.", 2);
+  std::ofstream(std::filesystem::path(out + L"\\log.txt"), std::ios::binary) << utf8(window.log()) << "\n";
+  const std::wstring package = program.substr(0, program.rfind(L'\\')) + L"\\PK3\\same_bytes.pk3";
+  if (!CopyFileW(package.c_str(), (out + L"\\built.pk3").c_str(), FALSE)) fail("no package to copy");
+
+  // Exit while a build runs: the build stops at a safe point, or ends, and then the program.
+  window.click(kBuild_OK);
+  window.click(kClose_PK3);
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    fail("Exit did not end the program");
+    TerminateProcess(process.hProcess, 1);
+  }
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  if (exitCode != 0) fail("the program ended with " + std::to_string(exitCode));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return failures == 0 ? 0 : 1;
+}
