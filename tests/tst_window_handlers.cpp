@@ -131,8 +131,7 @@ class GatedZip : public PackageWriter {
 
 // A window over stand-ins, started in a fresh program folder.
 struct Window {
-  explicit Window(const std::string& programFolder,
-                  std::function<std::unique_ptr<PackageWriter>()> newZip = nullptr) {
+  explicit Window(const std::string& programFolder, std::function<std::unique_ptr<PackageWriter>()> newZip = nullptr) {
     auto scripted = std::make_unique<ScriptedPicker>();
     picker = scripted.get();
     WindowPlatform platform{.fPicker = std::move(scripted),
@@ -212,9 +211,8 @@ TEST_CASE("the whole road: banner, picks, arena, build, each line in its order")
 TEST_CASE("a click during a build gets one line and does nothing; Exit stops the build and then quits") {
   BuildWorkspace work;
   std::promise<void> gate;
-  Window window(work.appDir.path(), [opened = gate.get_future().share()] {
-    return std::make_unique<GatedZip>(opened);
-  });
+  Window window(work.appDir.path(),
+                [opened = gate.get_future().share()] { return std::make_unique<GatedZip>(opened); });
   window.picker->answer(work.mapPath);
   window.handlers->BSP_Pick_Click();
   window.picker->answer(work.shotPath);

@@ -108,7 +108,8 @@ Form1::Form1(Platform platform) {
   const PostToWindow post = [this](std::function<void()> work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
   };
-  handlers_ = std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_, std::move(platform), post);
+  handlers_ = std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_,
+                                               std::move(platform), post);
   handlers_->buildFinished = [this] { emit buildFinished(); };
   handlers_->Form_Load("Qt " + std::string(qVersion()));
 }

@@ -1,3 +1,5 @@
+#include "window/WindowHandlers.h"
+
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
 #include "makepk3/PackJob.h"
@@ -10,7 +12,6 @@
 #include "resources/ArenaTemplate.h"
 #include "window/Banner.h"
 #include "window/CompressionLevel.h"
-#include "window/WindowHandlers.h"
 #include "window/WorkFolder.h"
 #include "zip/XZip.h"
 

@@ -106,10 +106,9 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
   // Centred on the screen's free area.
   RECT free{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0);
-  window_ = CreateWindowExW(0, kWindowClass, wideText(kWindowCaption).c_str(), style,
-                            free.left + (free.right - free.left - width) / 2,
-                            free.top + (free.bottom - free.top - height) / 2, width, height, nullptr, nullptr,
-                            instance, this);
+  window_ = CreateWindowExW(
+      0, kWindowClass, wideText(kWindowCaption).c_str(), style, free.left + (free.right - free.left - width) / 2,
+      free.top + (free.bottom - free.top - height) / 2, width, height, nullptr, nullptr, instance, this);
   createControls();
 
   log_ = std::make_unique<ListBoxLog>(control(kDebug_Out));
@@ -118,9 +117,9 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
                           .files = nullptr,
                           .newZip = nullptr,
                           .programFolder = programFolder};
-  handlers_ = std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_,
-                                               std::move(platform),
-                                               [this](std::function<void()> work) { post(std::move(work)); });
+  handlers_ =
+      std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_, std::move(platform),
+                                       [this](std::function<void()> work) { post(std::move(work)); });
   handlers_->Form_Load("Windows API");
 }
 
@@ -142,10 +141,10 @@ void Form1::createControls() {
     const int top = layout.top + (layout.inFrame ? kFrameTwips.y : 0);
     // The frame holds its controls only to the eye: they are the window's, so
     // that their clicks and the tab order stay the window's.
-    const HWND made = CreateWindowExW(
-        layout.sunken ? WS_EX_CLIENTEDGE : 0, layout.kind, layout.text, WS_CHILD | WS_VISIBLE | layout.style,
-        pixels(left, dpi_), pixels(top, dpi_), std::max(1, pixels(layout.width, dpi_)), pixels(layout.height, dpi_),
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
+    const HWND made = CreateWindowExW(layout.sunken ? WS_EX_CLIENTEDGE : 0, layout.kind, layout.text,
+                                      WS_CHILD | WS_VISIBLE | layout.style, pixels(left, dpi_), pixels(top, dpi_),
+                                      std::max(1, pixels(layout.width, dpi_)), pixels(layout.height, dpi_), window_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
     const HFONT font = layout.font == ControlLayout::Font::Heading ? headingFont_
                        : layout.font == ControlLayout::Font::Log   ? logFont_
                                                                    : windowFont_;

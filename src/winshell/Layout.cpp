@@ -15,13 +15,22 @@ constexpr DWORD kOption = BS_AUTORADIOBUTTON;
 using Font = ControlLayout::Font;
 
 constexpr std::array<const wchar_t*, 9> kLevels{L"CMP1", L"CMP2", L"CMP3", L"CMP4", L"CMP5",
-                                                 L"CMP6", L"CMP7", L"CMP8", L"CMP9"};
+                                                L"CMP6", L"CMP7", L"CMP8", L"CMP9"};
 
 // CMP1-CMP3 down the first column, and so on; the first opens the group.
 constexpr ControlLayout option(int number) {
   const int index = number - 1;
-  return {kOption1 + index, L"BUTTON", kLevels[static_cast<std::size_t>(index)], kOption | (index == 0 ? WS_GROUP | WS_TABSTOP : 0), false, true,
-          1920 + 720 * (index / 3), 120 + 240 * (index % 3), 735, 255, Font::Window};
+  return {kOption1 + index,
+          L"BUTTON",
+          kLevels[static_cast<std::size_t>(index)],
+          kOption | (index == 0 ? WS_GROUP | WS_TABSTOP : 0),
+          false,
+          true,
+          1920 + 720 * (index / 3),
+          120 + 240 * (index % 3),
+          735,
+          255,
+          Font::Window};
 }
 
 constexpr std::array kLayout{
@@ -32,19 +41,21 @@ constexpr std::array kLayout{
     ControlLayout{kBSP, L"LISTBOX", L"", kOneLineList, true, false, 120, 1200, 8655, 255, Font::Window},
     ControlLayout{kSS_Pick, L"BUTTON", L"Set", kButton, false, false, 7560, 120, 1215, 255, Font::Window},
     ControlLayout{kDebug_Out, L"LISTBOX", L"",
-                  WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | LBS_NOTIFY,
-                  true, false, 120, 5160, 8655, 1530, Font::Log},
+                  WS_TABSTOP | WS_GROUP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL | LBS_NOTIFY, true, false,
+                  120, 5160, 8655, 1530, Font::Log},
     ControlLayout{kBSP_Pick, L"BUTTON", L"Set", kButton, false, false, 7560, 840, 1215, 255, Font::Window},
     // No scroll bars and no wrapping, as the window was drawn: arena scripts are short lines.
     ControlLayout{kAr_Edit, L"EDIT", L"",
-                  WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
-                  true, false, 120, 2160, 3735, 1815, Font::Window},
+                  WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN, true, false,
+                  120, 2160, 3735, 1815, Font::Window},
     ControlLayout{kMapname, L"EDIT", L"map", kField, true, false, 3960, 2160, 2055, 285, Font::Window},
     ControlLayout{kMapdes, L"EDIT", L"Description", kField, true, false, 3960, 2760, 2055, 285, Font::Window},
     ControlLayout{kGametype, L"EDIT", L"dm tdm ctf elim inf", kField, true, false, 3960, 3360, 2055, 285, Font::Window},
-    ControlLayout{kMake_Script, L"BUTTON", L"Write arena file", kButton, false, false, 3960, 3720, 2055, 255, Font::Window},
+    ControlLayout{kMake_Script, L"BUTTON", L"Write arena file", kButton, false, false, 3960, 3720, 2055, 255,
+                  Font::Window},
     ControlLayout{kOverW, L"BUTTON", L"Delete duplicates", kCheckBox, false, true, 120, 240, 1575, 255, Font::Window},
-    ControlLayout{kPack_Custom, L"BUTTON", L"Pack custom files", kCheckBox, false, true, 120, 600, 1575, 255, Font::Window},
+    ControlLayout{kPack_Custom, L"BUTTON", L"Pack custom files", kCheckBox, false, true, 120, 600, 1575, 255,
+                  Font::Window},
     ControlLayout{kBuild_OK, L"BUTTON", L"Make PK3", kButton, false, true, 4320, 240, 1455, 615, Font::Heading},
     option(1),
     option(2),

@@ -48,8 +48,8 @@ std::wstring listLines(HWND list, bool selectedOnly) {
   std::vector<int> rows;
   if (selectedOnly) {
     rows.resize(static_cast<std::size_t>(std::max<LRESULT>(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 0)));
-    rows.resize(static_cast<std::size_t>(std::max<LRESULT>(
-        SendMessageW(list, LB_GETSELITEMS, rows.size(), reinterpret_cast<LPARAM>(rows.data())), 0)));
+    rows.resize(static_cast<std::size_t>(
+        std::max<LRESULT>(SendMessageW(list, LB_GETSELITEMS, rows.size(), reinterpret_cast<LPARAM>(rows.data())), 0)));
   } else {
     const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (int row = 0; row < count; ++row) rows.push_back(row);

@@ -38,8 +38,8 @@ bool LongLineTips::notified(const NMHDR& notification) {
   if (row_ >= 0) {
     const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(row_), 0);
     std::wstring line(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
-    line.resize(static_cast<std::size_t>(
-        std::max<LRESULT>(SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(row_), reinterpret_cast<LPARAM>(line.data())), 0)));
+    line.resize(static_cast<std::size_t>(std::max<LRESULT>(
+        SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(row_), reinterpret_cast<LPARAM>(line.data())), 0)));
     if (cutShort(line)) text_ = line;
   }
   // An empty text shows no tip.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <windows.h>
-
+// Windows' other headers need windows.h before them.
 #include <commctrl.h>
 
 #include <string>

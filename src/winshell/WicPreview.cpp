@@ -50,8 +50,8 @@ HBITMAP stretched(IWICImagingFactory& factory, IWICBitmapSource& picture, int wi
   HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (bitmap == nullptr) throw WicFailure(systemMessage(HRESULT_FROM_WIN32(GetLastError())));
   const UINT stride = (static_cast<UINT>(width) * 3 + 3) / 4 * 4;
-  const HRESULT copied = converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height),
-                                               static_cast<BYTE*>(pixels));
+  const HRESULT copied =
+      converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels));
   if (FAILED(copied)) {
     DeleteObject(bitmap);
     check(copied);
@@ -108,9 +108,8 @@ std::optional<std::string> WicPreview::showPicture(const std::string& path) {
 }
 
 void WicPreview::showPlaceholder() {
-  const auto placeholder = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                                           MAKEINTRESOURCEW(CW_PLACEHOLDER_PICTURE), IMAGE_BITMAP, 0,
-                                                           0, LR_CREATEDIBSECTION));
+  const auto placeholder = static_cast<HBITMAP>(LoadImageW(
+      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(CW_PLACEHOLDER_PICTURE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   if (placeholder == nullptr) return;
   try {
     const ComPointer<IWICImagingFactory> factory = imagingFactory();

@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// Windows' other headers need windows.h before them.
 #include <commctrl.h>
 #include <objbase.h>
 

@@ -8,6 +8,7 @@
 // OUT_FOLDER receives log.txt, template.bin and built.pk3, the package of the
 // second build; with PICTURE it takes a PNG picture of the window after the first.
 #include <windows.h>
+// Windows' other headers need windows.h before them.
 #include <commctrl.h>
 #include <wincodec.h>
 #include <winver.h>
@@ -142,7 +143,8 @@ void savePicture(HWND form, const std::wstring& path) {
   const bool written =
       SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                  reinterpret_cast<void**>(&factory))) &&
-      SUCCEEDED(factory->CreateStream(&stream)) && SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+      SUCCEEDED(factory->CreateStream(&stream)) &&
+      SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
       SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
       SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
       SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
@@ -159,6 +161,26 @@ void savePicture(HWND form, const std::wstring& path) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   if (!written) fail("could not write the window's picture");
+}
+
+// The window as it starts: its caption, CMP1 ticked, and Tab going from
+// control to control in the order the window was drawn with.
+void checkStart(const Window& window) {
+  wchar_t caption[128] = {};
+  GetWindowTextW(window.form, caption, 128);
+  if (std::wstring(caption) != L"Cratewright (ZOVU)") fail("the caption at start is " + utf8(caption));
+  if (SendMessageW(window.control(kOption1), BM_GETCHECK, 0, 0) != BST_CHECKED) fail("CMP1 is not ticked at start");
+  const int order[] = {kSS,       kBSP,     kSS_Pick,  kDebug_Out,   kBSP_Pick,  kAr_Edit,
+                       kMapname,  kMapdes,  kGametype, kMake_Script, kOverW,     kPack_Custom,
+                       kBuild_OK, kOption1, kSAve_P,   kOpen_P,      kClose_PK3, kSS};
+  HWND control = window.control(order[0]);
+  for (const int next : order) {
+    if (GetDlgCtrlID(control) != next) {
+      return fail("Tab goes to control " + std::to_string(GetDlgCtrlID(control)) + " where " + std::to_string(next) +
+                  " was expected");
+    }
+    control = GetNextDlgTabItem(window.form, control, FALSE);
+  }
 }
 
 // Whether the program shows a tooltip now.
@@ -223,7 +245,8 @@ void checkLogUnderPointer(const Window& window, DWORD processId) {
 
 // The resources the window was built with.
 void checkResources(const std::wstring& program, const std::filesystem::path& templateOut) {
-  const HMODULE image = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HMODULE image =
+      LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (image == nullptr) return fail("cannot load the program's resources");
   const HRSRC arena = FindResourceW(image, MAKEINTRESOURCEW(CW_ARENA_TEMPLATE), L"CUSTOM");
   if (arena == nullptr) {
@@ -274,6 +297,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   window.expectLogLine(std::wstring(114, L'-'));
+  checkStart(window);
 
   // The spec's road: map, screenshot, arena script, CMP9, Make PK3.
   window.answer(L"Set your BSP file", wide(argv[2]), kBSP_Pick);

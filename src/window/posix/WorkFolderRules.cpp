@@ -1,3 +1,5 @@
+#include "WorkFolderRules.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-
-#include "WorkFolderRules.h"
 
 // Where the system keeps its programs, and where this one was built to be
 // installed: never a place to write in, not even for root, who may.

@@ -1,9 +1,10 @@
+#include "WorkFolderRules.h"
+
 #include <windows.h>
 
 #include <array>
 #include <filesystem>
 
-#include "WorkFolderRules.h"
 #include "io/PathText.h"
 
 namespace {

@@ -29,6 +29,6 @@ class ActivityLog : public P1 {
 
  private:
   LogList& list_;
-  std::optional<std::string> newest_;       // the newest line as logged
-  bool showsFigure_ = false;                // whether the list shows it with a figure
+  std::optional<std::string> newest_;  // the newest line as logged
+  bool showsFigure_ = false;           // whether the list shows it with a figure
 };

@@ -35,4 +35,3 @@ enum ControlId : int {
 
 // The window's class, by which it can be found.
 inline constexpr wchar_t kWindowClass[] = L"Cratewright.Form1";
-
