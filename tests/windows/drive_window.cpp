@@ -77,6 +77,11 @@ struct Window {
     SendMessageTimeoutW(form, WM_COMMAND, static_cast<WPARAM>(command), 0, SMTO_NORMAL, 10000, &result);
     return clipboard();
   }
+  void emptyClipboard() const {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+  }
   std::wstring clipboard() const {
     std::wstring text;
     if (!OpenClipboard(nullptr)) return text;
@@ -183,6 +188,23 @@ void checkStart(const Window& window) {
   }
 }
 
+// A press of a mouse button as the hardware gives it, where the pointer is.
+INPUT mouse(DWORD button) {
+  INPUT press{};
+  press.type = INPUT_MOUSE;
+  press.mi.dwFlags = button;
+  return press;
+}
+
+// A key going down, or up with KEYEVENTF_KEYUP.
+INPUT key(WORD virtualKey, DWORD flags = 0) {
+  INPUT press{};
+  press.type = INPUT_KEYBOARD;
+  press.ki.wVk = virtualKey;
+  press.ki.dwFlags = flags;
+  return press;
+}
+
 // Whether the program shows a tooltip now.
 bool showsTip(DWORD processId) {
   struct Search {
@@ -208,7 +230,7 @@ bool showsTip(DWORD processId) {
 // With the mouse and the keyboard: the log's newest line, the note after the
 // build, is too long for the list and shows whole as a tooltip under the
 // pointer, while the line above it, short, shows none; a click selects that
-// line alone, and Ctrl+C copies it.
+// line alone, and Ctrl+C copies it; the right button's menu copies them all.
 void checkLogUnderPointer(const Window& window, DWORD processId) {
   RECT list{};
   GetWindowRect(window.control(kDebug_Out), &list);
@@ -224,22 +246,38 @@ void checkLogUnderPointer(const Window& window, DWORD processId) {
   pointAt(0);
   if (!waitFor([&] { return showsTip(processId); })) fail("the long newest line shows no tooltip");
   // A click selects the line under the pointer alone, and Ctrl+C copies it.
-  INPUT keys[6] = {};
-  keys[0].type = keys[1].type = INPUT_MOUSE;
-  keys[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  keys[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  for (INPUT* key = keys + 2; key != keys + 6; ++key) key->type = INPUT_KEYBOARD;
-  keys[2].ki.wVk = keys[5].ki.wVk = VK_CONTROL;
-  keys[3].ki.wVk = keys[4].ki.wVk = 'C';
-  keys[4].ki.dwFlags = keys[5].ki.dwFlags = KEYEVENTF_KEYUP;
+  INPUT keys[] = {mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP),       key(VK_CONTROL), key('C'),
+                  key('C', KEYEVENTF_KEYUP),   key(VK_CONTROL, KEYEVENTF_KEYUP)};
   pointAt(1);
-  OpenClipboard(nullptr);
-  EmptyClipboard();
-  CloseClipboard();
+  window.emptyClipboard();
   SendInput(6, keys, sizeof(INPUT));
   if (!waitFor([&] { return window.clipboard() == L"same_bytes.pk3 Done."; })) {
     fail("a click on a line and Ctrl+C copied " + utf8(window.clipboard()));
   }
+
+  // A right click opens the log's menu: Down and Enter choose its first item,
+  // Copy, Up and Enter its last, Copy all.
+  const std::wstring all = window.copied(kCopyAllCommand);
+  const auto chooseFromMenu = [&](WORD arrow, const std::wstring& expected, const char* item) {
+    INPUT menu[] = {mouse(MOUSEEVENTF_RIGHTDOWN),
+                    mouse(MOUSEEVENTF_RIGHTUP),
+                    key(arrow),
+                    key(arrow, KEYEVENTF_KEYUP),
+                    key(VK_RETURN),
+                    key(VK_RETURN, KEYEVENTF_KEYUP)};
+    window.emptyClipboard();
+    SendInput(2, menu, sizeof(INPUT));
+    HWND shown = nullptr;
+    if (!waitFor([&] { return (shown = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(shown); })) {
+      return fail("a right click on the log opens no menu");
+    }
+    SendInput(4, menu + 2, sizeof(INPUT));
+    if (!waitFor([&] { return window.clipboard() == expected; })) {
+      fail(std::string("the menu's ") + item + " copied " + utf8(window.clipboard()));
+    }
+  };
+  chooseFromMenu(VK_DOWN, L"same_bytes.pk3 Done.", "Copy");
+  chooseFromMenu(VK_UP, all, "Copy all");
   SetCursorPos(0, 0);
 }
 
