@@ -23,9 +23,10 @@ namespace {
 // Work that another thread handed to the event thread is waiting.
 constexpr UINT kRunPosted = WM_APP + 1;
 
-HFONT fontOf(const wchar_t* face, int tenthsOfPoints, bool bold, int dpi) {
+// A font of the size in hundredths of a point, at the screen's DPI.
+HFONT fontOf(const wchar_t* face, int hundredthsOfPoints, bool bold, int dpi) {
   LOGFONTW font{};
-  font.lfHeight = -MulDiv(tenthsOfPoints, dpi, 720);
+  font.lfHeight = -MulDiv(hundredthsOfPoints, dpi, 7200);
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
@@ -133,9 +134,9 @@ Form1::~Form1() {
 }
 
 void Form1::createControls() {
-  windowFont_ = fontOf(L"MS Sans Serif", 83, false, dpi_);
-  headingFont_ = fontOf(L"MS Sans Serif", 83, true, dpi_);
-  logFont_ = fontOf(L"Tahoma", 90, true, dpi_);
+  windowFont_ = fontOf(L"MS Sans Serif", 825, false, dpi_);
+  headingFont_ = fontOf(L"MS Sans Serif", 825, true, dpi_);
+  logFont_ = fontOf(L"Tahoma", 900, true, dpi_);
   for (const ControlLayout& layout : windowLayout()) {
     const int left = layout.left + (layout.inFrame ? kFrameTwips.x : 0);
     const int top = layout.top + (layout.inFrame ? kFrameTwips.y : 0);

@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include <new>
 #include <stdexcept>
 #include <variant>
 
@@ -104,6 +105,8 @@ std::optional<std::string> WicPreview::showPicture(const std::string& path) {
     return failed(failure.what());
   } catch (const FileError& failure) {
     return failed(failure.what());
+  } catch (const std::bad_alloc&) {
+    return failed("there is not enough memory for it");
   }
 }
 

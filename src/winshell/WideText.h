@@ -3,14 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/PathText.h"
-
-// The Windows API speaks UTF-16; the program's text is UTF-8. The same
-// conversions as for paths serve every text.
-inline std::wstring wideText(std::string_view utf8) {
-  return fileSystemPath(utf8).wstring();
-}
-
-inline std::string utf8Text(std::wstring_view wide) {
-  return utf8Path(std::filesystem::path(wide));
-}
+// The Windows API speaks UTF-16; the program's text is UTF-8. Neither
+// conversion fails: what cannot be converted (a lone surrogate in a file's
+// name, say) becomes U+FFFD.
+std::wstring wideText(std::string_view utf8);
+std::string utf8Text(std::wstring_view wide);
