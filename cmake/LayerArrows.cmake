@@ -19,6 +19,7 @@ set(CRATEWRIGHT_LAYER_RANKS
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
   "PkgConfig::LIBDEFLATE=cw_deflate"
+  "ZLIB::ZLIB=cw_zip"
   "nlohmann_json::nlohmann_json=cw_check"
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_work"

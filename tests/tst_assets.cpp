@@ -762,8 +762,9 @@ TEST_CASE("huge inputs cost what they hold") {
                                 " bytes, far more than any shader script, so it is not read"});
 }
 
-TEST_CASE("running out of memory says where and how much" * doctest::skip(!canLimitMemory())) {
-  // A map whose entity lump claims a gigabyte, read with half of that to spare.
+// A map whose entity lump claims a gigabyte is read only up to its text's
+// end, in pieces: the build needs no more memory than a small map's.
+TEST_CASE("a lump that claims a gigabyte is not held" * doctest::skip(!canLimitMemory())) {
   constexpr std::int32_t kLump = std::int32_t{1} << 30;
   std::string header = "IBSP";
   appendInt32(header, 46);
@@ -777,11 +778,9 @@ TEST_CASE("running out of memory says where and how much" * doctest::skip(!canLi
   const ProgramRun run = withTextLineEnds(runProgram(withMemoryLimit(
       {.program = PACK_PROGRAM,
        .arguments = {"-C", folder.root.filePath("app"), "--assets", "--dry-run", folder.mapPath(), folder.shotPath()}},
-      std::uint64_t{512} << 20)));
-  CHECK(run.status == 1);
-  CHECK(run.err == "Error: could not read \"" + folder.mapPath() +
-                       "\": not enough memory to hold 1073741824 bytes\n"
-                       "Build failed: the map's custom files cannot be packed as they are.\n");
+      std::uint64_t{256} << 20)));
+  CHECK_MESSAGE(run.status == 0, run.err);
+  CHECK(run.err == "");
 }
 
 TEST_CASE("unresolved lines name their reason") {

@@ -3,6 +3,8 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -108,6 +110,18 @@ void writeWithHole(const std::string& path, const RawEntry& entry) {
 // The checker as a script runs it, its output read as text.
 ProgramRun runCheck(const Lines& arguments) {
   return withTextLineEnds(runProgram({.program = CHECK_PROGRAM, .arguments = arguments}));
+}
+
+// A compiled map's header naming where each lump lies: {lump, offset, length}.
+std::string mapHeader(const std::vector<std::array<std::int32_t, 3>>& lumps) {
+  std::string header = "IBSP";
+  appendInt32(header, 46);
+  header.append(8 * 17, '\0');
+  for (const auto& [lump, offset, length] : lumps) {
+    setInt32(header, lumpEntryAt(lump), offset);
+    setInt32(header, lumpEntryAt(lump) + 4, length);
+  }
+  return header;
 }
 
 }  // namespace
@@ -221,7 +235,7 @@ TEST_CASE("findings about a whole archive") {
   const Case cases[] = {
       {"not a zip", "just text", "error not-a-zip"},
       {"empty file", "", "error not-a-zip"},
-      {"zip64 end records", rawZip({{"readme.txt", "x"}}, true), "error zip64"},
+      {"zip64 end records", rawZip({{"readme.txt", "x"}}, {.zip64End = true}), "error zip64"},
   };
   forEachCase(cases, [](const Case& test) {
     const TemporaryFolder root;
@@ -230,6 +244,99 @@ TEST_CASE("findings about a whole archive") {
     const Lines found = lines(checkPackages({{path}, {}, false}));
     REQUIRE(found.size() == 1);
     CHECK_MESSAGE(found.front().starts_with(test.expected + " " + path + ": : "), found.front());
+  });
+}
+
+// Archives damaged the ways readers disagree on: each one is an error with its
+// code, whether the check reads only what it needs or every entry, and no
+// damaged one is called clean.
+TEST_CASE("hostile archives") {
+  struct Case {
+    const char* name;
+    std::function<std::string()> archive;
+    const char* code;
+  };
+  const Entries good = goodPackage();
+  const auto tweaked = [&](const std::string& name, const std::function<void(RawEntry&)>& tweak) {
+    Entries entries = good;
+    for (RawEntry& entry : entries) {
+      if (entry.name == name) tweak(entry);
+    }
+    return entries;
+  };
+  const std::string texture = "textures/good/floor.tga";
+  const Case cases[] = {
+      {"bytes between the directory and the end record", [&] { return rawZip(good, {.beforeEnd = "JUNKJUNKJUNK"}); },
+       "zip-directory"},
+      {"a second end record in the comment", [&] { return rawZip(good, {.comment = "note: " + rawZip({})}); },
+       "zip-directory"},
+      {"bytes after the end record's comment", [&] { return rawZip(good, {.afterEnd = "trailing"}); }, "zip-directory"},
+      {"an end record that counts none of the entries", [&] { return rawZip(good, {.count = 0}); }, "zip-directory"},
+      {"100,000 entries, their count wrapped to 34,464",
+       [&] {
+         Entries many = good;
+         for (int k = 0; k < 100000 - 4; ++k) many.push_back({"f/" + std::to_string(k), ""});
+         return rawZip(many);
+       },
+       "zip-directory"},
+      {"a directory size larger than its records",
+       [&] { return rawZip(good, {.directorySizeAdded = 10, .beforeEnd = std::string(10, '\0')}); }, "zip-directory"},
+      {"a directory extra field that is not whole blocks",
+       [&] {
+         return rawZip(tweaked(texture, [](RawEntry& e) { e.directoryExtra = std::string("\x99\x99\xff\x00ab", 6); }));
+       },
+       "zip-directory"},
+      {"a data descriptor announced and not there",
+       [&] { return rawZip(tweaked(texture, [](RawEntry& e) { e.flags = 8; })); }, "zip-local-header"},
+      {"65 KB of junk as a local extra field",
+       [&] {
+         return rawZip(tweaked(texture, [](RawEntry& e) {
+           for (int k = 0; k < 65000; ++k) e.localExtra += static_cast<char>(k * 7 + 3);
+         }));
+       },
+       "zip-local-header"},
+      {"local flags that are not the directory's",
+       [&] { return rawZip(tweaked(texture, [](RawEntry& e) { e.localFlags = 0x0800; })); }, "zip-local-header"},
+      {"two entries that share one local header",
+       [&] {
+         Entries entries = good;
+         entries.push_back(RawEntry("textures/good/copy.tga", "floor of good").but([](RawEntry& e) {
+           e.sharesHeaderOf = 1;  // the floor texture's
+         }));
+         return rawZip(entries);
+       },
+       "zip-overlap"},
+      {"an arena that claims its size and inflates to 3 MiB more",
+       [&] {
+         return rawZip(tweaked("scripts/good.arena", [](RawEntry& e) {
+           e.size = static_cast<std::uint32_t>(e.bytes.size());
+           e.crc = static_cast<std::uint32_t>(
+               crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()), static_cast<uInt>(e.bytes.size())));
+           e.bytes = rawDeflated(e.bytes + std::string(3 << 20, ' '));
+           e.method = 8;
+         }));
+       },
+       "arena-unreadable"},
+      {"a levelshot whose bytes are not its CRC's",
+       [&] { return rawZip(tweaked("gfx/menus/levelshots/good.jpg", [](RawEntry& e) { e.wrongCrc = true; })); },
+       "zip-crc"},
+      {"a map whose bytes are not its CRC's",
+       [&] { return rawZip(tweaked("maps/good.bsp", [](RawEntry& e) { e.wrongCrc = true; })); }, "zip-crc"},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const TemporaryFolder root;
+    makeFolders(root.filePath("base"));
+    writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
+    const std::string package = root.filePath("good.pk3");
+    writeFile(package, test.archive());
+    for (const bool crc : {false, true}) {
+      const CheckReport report = checkPackages({{package}, {root.filePath("base")}, crc});
+      const bool coded = std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& finding) {
+        return finding.severity == Severity::Error && finding.code == test.code && !finding.message.empty();
+      });
+      CHECK_MESSAGE(coded, (crc ? "with --crc" : "plain")
+                               << ", expected " << test.code << ", found: " << shown(lines(report)));
+    }
   });
 }
 
@@ -269,6 +376,91 @@ TEST_CASE("data claiming more than its size is not read whole" * doctest::skip(!
     CHECK_MESSAGE(check.status == 1, check.err);
     CHECK_MESSAGE(check.out.find(test.expected) != std::string::npos, check.out);
     CHECK_MESSAGE(check.out.find("memory") == std::string::npos, check.out);
+  });
+}
+
+// Packages of megabytes whose entries claim, or inflate to, gigabytes: each is
+// read within a bound, in pieces or not at all, and says which entry and why.
+TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::skip(!canLimitMemory())) {
+  struct Case {
+    const char* name;
+    std::function<Entries()> entries;
+    const char* code;  // of the finding expected; "" for none
+  };
+  constexpr std::int32_t kMiB = 1 << 20;
+  const std::string textPiece = [] {
+    std::string piece;
+    while (piece.size() < kMiB) piece += "{ \"classname\" \"info_null\" }\n";
+    return piece.substr(0, kMiB);
+  }();
+  const auto withMap = [](RawEntry map) {
+    Entries entries = without(goodPackage("big"), "maps/big.bsp");
+    entries.push_back(std::move(map));
+    return entries;
+  };
+  const Case cases[] = {
+      {"an entity lump of 2 GiB of text",
+       [&] {
+         return withMap(repeatedEntry("maps/big.bsp", mapHeader({{0, 144, 2047 * kMiB}}), textPiece, 2047));
+       },
+       "map-unreadable"},
+      {"four lumps of 512 MiB",
+       [&] {
+         const std::string piece(936 * 1024, '\0');  // whole shader, fog and surface records
+         const auto q = static_cast<std::int32_t>(piece.size() * 560);
+         return withMap(repeatedEntry(
+             "maps/big.bsp", mapHeader({{0, 144, q}, {1, 144 + q, q}, {12, 144 + 2 * q, q}, {13, 144 + 3 * q, q}}),
+             piece, 4 * 560));
+       },
+       "map-unreadable"},
+      {"a surface lump of 2 GiB",
+       [&] {
+         std::string head = mapHeader({{1, 144, 72}, {13, 216, 2041 * kMiB}}) + nameField("textures/base/wall");
+         appendInt32(head, 0);
+         appendInt32(head, 0);
+         return withMap(repeatedEntry("maps/big.bsp", head, std::string(kMiB, '\0'), 2041));
+       },
+       ""},
+      {"an arena script of 64 MiB of quotes",
+       [&] { return with(goodPackage("big"), repeatedEntry("scripts/big.arena", "", std::string(kMiB, '"'), 64)); },
+       "arena-unreadable"},
+      {"thirty shader scripts of 60 MiB",
+       [&] {
+         Entries entries = goodPackage("big");
+         std::string comments;
+         while (comments.size() + 5 <= kMiB) comments += "// x\n";
+         for (int k = 0; k < 30; ++k) {
+           entries.push_back(repeatedEntry("scripts/s" + std::to_string(k) + ".shader", "", comments, 60));
+         }
+         return entries;
+       },
+       "shader-script"},
+      {"a shader script of 15 MiB of tiny shaders",
+       [&] {
+         std::string tiny;
+         while (tiny.size() + 6 <= kMiB) tiny += "a\n{\n}\n";
+         return with(goodPackage("big"), repeatedEntry("scripts/tiny.shader", "", tiny, 15));
+       },
+       "shader-script"},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const TemporaryFolder root;
+    makeFolders(root.filePath("base"));
+    writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
+    const std::string package = root.filePath("big.pk3");
+    writeFile(package, rawZip(test.entries()));
+    const ProgramRun run = withTextLineEnds(runProgram(
+        withMemoryLimit({.program = CHECK_PROGRAM, .arguments = {"--json", "--base", root.filePath("base"), package}},
+                        std::uint64_t{256} << 20)));
+    CHECK_MESSAGE(run.err == "", run.err);
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    Lines codes;
+    for (const auto& finding : report.at("findings")) codes.push_back(finding.at("code"));
+    if (*test.code == '\0') {
+      CHECK_MESSAGE(run.status == 0, run.out);
+    } else {
+      CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), run.out);
+    }
   });
 }
 

@@ -16,12 +16,13 @@
 
 // Both sides of discovery with their shaders parsed: made once, they serve
 // every map looked up against them. Stays where it was made (the catalogue
-// points into the scripts).
+// points into the scripts). Scripts that do not hold their text are read
+// from `sources`, one at a time.
 struct CatalogedData {
-  CatalogedData(GameData custom, GameData stock)
+  CatalogedData(GameData custom, GameData stock, const ShaderCatalog::TextSources& sources = {})
       : source(std::move(custom)),
         base(std::move(stock)),
-        shaders(source.scripts, base.scripts, sourceUnreadable, baseUnreadable) {}
+        shaders(source.scripts, base.scripts, sources, sourceUnreadable, baseUnreadable) {}
   CatalogedData(const CatalogedData&) = delete;
   CatalogedData& operator=(const CatalogedData&) = delete;
 

@@ -4,16 +4,13 @@
 #include <filesystem>
 
 #include "formats/AssetNames.h"
+#include "formats/ShaderScript.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileStatus.h"
 #include "text/NameKey.h"
 #include "zip/ZipListing.h"
 
 namespace {
-
-// Far more than any real shader script, whose largest run to some hundred KB;
-// a small archive can expand to gigabytes, so a larger one is not read.
-constexpr std::uint64_t kLargestShaderScript = std::uint64_t{16} << 20;
 
 std::string tooLarge(const std::string& path, std::uint64_t size) {
   return path + " is " + std::to_string(size) + " bytes, far more than any shader script, so it is not read";

@@ -10,7 +10,7 @@
 struct ScriptText {
   std::string path;      // e.g. "scripts/mymap.shader"
   std::string location;  // the folder or archive that holds it
-  std::string text;
+  std::string text;      // until the scripts are catalogued, which lets it go
 };
 
 // One side of discovery: the mapper's files (source) or the game's own (base).

@@ -8,13 +8,19 @@
 
 namespace {
 
+// The set's scripts are named here and read as they are catalogued, one at a
+// time: a folder of packages may hold many large ones.
 GameData gameDataOf(const FileSet& set, std::string_view shaderFolder) {
   GameData data;
   data.files.addSet(set);
   for (const FileSet::File& file : set.filesIn(shaderFolder)) {
-    if (isShaderScript(file.name, shaderFolder)) data.scripts.push_back({file.name, file.location, set.read(file)});
+    if (isShaderScript(file.name, shaderFolder)) data.scripts.push_back({file.name, file.location, {}});
   }
   return data;
+}
+
+ShaderCatalog::TextSource readFrom(const FileSet& set) {
+  return [&set](const ScriptText& script) { return set.read({script.path, script.location}); };
 }
 
 }  // namespace
@@ -28,7 +34,8 @@ const CatalogedData& PackedDiscovery::dataFor(std::string_view shaderFolder) {
     found = data_
                 .emplace(std::string(shaderFolder),
                          std::make_unique<CatalogedData>(gameDataOf(packages_, shaderFolder),
-                                                         gameDataOf(base_, shaderFolder)))
+                                                         gameDataOf(base_, shaderFolder),
+                                                         ShaderCatalog::TextSources{readFrom(packages_), readFrom(base_)}))
                 .first;
   }
   return *found->second;

@@ -8,19 +8,19 @@
 namespace {
 
 struct Listed {
-  const ScriptText* script;
+  ScriptText* script;
   bool custom;
 };
 
 // The scripts the game reads, in its order.
-std::vector<Listed> readingOrder(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock) {
+std::vector<Listed> readingOrder(std::vector<ScriptText>& custom, std::vector<ScriptText>& stock) {
   std::unordered_map<std::string, const ScriptText*> searchedFirst;
   for (const ScriptText& script : stock) searchedFirst[nameKey(script.path)] = &script;
   std::vector<Listed> listed;
-  for (const ScriptText& script : stock) {
+  for (ScriptText& script : stock) {
     if (searchedFirst.at(nameKey(script.path)) == &script) listed.push_back({&script, false});
   }
-  for (const ScriptText& script : custom) listed.push_back({&script, true});
+  for (ScriptText& script : custom) listed.push_back({&script, true});
   // Stable: a game script stays before a custom one of its name.
   std::stable_sort(listed.begin(), listed.end(),
                    [](const Listed& a, const Listed& b) { return readBefore(a.script->path, b.script->path); });
@@ -29,20 +29,27 @@ std::vector<Listed> readingOrder(const std::vector<ScriptText>& custom, const st
 
 }  // namespace
 
-ShaderCatalog::ShaderCatalog(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock,
-                             std::vector<std::string>& customUnreadable, std::vector<std::string>& stockUnreadable) {
+ShaderCatalog::ShaderCatalog(std::vector<ScriptText>& custom, std::vector<ScriptText>& stock,
+                             const TextSources& sources, std::vector<std::string>& customUnreadable,
+                             std::vector<std::string>& stockUnreadable) {
+  std::unordered_map<std::string, ShaderBudget> budgets;  // by the archive or folder that holds the scripts
   for (const auto& [script, isCustom] : readingOrder(custom, stock)) {
+    std::string text = std::move(script->text);
+    script->text = std::string();  // only the definitions stay
+    std::vector<std::string>& unreadable = isCustom ? customUnreadable : stockUnreadable;
     try {
-      for (ShaderDefinition& definition : parseShaderScript(script->text)) {
+      if (const TextSource& source = isCustom ? sources.custom : sources.stock) text = source(*script);
+      for (ShaderDefinition& definition : parseShaderScript(text, budgets[script->location])) {
         byName_[shaderKey(definition.name)].push_back(defined_.size());
         byScript_[script].push_back(defined_.size());
         defined_.push_back({script, isCustom, std::move(definition)});
       }
+    } catch (const FileError& failure) {
+      unreadable.push_back(failure.what());
     } catch (const std::exception& failure) {
-      (isCustom ? customUnreadable : stockUnreadable)
-          .push_back(FileError("could not read the shader script", script->location + "/" + script->path,
-                               failureReason(failure, script->text.size()))
-                         .what());
+      unreadable.push_back(FileError("could not read the shader script", script->location + "/" + script->path,
+                                     failureReason(failure, text.size()))
+                               .what());
     }
   }
 }

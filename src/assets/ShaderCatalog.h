@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,13 +20,23 @@ class ShaderCatalog {
     ShaderDefinition definition;
   };
 
+  // Where a side's scripts' text comes from when they do not hold it. Throws
+  // FileError naming the script.
+  using TextSource = std::function<std::string(const ScriptText&)>;
+  struct TextSources {
+    TextSource custom;
+    TextSource stock;
+  };
+
   // Parses every script the game reads: of several game scripts of one name,
   // only the one its search meets first (the last in `stock`'s order). A
   // custom script of a game script's name comes right after it: a package
-  // cannot replace it, and packing it is refused. A script that cannot be
-  // parsed adds one line to its side's `unreadable` (which file, which line,
-  // what) and defines nothing.
-  ShaderCatalog(const std::vector<ScriptText>& custom, const std::vector<ScriptText>& stock,
+  // cannot replace it, and packing it is refused. Scripts are read and parsed
+  // one at a time, and let go of their text: only the definitions stay, within
+  // one budget for each archive or folder (see ShaderBudget). A script that
+  // cannot be read or parsed adds one line to its side's `unreadable` (which
+  // file, which line, what) and defines nothing.
+  ShaderCatalog(std::vector<ScriptText>& custom, std::vector<ScriptText>& stock, const TextSources& sources,
                 std::vector<std::string>& customUnreadable, std::vector<std::string>& stockUnreadable);
 
   // Every definition of the shader as the game meets them, the one it uses

@@ -22,6 +22,10 @@ void checkRecord(const FileSource& package, const ZipRecord& record, Findings& f
   for (const std::string& mismatch : record.mismatches) {
     error("zip-local-header", mismatch + "; the game reads the local header");
   }
+  for (const std::string& fault : record.recordFaults) error("zip-directory", fault);
+  for (const std::string& overlap : record.overlaps) {
+    error("zip-overlap", overlap + "; readers of one entry read the other's bytes");
+  }
 }
 
 bool hasPart(std::string_view name, std::string_view part) {
@@ -83,11 +87,7 @@ void checkSameNames(const FileSource& package, Findings& findings) {
 
 void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
   try {
-    if (package.reader->checkedCrc(record, static_cast<std::uint64_t>(&record - package.layout->records.data()))) {
-      return;
-    }
-    findings.error("zip-crc", package.path, record.name,
-                   "its bytes do not inflate to its size and CRC; the entry is damaged");
+    package.reader->checkWhole(record);
   } catch (const FileError& failure) {
     findings.error("zip-crc", package.path, record.name, failure.reason());
   }

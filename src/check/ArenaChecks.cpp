@@ -6,6 +6,10 @@
 
 namespace {
 
+// Far more than any arena script: the list of every map a game ships with
+// runs to some KB. The rest is not read, since its parse takes many times its size.
+constexpr std::uint64_t kLargestArenaScript = std::uint64_t{1} << 20;
+
 // The arena scripts the game reads: "*.arena" and "arenas.txt" directly in the scripts folder.
 bool isArenaScript(std::string_view key) {
   const MemberLayout& arena = layoutOf(Member::Arena);
@@ -51,7 +55,7 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
   };
   std::string text;
   try {
-    text = readHeld(script);
+    text = readHeld(script, kLargestArenaScript);
   } catch (const FileError& failure) {
     return error("arena-unreadable", failure.reason());
   }

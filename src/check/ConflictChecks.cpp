@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "SetChecks.h"
+#include "formats/BadInput.h"
 #include "formats/ShaderScript.h"
 #include "io/FileError.h"
 
@@ -74,16 +76,22 @@ std::vector<ReadScript> readingOrder(const CheckedFolder& folder, std::string_vi
   return scripts;
 }
 
+// Each package's scripts are held to one budget (see ShaderBudget).
+using Budgets = std::unordered_map<const FileSource*, ShaderBudget>;
+
 void collectShaders(const ReadScript& read, std::map<std::string, std::vector<ShaderPlace>>& shaders,
-                    Findings& findings) {
+                    Budgets& budgets, Findings& findings) {
   const HeldFile& script = *read.script;
   try {
-    for (const ShaderDefinition& shader : parseShaderScript(readHeld(script))) {
+    const std::string text = readHeld(script, kLargestShaderScript);
+    for (const ShaderDefinition& shader : parseShaderScript(text, budgets[script.source])) {
       std::vector<ShaderPlace>& places = shaders[shaderKey(shader.name)];
       if (places.empty() || places.back().script != &script) places.push_back({&script, shader.line, read.inBase});
     }
   } catch (const FileError& failure) {
     if (!read.inBase) findings.error("shader-script", script.source->path, script.name(), failure.reason());
+  } catch (const TooMuchToHold& failure) {
+    if (!read.inBase) findings.error("shader-script", script.source->path, script.name(), failure.what());
   } catch (const std::exception& failure) {
     if (!read.inBase) {
       findings.error("shader-script", script.source->path, script.name(),
@@ -116,7 +124,10 @@ void checkShaders(const CheckedFolder& folder, Findings& findings) {
   // Each kind of map reads its own folder: the two never meet.
   for (const std::string_view shaderFolder : {"scripts/", "shaders/"}) {
     std::map<std::string, std::vector<ShaderPlace>> shaders;
-    for (const ReadScript& script : readingOrder(folder, shaderFolder)) collectShaders(script, shaders, findings);
+    Budgets budgets;
+    for (const ReadScript& script : readingOrder(folder, shaderFolder)) {
+      collectShaders(script, shaders, budgets, findings);
+    }
     for (const auto& [key, places] : shaders) {
       if (places.size() < 2) continue;
       for (const ShaderPlace& place : places) {

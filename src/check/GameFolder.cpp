@@ -5,12 +5,16 @@
 
 #include "formats/AssetNames.h"
 #include "formats/PackageMembers.h"
+#include "formats/ShaderScript.h"
+#include "io/Descriptor.h"
 #include "io/FileBytes.h"
 #include "io/FileError.h"
-#include "work/SharedWork.h"
-#include "text/NameKey.h"
-#include "zip/FileDigest.h"
+#include "io/FileStatus.h"
 #include "io/PathText.h"
+#include "io/RegularFile.h"
+#include "text/NameKey.h"
+#include "work/SharedWork.h"
+#include "zip/FileDigest.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +22,9 @@ namespace {
 
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
-// Scripts, arenas and models are read whole; none comes near this, while a
-// small archive can claim or inflate to gigabytes.
-constexpr std::uint64_t kLargestWholeEntry = std::uint64_t{64} << 20;
+// Models are read whole; none comes near this, while a small archive can
+// claim gigabytes.
+constexpr std::uint64_t kLargestModel = std::uint64_t{64} << 20;
 
 std::string locationOf(const HeldFile& file) {
   return file.source->path + (file.source->isArchive ? "" : "/" + file.name());
@@ -31,10 +35,6 @@ void requireReadable(const HeldFile& file) {
   throw FileError("could not read \"" + file.name() + "\" in", file.source->path,
                   file.record->encrypted() ? "it is encrypted"
                                            : "it is compressed with method " + std::to_string(file.record->method));
-}
-
-std::uint64_t indexOf(const HeldFile& file) {
-  return static_cast<std::uint64_t>(file.record - file.source->layout->records.data());
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ std::vector<FileSet::File> LayeredFiles::filesIn(std::string_view folder) const 
 std::string LayeredFiles::read(const File& file) const {
   const HeldFile* held = find(file.name);
   if (held == nullptr) throw FileError("could not find \"" + file.name + "\" in", file.location, "it is not there");
-  return readHeld(*held);
+  return readHeld(*held, nameKey(extensionOf(file.name)) == ".shader" ? kLargestShaderScript : kLargestModel);
 }
 
 const HeldFile* LayeredFiles::find(std::string_view name) const {
@@ -112,23 +112,33 @@ std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
   return winners;
 }
 
-std::string readHeld(const HeldFile& file) {
+std::string readHeld(const HeldFile& file, std::uint64_t largest) {
+  const std::uint64_t size = file.record != nullptr ? file.record->size : fileStatus(locationOf(file)).size;
+  if (size > largest) {
+    throw FileError("could not read \"" + file.name() + "\" in", file.source->path,
+                    "it is " + std::to_string(size) + " bytes, far more than such a file holds, so it is not read");
+  }
   if (file.record == nullptr) return readFileBytes(locationOf(file));
   requireReadable(file);
-  if (file.record->size > kLargestWholeEntry) {
-    throw FileError("could not read \"" + file.name() + "\" in", file.source->path,
-                    "it is " + std::to_string(file.record->size) + " bytes, far more than such a file holds");
-  }
-  return file.source->reader->read(*file.record, indexOf(file));
+  return file.source->reader->read(*file.record);
 }
 
 std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length) {
   if (file.record == nullptr) {
-    const std::string bytes = readHeld(file);
-    return offset < bytes.size() ? bytes.substr(offset, length) : std::string();
+    const Descriptor loose = openRegularFile(locationOf(file));
+    const std::uint64_t size = fileSize(loose);
+    std::string bytes(offset < size ? static_cast<std::size_t>(std::min(length, size - offset)) : 0, '\0');
+    bytes.resize(readFully(loose, bytes, offset));
+    return bytes;
   }
   requireReadable(file);
-  return file.source->reader->readRange(*file.record, indexOf(file), offset, length);
+  return file.source->reader->readRange(*file.record, offset, length);
+}
+
+void checkHeldWhole(const HeldFile& file) {
+  if (file.record == nullptr) return;
+  requireReadable(file);
+  file.source->reader->checkWhole(*file.record);
 }
 
 Digest digestOf(const HeldFile& file) {

@@ -50,6 +50,8 @@ class LayeredFiles : public FileSet {
   std::optional<File> fileNamed(std::string_view name) const override;
   std::vector<File> filesIn(std::string_view folder) const override;
   bool empty() const override { return byKey_.empty(); }
+  // Shader scripts and models, as discovery asks for them: each held to the
+  // most such a file could need.
   std::string read(const File& file) const override;
 
   const HeldFile* find(std::string_view name) const;
@@ -67,10 +69,14 @@ class LayeredFiles : public FileSet {
 std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
                                           const std::function<bool(std::string_view key)>& wanted);
 
-// The whole entry. Throws FileError naming the entry and why.
-std::string readHeld(const HeldFile& file);
-// Up to `length` bytes from `offset`. Throws FileError.
+// The whole file, checked against its size and CRC, unless it is larger than
+// `largest`. Throws FileError naming the entry and why.
+std::string readHeld(const HeldFile& file, std::uint64_t largest);
+// Up to `length` bytes from `offset`, held no larger than they are. Throws FileError.
 std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length);
+// Reads the file to its end in pieces, after ranges of it were read, and
+// checks its size and CRC. Throws FileError saying how it is damaged.
+void checkHeldWhole(const HeldFile& file);
 // Size and CRC-32, from the central directory or, for a loose file, its bytes.
 struct Digest {
   std::uint64_t size = 0;

@@ -2,11 +2,12 @@
 #include "assets/DiscoveryReport.h"
 #include "assets/PackedDiscovery.h"
 #include "formats/AssetNames.h"
+#include "formats/BadInput.h"
 #include "formats/CompiledMap.h"
 #include "formats/FileKind.h"
+#include "formats/PackageMembers.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
-#include "formats/PackageMembers.h"
 #include "text/NameKey.h"
 
 namespace {
@@ -30,6 +31,17 @@ bool isMap(std::string_view key) {
          key.ends_with(layoutOf(Member::Map).extension);
 }
 
+// A file read in part is read to its end too, for its size and CRC, unless
+// every entry's were checked already.
+void checkRestOf(const CheckedFolder& folder, const HeldFile& file, Findings& findings) {
+  if (folder.crcChecked) return;
+  try {
+    checkHeldWhole(file);
+  } catch (const FileError& failure) {
+    findings.error("zip-crc", file.source->path, file.name(), failure.reason());
+  }
+}
+
 void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std::string& mapName, Findings& findings) {
   const std::string levelshot = std::string(layoutOf(Member::Screenshot).archiveFolder) + mapName;
   for (const std::string& candidate : imageCandidates(levelshot)) {
@@ -45,8 +57,9 @@ void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std:
                            ", not a JPEG picture; the game shows none");
       }
     } catch (const FileError& failure) {
-      findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
+      return findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
     }
+    checkRestOf(folder, *found, findings);
     return;
   }
   findings.warning("map-no-levelshot", map.source->path, map.name(),
@@ -67,10 +80,14 @@ void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMa
     compiled = readCompiledMap(PackedMap(map));
   } catch (const FileError& failure) {
     return findings.error("map-unreadable", package, map.name(), failure.reason());
+  } catch (const TooMuchToHold& failure) {
+    findings.error("map-unreadable", package, map.name(), failure.what());
+    return checkRestOf(folder, map, findings);
   } catch (const std::exception& failure) {
-    return findings.error("map-unreadable", package, map.name(),
-                          std::string("not a map the game loads: ") + failure.what());
+    findings.error("map-unreadable", package, map.name(), std::string("not a map the game loads: ") + failure.what());
+    return checkRestOf(folder, map, findings);
   }
+  checkRestOf(folder, map, findings);
   // Without the game's files, a stock name cannot be told from a missing one.
   if (!folder.hasBase) return;
   const Discovery found = discovery.discover(compiled, map.name());

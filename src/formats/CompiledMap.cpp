@@ -17,6 +17,13 @@ enum Lump { kEntities = 0, kShaders = 1, kFogs = 12, kSurfaces = 13 };
 
 constexpr std::int64_t kNamedRecordSize = 72;  // shaders and fogs: a name and two ints
 constexpr std::int64_t kLongestHeader = 8 + 8 * 18;
+// Lumps are read a piece at a time: a small package can claim gigabytes.
+constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+// Map compilers write far less entity text, and fewer shader and fog records,
+// than these; more is refused rather than held, as its parse takes many
+// times its size.
+constexpr std::int64_t kLargestEntityText = std::int64_t{4} << 20;
+constexpr std::int64_t kLargestNamedLump = std::int64_t{16} << 20;
 
 struct FormatInfo {
   MapFormat format;
@@ -131,38 +138,75 @@ class MapInMemory : public MapBytes {
   std::string_view bytes_;
 };
 
-// The lump's records, each recordSize bytes.
-std::vector<std::string_view> recordsOf(std::string_view lumpBytes, const LumpPlace& place, int lump,
-                                        std::int64_t recordSize) {
+void requireWholeRecords(const LumpPlace& place, int lump, std::int64_t recordSize) {
   if (place.length % recordSize != 0) {
     throw BadInput(lumpName(lump) + " holds " + std::to_string(place.length) + " bytes, not a whole number of " +
                    std::to_string(recordSize) + "-byte records");
   }
-  const BinaryReader bytes(lumpBytes);
-  std::vector<std::string_view> records;
-  for (std::int64_t at = 0; at < place.length; at += recordSize) {
-    records.push_back(bytes.bytes(at, recordSize, lumpName(lump)));
-  }
-  return records;
 }
 
-std::string recordName(std::string_view record, int lump, std::size_t index) {
-  return nameField(record.substr(0, kNameFieldBytes), "record " + std::to_string(index) + " of " + lumpName(lump));
+// Bytes [from, from + length) of the lump, which must all be there.
+std::string lumpPart(const MapBytes& map, const LumpPlace& place, int lump, std::int64_t from, std::int64_t length) {
+  std::string bytes = map.read(place.offset + from, length);
+  if (static_cast<std::int64_t>(bytes.size()) < length) {
+    throw BadInput(lumpName(lump) + " is cut short: the map's bytes end " +
+                   std::to_string(from + static_cast<std::int64_t>(bytes.size())) + " bytes into it");
+  }
+  return bytes;
 }
 
-// The lumps wanted, read in the order they lie in the map: a map kept
-// compressed is inflated only once, up to the last of them.
-std::array<std::string, 4> readLumps(const MapBytes& map, const std::vector<LumpPlace>& places) {
-  constexpr std::array<int, 4> kWanted{kEntities, kShaders, kFogs, kSurfaces};
-  std::array<std::size_t, 4> order{0, 1, 2, 3};
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return places[kWanted[a]].offset < places[kWanted[b]].offset; });
-  std::array<std::string, 4> lumps;
-  for (const std::size_t wanted : order) {
-    const LumpPlace& place = places[kWanted[wanted]];
-    if (place.length != 0) lumps[wanted] = map.read(place.offset, place.length);
+// The entity text, up to its NUL: read no further than that.
+std::string entityText(const MapBytes& map, const LumpPlace& place) {
+  std::string text;
+  for (std::int64_t from = 0; from < place.length; from += kPiece) {
+    const std::string piece = lumpPart(map, place, kEntities, from, std::min(kPiece, place.length - from));
+    const std::size_t end = piece.find('\0');
+    text.append(piece, 0, end);
+    if (static_cast<std::int64_t>(text.size()) > kLargestEntityText) {
+      throw TooMuchToHold(lumpName(kEntities) + " holds more than " + std::to_string(kLargestEntityText) +
+                          " bytes of entity text, far more than a map compiler writes, so it is not read");
+    }
+    if (end != std::string::npos) break;
   }
-  return lumps;
+  return text;
+}
+
+// The names of a lump of shader or fog records.
+std::vector<std::pair<std::string, std::int32_t>> namedRecords(const MapBytes& map, const LumpPlace& place, int lump) {
+  requireWholeRecords(place, lump, kNamedRecordSize);
+  if (place.length > kLargestNamedLump) {
+    throw TooMuchToHold(lumpName(lump) + " holds " + std::to_string(place.length / kNamedRecordSize) +
+                        " records, far more than a map compiler writes, so it is not read");
+  }
+  const std::string bytes = place.length == 0 ? std::string() : lumpPart(map, place, lump, 0, place.length);
+  const BinaryReader records(bytes);
+  std::vector<std::pair<std::string, std::int32_t>> named;
+  for (std::int64_t at = 0; at < place.length; at += kNamedRecordSize) {
+    const std::string what = "record " + std::to_string(named.size()) + " of " + lumpName(lump);
+    named.emplace_back(nameField(records.bytes(at, kNameFieldBytes, what), what),
+                       records.int32(at + kNameFieldBytes, "flags"));
+  }
+  return named;
+}
+
+// Marks the shaders the surfaces draw with, a piece of whole records at a time.
+void markUsedShaders(const MapBytes& map, const LumpPlace& place, std::int64_t surfaceSize, CompiledMap& result) {
+  requireWholeRecords(place, kSurfaces, surfaceSize);
+  const std::int64_t piece = std::max<std::int64_t>(1, kPiece / surfaceSize) * surfaceSize;
+  std::size_t index = 0;
+  for (std::int64_t from = 0; from < place.length; from += piece) {
+    const std::string bytes = lumpPart(map, place, kSurfaces, from, std::min(piece, place.length - from));
+    const BinaryReader surfaces(bytes);
+    for (std::int64_t at = 0; at < static_cast<std::int64_t>(bytes.size()); at += surfaceSize, ++index) {
+      const std::int32_t shader = surfaces.int32(at, "shader index");
+      if (shader < 0 || static_cast<std::size_t>(shader) >= result.shaders.size()) {
+        const std::size_t count = result.shaders.size();
+        throw BadInput("surface " + std::to_string(index) + " uses shader " + std::to_string(shader) +
+                       " of a map with " + std::to_string(count) + (count == 1 ? " shader" : " shaders"));
+      }
+      result.shaderUsed[static_cast<std::size_t>(shader)] = true;
+    }
+  }
 }
 
 }  // namespace
@@ -172,34 +216,26 @@ CompiledMap readCompiledMap(const MapBytes& file) {
   const BinaryReader headerFields(header);
   const FormatInfo& info = formatOf(headerFields);
   const std::vector<LumpPlace> places = lumpPlaces(headerFields, info, file.size());
-  const auto [entities, shaderLump, fogLump, surfaceLump] = readLumps(file, places);
 
   CompiledMap result;
   result.format = info.format;
-  result.entities = entities.substr(0, entities.find('\0'));
-
-  const auto shaderRecords = recordsOf(shaderLump, places[kShaders], kShaders, kNamedRecordSize);
-  for (std::size_t index = 0; index < shaderRecords.size(); ++index) {
-    const BinaryReader record(shaderRecords[index]);
-    result.shaders.push_back(
-        {recordName(shaderRecords[index], kShaders, index), record.int32(kNameFieldBytes, "flags")});
-  }
-  const auto fogRecords = recordsOf(fogLump, places[kFogs], kFogs, kNamedRecordSize);
-  for (std::size_t index = 0; index < fogRecords.size(); ++index) {
-    result.fogs.push_back(recordName(fogRecords[index], kFogs, index));
-  }
-
-  result.shaderUsed.assign(result.shaders.size(), false);
-  const auto surfaces = recordsOf(surfaceLump, places[kSurfaces], kSurfaces, info.surfaceSize);
-  for (std::size_t index = 0; index < surfaces.size(); ++index) {
-    const std::int32_t shader = BinaryReader(surfaces[index]).int32(0, "shader index");
-    if (shader < 0 || static_cast<std::size_t>(shader) >= result.shaders.size()) {
-      const std::size_t count = result.shaders.size();
-      throw BadInput("surface " + std::to_string(index) + " uses shader " + std::to_string(shader) + " of a map with " +
-                     std::to_string(count) + (count == 1 ? " shader" : " shaders"));
+  // In the order they lie, so that a map kept compressed is inflated once up
+  // to the last of them; the surfaces come last, as they need the shaders.
+  std::array<int, 3> named{kEntities, kShaders, kFogs};
+  std::sort(named.begin(), named.end(), [&](int a, int b) { return places[a].offset < places[b].offset; });
+  for (const int lump : named) {
+    if (lump == kEntities) result.entities = entityText(file, places[kEntities]);
+    if (lump == kShaders) {
+      for (auto& [name, flags] : namedRecords(file, places[kShaders], kShaders)) {
+        result.shaders.push_back({std::move(name), flags});
+      }
     }
-    result.shaderUsed[static_cast<std::size_t>(shader)] = true;
+    if (lump == kFogs) {
+      for (auto& [name, flags] : namedRecords(file, places[kFogs], kFogs)) result.fogs.push_back(std::move(name));
+    }
   }
+  result.shaderUsed.assign(result.shaders.size(), false);
+  markUsedShaders(file, places[kSurfaces], info.surfaceSize, result);
   return result;
 }
 

@@ -44,14 +44,21 @@ std::vector<ModelShader> readMd3Shaders(std::string_view bytes) {
     const std::int32_t count = countAt(model, surfaceAt + 76, what + "'s shader count");
     const std::int64_t shadersAt = surfaceAt + model.int32(surfaceAt + 92, what + "'s shader offset");
     model.bytes(shadersAt, count * kShaderRecordSize, what + "'s shaders");
+    const std::int32_t size = model.int32(surfaceAt + 104, what + "'s end offset");
+    if (size < kSurfaceHeaderSize) {
+      throw BadInput(what + " claims a size of " + std::to_string(size) + " bytes, less than its own header");
+    }
+    // Each surface's shaders lie inside it: surfaces sharing one list could
+    // make a small model name each shader many times over.
+    if (shadersAt < surfaceAt || shadersAt + count * kShaderRecordSize > surfaceAt + size) {
+      throw BadInput(what + "'s shaders (" + std::to_string(count * kShaderRecordSize) + " bytes at offset " +
+                     std::to_string(shadersAt) + ") lie outside the surface (" + std::to_string(size) +
+                     " bytes at offset " + std::to_string(surfaceAt) + ")");
+    }
     for (std::int32_t index = 0; index < count; ++index) {
       std::string shader =
           nameAt(model, shadersAt + index * kShaderRecordSize, what + " shader " + std::to_string(index));
       if (!shader.empty()) shaders.push_back({surfaceName, std::move(shader)});
-    }
-    const std::int32_t size = model.int32(surfaceAt + 104, what + "'s end offset");
-    if (size < kSurfaceHeaderSize) {
-      throw BadInput(what + " claims a size of " + std::to_string(size) + " bytes, less than its own header");
     }
     surfaceAt += size;
   }

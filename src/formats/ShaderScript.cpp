@@ -13,6 +13,14 @@ namespace {
 constexpr std::size_t kMaxAnimationFrames = 8;
 constexpr std::array<std::string_view, 6> kSkySides{"_rt", "_bk", "_lf", "_ft", "_up", "_dn"};
 
+// A directive's words: no directive reads more than the frames of an
+// animation after its first, so only those are kept, and the rest counted.
+constexpr std::size_t kKeptArguments = 1 + kMaxAnimationFrames;
+struct Arguments {
+  std::vector<std::string> words;
+  std::size_t count = 0;
+};
+
 std::string lineText(int line) {
   return "line " + std::to_string(line);
 }
@@ -23,16 +31,16 @@ bool isBuiltInImage(std::string_view name) {
   return key.starts_with('*') || key == "$lightmap" || key == "$whiteimage" || key == "$deluxemap";
 }
 
-void readStageDirective(std::string_view directive, const std::vector<std::string>& arguments, int line,
-                        ShaderDefinition& shader) {
+void readStageDirective(std::string_view directive, const Arguments& given, int line, ShaderDefinition& shader) {
+  const std::vector<std::string>& arguments = given.words;
   const auto image = [&](const std::string& name, std::string what) {
     shader.references.push_back({ShaderReference::Kind::Image, name, line, std::move(what)});
   };
   const std::string key = nameKey(directive);
   if ((key == "map" || key == "clampmap") && !arguments.empty()) {
     if (!isBuiltInImage(arguments[0])) image(arguments[0], std::string(directive) + " " + arguments[0]);
-  } else if (key == "animmap" && arguments.size() > 1) {
-    const std::size_t frames = arguments.size() - 1;
+  } else if (key == "animmap" && given.count > 1) {
+    const std::size_t frames = given.count - 1;
     for (std::size_t frame = 1; frame <= std::min(frames, kMaxAnimationFrames); ++frame) {
       if (isBuiltInImage(arguments[frame])) continue;
       image(arguments[frame], std::string(directive) + " frame " + std::to_string(frame) + " " + arguments[frame]);
@@ -66,42 +74,57 @@ void readShaderDirective(std::string_view directive, const std::vector<std::stri
 
 }  // namespace
 
-std::vector<ShaderDefinition> parseShaderScript(std::string_view text) {
-  const std::vector<ScriptToken> tokens = scriptTokens(text);
+std::vector<ShaderDefinition> parseShaderScript(std::string_view text, ShaderBudget& budget) {
+  ScriptTokens tokens(text);
   std::vector<ShaderDefinition> shaders;
-  std::size_t at = 0;
-  while (at < tokens.size()) {
-    const ScriptToken& name = tokens[at++];
-    if (name.is('}')) throw BadInput(lineText(name.line) + ": '}' without an opening '{'");
-    if (name.is('{')) throw BadInput(lineText(name.line) + ": '{' without a shader name before it");
-    if (at == tokens.size() || !tokens[at].is('{')) {
-      throw BadInput(lineText(name.line) + ": shader \"" + name.text + "\" is not followed by '{'");
+  std::size_t parts = 0;
+  const auto count = [&](int line, std::size_t more) {
+    parts += more;
+    if (parts <= budget.left) return;
+    throw TooMuchToHold(
+        lineText(line) + ": " +
+        (budget.left == kMostShaderParts ? "the script defines" : "with the scripts before it, it defines") +
+        " and names more than " + std::to_string(kMostShaderParts) +
+        " shaders and files, far more than any real package, so it is not read");
+  };
+  while (const std::optional<ScriptToken> name = tokens.next()) {
+    if (name->is('}')) throw BadInput(lineText(name->line) + ": '}' without an opening '{'");
+    if (name->is('{')) throw BadInput(lineText(name->line) + ": '{' without a shader name before it");
+    if (const ScriptToken* open = tokens.peek(); open == nullptr || !open->is('{')) {
+      throw BadInput(lineText(name->line) + ": shader \"" + name->text + "\" is not followed by '{'");
     }
-    ShaderDefinition shader{name.text, name.line, {}, {}};
-    std::vector<int> openLines{tokens[at++].line};  // the lines of the braces still open
+    count(name->line, 1);
+    ShaderDefinition shader{name->text, name->line, {}, {}};
+    std::vector<int> openLines{tokens.next()->line};  // the lines of the braces still open
     while (!openLines.empty()) {
-      if (at == tokens.size()) {
+      const std::optional<ScriptToken> token = tokens.next();
+      if (!token) {
         throw BadInput(lineText(openLines.back()) + ": '{' in shader \"" + shader.name + "\" is never closed");
       }
-      const ScriptToken& token = tokens[at++];
-      if (token.is('{')) {
-        openLines.push_back(token.line);
+      if (token->is('{')) {
+        openLines.push_back(token->line);
         continue;
       }
-      if (token.is('}')) {
+      if (token->is('}')) {
         openLines.pop_back();
         continue;
       }
       // A directive takes the words after it on its own line.
-      std::vector<std::string> arguments;
-      while (at < tokens.size() && tokens[at].line == token.line && !tokens[at].is('{') && !tokens[at].is('}')) {
-        arguments.push_back(tokens[at++].text);
+      Arguments arguments;
+      for (const ScriptToken* word = tokens.peek();
+           word != nullptr && word->line == token->line && !word->is('{') && !word->is('}'); word = tokens.peek()) {
+        std::string argument = std::move(tokens.next()->text);
+        if (arguments.words.size() < kKeptArguments) arguments.words.push_back(std::move(argument));
+        ++arguments.count;
       }
-      if (openLines.size() == 1) readShaderDirective(token.text, arguments, token.line, shader);
-      if (openLines.size() == 2) readStageDirective(token.text, arguments, token.line, shader);
+      const std::size_t before = shader.references.size() + shader.warnings.size();
+      if (openLines.size() == 1) readShaderDirective(token->text, arguments.words, token->line, shader);
+      if (openLines.size() == 2) readStageDirective(token->text, arguments, token->line, shader);
+      count(token->line, shader.references.size() + shader.warnings.size() - before);
     }
     shaders.push_back(std::move(shader));
   }
+  budget.left -= parts;
   return shaders;
 }
 
@@ -114,6 +137,11 @@ bool readBefore(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), [&](char x, char y) {
     return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y));
   });
+}
+
+std::vector<ShaderDefinition> parseShaderScript(std::string_view text) {
+  ShaderBudget budget;
+  return parseShaderScript(text, budget);
 }
 
 std::string shaderKey(std::string_view shaderName) {

@@ -134,22 +134,6 @@ void readWhole(zip_t* archive, const ZipEntry& entry, zip_flags_t flags, char* b
 
 }  // namespace
 
-void ZipEntryStream::Close::operator()(zip_file* file) const {
-  zip_fclose(file);
-}
-
-ZipEntryStream::ZipEntryStream(std::unique_ptr<zip_file, Close> file, std::string action, std::string path)
-    : file_(std::move(file)), action_(std::move(action)), path_(std::move(path)) {}
-ZipEntryStream::ZipEntryStream(ZipEntryStream&&) noexcept = default;
-ZipEntryStream& ZipEntryStream::operator=(ZipEntryStream&&) noexcept = default;
-ZipEntryStream::~ZipEntryStream() = default;
-
-std::size_t ZipEntryStream::read(char* into, std::size_t size) {
-  const zip_int64_t got = zip_fread(file_.get(), into, size);
-  if (got < 0) throw FileError(action_, path_, readFailure(file_.get()));
-  return static_cast<std::size_t>(got);
-}
-
 void LibzipArchive::Discard::operator()(zip* archive) const {
   zip_discard(archive);
 }
@@ -183,12 +167,6 @@ ZipEntry LibzipArchive::entry(std::uint64_t index) const {
   zip_stat_t stat;
   if (zip_stat_index(archive_.get(), index, ZIP_FL_ENC_RAW, &stat) != 0) fail("could not read the archive");
   return {index, stat.name, stat.size, stat.comp_size, stat.crc, stat.comp_method};
-}
-
-ZipEntryStream LibzipArchive::openEntry(const ZipEntry& entry) const {
-  std::unique_ptr<zip_file, ZipEntryStream::Close> file(zip_fopen_index(archive_.get(), entry.index, 0));
-  if (!file) fail(readAction(entry));
-  return {std::move(file), readAction(entry), path_};
 }
 
 void LibzipArchive::copyEntry(const LibzipArchive& from, const ZipEntry& entry) {

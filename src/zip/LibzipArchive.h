@@ -13,7 +13,6 @@
 #include "work/WorkWatch.h"
 
 struct zip;
-struct zip_file;
 
 // An entry as the archive's central directory describes it.
 struct ZipEntry {
@@ -32,27 +31,6 @@ struct PreparedData {
   std::uint64_t size = 0;  // uncompressed
   std::uint32_t crc = 0;
   std::uint16_t optionBits = 0;  // general-purpose bits 1-2
-};
-
-// An entry being inflated from its start, a piece at a time.
-class ZipEntryStream {
- public:
-  ZipEntryStream(ZipEntryStream&&) noexcept;
-  ZipEntryStream& operator=(ZipEntryStream&&) noexcept;
-  ~ZipEntryStream();
-  // Up to `size` bytes; 0 at the end. Throws FileError when the data is
-  // damaged, its CRC included (checked at the end).
-  std::size_t read(char* into, std::size_t size);
-
- private:
-  friend class LibzipArchive;
-  struct Close {
-    void operator()(zip_file* file) const;
-  };
-  ZipEntryStream(std::unique_ptr<zip_file, Close> file, std::string action, std::string path);
-  std::unique_ptr<zip_file, Close> file_;
-  std::string action_;  // what failed, naming the entry
-  std::string path_;
 };
 
 // The one place that calls libzip. Every failure throws FileError naming the
@@ -95,7 +73,6 @@ class LibzipArchive {
   void readCompressed(const ZipEntry& entry, ByteBuffer& into) const;
   // The entry's bytes, inflated and checked against its CRC by libzip.
   std::string readEntry(const ZipEntry& entry) const;
-  ZipEntryStream openEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
   // pieces; nothing when they are damaged or in a form libzip cannot check.
   // Throws FileError when the system fails the read.

@@ -1,11 +1,11 @@
 #include "zip/ZipEntryReader.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
-#include "LibzipArchive.h"
+#include "InflateStream.h"
 #include "RawArchiveFile.h"
-#include "bytes/ByteBuffer.h"
 #include "deflate/Deflate.h"
 #include "io/FileError.h"
 
@@ -13,46 +13,30 @@ namespace {
 
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint16_t kDeflated = 8;
-constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 std::string readAction(const ZipRecord& record) {
   return "could not read \"" + record.name + "\" in";
 }
 
-// Where the entry's data lies, or why it cannot be read from there.
-std::int64_t dataOffsetOf(const ZipRecord& record, const std::string& archive) {
-  if (!record.dataOffset) {
-    throw FileError(readAction(record), archive, "its local header is missing or its data runs past the end");
-  }
-  return static_cast<std::int64_t>(*record.dataOffset);
-}
-
-// The most a deflated entry of `size` bytes can take, with room to spare:
-// stored blocks add 5 bytes in 65,535, fixed codes 9 bits a byte.
-std::uint64_t mostDeflatedBytes(std::uint64_t size) {
-  return size + size / 8 + 1024;
-}
-
-// The entry's data as stored, all of it.
-std::string storedData(const ZipRecord& record, const RawArchiveFile& file) {
-  const std::string& archive = file.path();
-  std::string data = file.read(dataOffsetOf(record, archive), static_cast<std::int64_t>(record.compressedSize));
-  if (data.size() != record.compressedSize) {
-    throw FileError(readAction(record), archive,
-                    "the archive ends after " + std::to_string(data.size()) + " of its " +
-                        std::to_string(record.compressedSize) + " bytes");
-  }
-  return data;
+std::string hex(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  return text;
 }
 
 }  // namespace
 
-// libzip's view of the archive, and the entry last read by range with how far it has got.
-struct ZipEntryReader::Open {
-  LibzipArchive archive;
-  std::optional<ZipEntryStream> stream;
-  std::uint64_t streamIndex = 0;
-  std::uint64_t position = 0;
+// An entry being read from its start, with how far it has got.
+struct ZipEntryReader::Cursor {
+  const ZipRecord* record = nullptr;
+  std::uint64_t position = 0;  // the entry's bytes made so far
+  std::uint32_t crc = 0;       // theirs
+  std::uint64_t taken = 0;     // deflated bytes read from the archive
+  std::string input;           // of those, the last piece read
+  std::size_t used = 0;        // and how much of it was inflated
+  std::unique_ptr<InflateStream> stream;
 };
 
 ZipEntryReader::ZipEntryReader(std::string archive) : path_(std::move(archive)) {}
@@ -65,95 +49,142 @@ const RawArchiveFile& ZipEntryReader::file() const {
   return *file_;
 }
 
-ZipEntryReader::Open& ZipEntryReader::open() const {
-  if (!open_) open_ = std::make_unique<Open>(Open{LibzipArchive::openForReading(path_), std::nullopt, 0, 0});
-  return *open_;
-}
-
 void ZipEntryReader::close() const {
-  open_.reset();
+  cursor_.reset();
   file_.reset();
 }
 
-std::string ZipEntryReader::read(const ZipRecord& record, std::uint64_t index) const {
+ZipEntryReader::Cursor ZipEntryReader::start(const ZipRecord& record) const {
+  const auto fail = [&](const std::string& why) { return FileError(readAction(record), path_, why); };
+  if (record.method != kStored && record.method != kDeflated) {
+    throw fail("it is compressed with method " + std::to_string(record.method));
+  }
+  if (!record.dataOffset) throw fail("its local header is missing or its data runs past the end");
   if (record.method == kStored && record.compressedSize != record.size) {
-    throw FileError(readAction(record), path_,
-                    "it is stored in " + std::to_string(record.compressedSize) + " bytes, but its size is " +
-                        std::to_string(record.size));
+    throw fail("it is stored in " + std::to_string(record.compressedSize) + " bytes, but its size is " +
+               std::to_string(record.size));
   }
-  // Data far larger than its size could be the rest of the file: libzip reads
-  // it in pieces, so only the size is ever held.
-  if ((record.method != kStored && record.method != kDeflated) ||
-      (record.method == kDeflated && record.compressedSize > mostDeflatedBytes(record.size))) {
-    const LibzipArchive& archive = open().archive;
-    return archive.readEntry(archive.entry(index));
-  }
-  const std::string data = storedData(record, file());
-  if (record.method == kStored) {
-    // Its size is its stored length, checked above and as it was read.
-    if (crc32Of(data) != record.crc) {
-      throw FileError(readAction(record), path_, "its bytes do not match its size and CRC");
-    }
-    return data;
-  }
-  ByteBuffer inflated;
-  if (inflatedCrc(data, record.size, inflated) != record.crc) {
-    throw FileError(readAction(record), path_, "its data does not inflate to its size and CRC");
-  }
-  return std::string(inflated.view());
+  Cursor cursor;
+  cursor.record = &record;
+  if (record.method == kDeflated) cursor.stream = std::make_unique<InflateStream>();
+  return cursor;
 }
 
-std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t index, std::uint64_t offset,
-                                      std::uint64_t length) const {
+// Makes up to `wanted` more of the entry's bytes; fewer only where its data
+// ends. Callers ask for no more than its size, but for one byte to tell that
+// a deflate stream goes on past it.
+std::size_t ZipEntryReader::produce(Cursor& cursor, char* into, std::size_t wanted) const {
+  const ZipRecord& record = *cursor.record;
+  const auto fail = [&](const std::string& why) { return FileError(readAction(record), path_, why); };
+  const auto dataAt = [&](std::uint64_t offset) { return static_cast<std::int64_t>(*record.dataOffset + offset); };
+  std::size_t made = 0;
   if (record.method == kStored) {
-    const std::uint64_t stored = std::min(record.size, record.compressedSize);
-    if (offset >= stored) return {};
-    return file().read(dataOffsetOf(record, path_) + static_cast<std::int64_t>(offset),
-                       static_cast<std::int64_t>(std::min(length, stored - offset)));
+    wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, record.size - cursor.position));
+    const std::string bytes = file().read(dataAt(cursor.position), static_cast<std::int64_t>(wanted));
+    if (bytes.size() < wanted) {
+      throw fail("the archive ends after " + std::to_string(cursor.position + bytes.size()) + " of its " +
+                 std::to_string(record.size) + " bytes");
+    }
+    std::copy(bytes.begin(), bytes.end(), into);
+    made = bytes.size();
   }
-  Open& state = open();
-  // Inflating has no way back: an earlier offset starts the entry over.
-  if (!state.stream || state.streamIndex != index || state.position > offset) {
-    state.stream.reset();
-    state.stream = state.archive.openEntry(state.archive.entry(index));
-    state.streamIndex = index;
-    state.position = 0;
+  while (record.method == kDeflated && made < wanted && !cursor.stream->ended()) {
+    if (cursor.used == cursor.input.size()) {
+      const std::uint64_t left = record.compressedSize - cursor.taken;
+      if (left == 0) {
+        throw fail("its deflate stream runs on past its " + std::to_string(record.compressedSize) + " packed bytes");
+      }
+      cursor.input =
+          file().read(dataAt(cursor.taken), static_cast<std::int64_t>(std::min<std::uint64_t>(left, kPiece)));
+      if (cursor.input.empty()) throw fail("the archive ends inside its data");
+      cursor.used = 0;
+      cursor.taken += cursor.input.size();
+    }
+    const InflateStream::Step step =
+        cursor.stream->inflate(std::string_view(cursor.input).substr(cursor.used), {into + made, wanted - made});
+    cursor.used += step.taken;
+    made += step.made;
+    if (cursor.stream->damaged() || (step.taken == 0 && step.made == 0 && !cursor.stream->ended())) {
+      throw fail("its deflated data is damaged after " + std::to_string(cursor.position + made) + " bytes");
+    }
   }
-  std::vector<char> skipped(std::min<std::uint64_t>(offset - state.position, 1 << 16));
-  while (state.position < offset) {
-    const std::size_t got =
-        state.stream->read(skipped.data(), std::min<std::uint64_t>(skipped.size(), offset - state.position));
-    if (got == 0) return {};
-    state.position += got;
+  cursor.crc = crc32Of({into, made}, cursor.crc);
+  cursor.position += made;
+  return made;
+}
+
+// Reads the rest of the entry and checks that it is its size and CRC.
+void ZipEntryReader::finish(Cursor& cursor) const {
+  const ZipRecord& record = *cursor.record;
+  const auto fail = [&](const std::string& why) { return FileError(readAction(record), path_, why); };
+  std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(record.size - cursor.position, kPiece)) + 1);
+  while (cursor.position < record.size) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(record.size - cursor.position, kPiece));
+    if (produce(cursor, piece.data(), wanted) == 0) {
+      throw fail("its data inflates to " + std::to_string(cursor.position) + " bytes, not its size of " +
+                 std::to_string(record.size));
+    }
   }
-  // Grown as the bytes come, so a length the archive lies about costs nothing.
+  // The stream must end right there: one byte more, and the size was a lie.
+  if (cursor.stream && produce(cursor, piece.data(), 1) > 0) {
+    throw fail("its data inflates to more than its size of " + std::to_string(record.size) + " bytes");
+  }
+  if (cursor.crc != record.crc) {
+    throw fail("its bytes have the CRC " + hex(cursor.crc) + ", not the " + hex(record.crc) + " its record gives");
+  }
+}
+
+std::string ZipEntryReader::read(const ZipRecord& record) const {
+  Cursor cursor = start(record);
   std::string bytes;
-  std::vector<char> piece(std::min<std::uint64_t>(length, 1 << 20));
-  while (bytes.size() < length) {
-    const std::size_t got =
-        state.stream->read(piece.data(), std::min<std::uint64_t>(piece.size(), length - bytes.size()));
-    if (got == 0) break;
-    bytes.append(piece.data(), got);
+  try {
+    bytes.resize(static_cast<std::size_t>(record.size));
+  } catch (const std::bad_alloc& failure) {
+    throw FileError(readAction(record), path_, failureReason(failure, record.size));
   }
-  state.position += bytes.size();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::size_t made = produce(cursor, bytes.data() + done, std::min(bytes.size() - done, kPiece));
+    if (made == 0) break;
+    done += made;
+  }
+  finish(cursor);
   return bytes;
 }
 
-std::optional<std::uint32_t> ZipEntryReader::checkedCrc(const ZipRecord& record, std::uint64_t index) const {
-  if (record.method != kStored) {
-    const LibzipArchive& archive = open().archive;
-    return archive.inflatedCrcInPieces(archive.entry(index));
+std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t offset, std::uint64_t length) const {
+  length = offset < record.size ? std::min(length, record.size - offset) : 0;
+  if (record.method == kStored) {
+    start(record);
+    return file().read(static_cast<std::int64_t>(*record.dataOffset + offset), static_cast<std::int64_t>(length));
   }
-  if (record.compressedSize != record.size) return std::nullopt;
-  const std::int64_t start = dataOffsetOf(record, path_);
-  const auto size = static_cast<std::int64_t>(record.size);
-  std::uint32_t crc = 0;
-  for (std::int64_t done = 0; done < size;) {
-    const std::string piece = file().read(start + done, std::min(kPiece, size - done));
-    if (piece.empty()) return std::nullopt;
-    crc = crc32Of(piece, crc);
-    done += static_cast<std::int64_t>(piece.size());
+  // Inflating has no way back: an earlier offset starts the entry over.
+  if (!cursor_ || cursor_->record != &record || cursor_->position > offset) {
+    cursor_.reset();
+    cursor_ = std::make_unique<Cursor>(start(record));
   }
-  if (crc != record.crc) return std::nullopt;
-  return crc;
+  Cursor& cursor = *cursor_;
+  std::vector<char> piece(
+      static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, offset - cursor.position), kPiece)));
+  while (cursor.position < offset) {
+    const auto skip = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), offset - cursor.position));
+    if (produce(cursor, piece.data(), skip) == 0) return {};
+  }
+  // Grown as the bytes come, so a length the archive lies about costs nothing.
+  std::string bytes;
+  while (bytes.size() < length) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), length - bytes.size()));
+    const std::size_t made = produce(cursor, piece.data(), wanted);
+    if (made == 0) break;
+    bytes.append(piece.data(), made);
+  }
+  return bytes;
+}
+
+void ZipEntryReader::checkWhole(const ZipRecord& record) const {
+  if (cursor_ && cursor_->record == &record) {
+    const std::unique_ptr<Cursor> cursor = std::move(cursor_);
+    return finish(*cursor);
+  }
+  Cursor cursor = start(record);
+  finish(cursor);
 }

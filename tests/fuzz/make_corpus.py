@@ -3,7 +3,8 @@
 
 Small inputs of each kind the readers meet, and of the kinds that found faults
 before: cut streams, stored and fixed blocks, streams with no final block,
-hostile lump tables, huge counts, quotes and braces never closed.
+hostile lump tables, huge counts, quotes and braces never closed, archives
+whose end records, directories and local headers disagree.
 Run it again after changing it, and commit what it writes.
 """
 import pathlib
@@ -260,7 +261,80 @@ def shader_scripts():
     }
 
 
+def zip_entry(name, data, method=0, flags=None, local_flags=None, local_extra=b"", central_extra=b"",
+              packed=None, size=None, descriptor=False, shares=None):
+    return dict(name=name, data=data, method=method, flags=flags or 0,
+                local_flags=(flags or 0) if local_flags is None else local_flags, local_extra=local_extra,
+                central_extra=central_extra, packed=data if packed is None else packed,
+                size=len(data) if size is None else size, descriptor=descriptor, shares=shares)
+
+
+def zip_archive(entries, count=None, before_end=b"", comment=b"", after=b"", size_added=0, zip64_end=False):
+    """An archive written record by record, so that each can lie as asked."""
+    body, central, offsets = b"", b"", []
+    for entry in entries:
+        crc = zlib.crc32(entry["data"])
+        packed = entry["packed"]
+        if entry["shares"] is not None:
+            offsets.append(offsets[entry["shares"]])
+        else:
+            offsets.append(len(body))
+            flags = entry["local_flags"]
+            sizes = (0, 0, 0) if flags & 8 else (crc, len(packed), entry["size"])
+            body += struct.pack("<IHHHI3IHH", 0x04034b50, 20, flags, entry["method"], 0, *sizes,
+                                len(entry["name"]), len(entry["local_extra"])) + entry["name"] + entry["local_extra"]
+            body += packed
+            if entry["descriptor"]:
+                body += struct.pack("<4I", 0x08074b50, crc, len(packed), entry["size"])
+        central += struct.pack("<IHHHHI3IHHHHHII", 0x02014b50, 20, 20, entry["flags"], entry["method"], 0, crc,
+                               len(packed), entry["size"], len(entry["name"]), len(entry["central_extra"]), 0, 0, 0,
+                               0, offsets[-1]) + entry["name"] + entry["central_extra"]
+    total = len(entries) if count is None else count
+    tail = b""
+    if zip64_end:
+        record_at = len(body) + len(central) + len(before_end)
+        tail = struct.pack("<IQ", 0x06064b50, 44) + bytes(44) + struct.pack("<IIQI", 0x07064b50, 0, record_at, 1)
+    end = struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, total & 0xFFFF, total & 0xFFFF, len(central) + size_added,
+                      len(body), len(comment))
+    return body + central + before_end + tail + end + comment + after
+
+
+def zip_layouts():
+    three = [zip_entry(b"scripts/a.arena", b'{\nmap "a"\n}\n'), zip_entry(b"maps/a.bsp", compiled_map()),
+             zip_entry(b"gfx/menus/levelshots/a.jpg", b"\xff\xd8\xff\xe0" + bytes(60))]
+    text = b"textures/base/wall\n{\n}\n" * 40
+    return {
+        "sound": zip_archive(three),
+        "empty_archive": zip_archive([]),
+        "deflated": zip_archive([zip_entry(b"scripts/a.shader", text, method=8, packed=raw_deflate(text, 9))]),
+        "bytes_before_end_record": zip_archive(three, before_end=b"JUNKJUNKJUNK"),
+        "end_record_in_comment": zip_archive(three, comment=b"note: " + zip_archive([])),
+        "end_record_cut_short_in_comment": zip_archive(three, comment=b"PK\x05\x06abc"),
+        "comment_longer_than_file": zip_archive(three, comment=b"abc")[:-2],
+        "bytes_after_comment": zip_archive(three, after=b"trailing"),
+        "count_none_of_three": zip_archive(three, count=0),
+        "count_more_than_held": zip_archive(three, count=9),
+        "count_wrapped": zip_archive([zip_entry(b"f/%d" % k, b"") for k in range(300)], count=300 - 256),
+        "directory_size_too_large": zip_archive(three, before_end=bytes(10), size_added=10),
+        "directory_cut_inside_record": zip_archive(three, size_added=-20),
+        "central_extra_not_whole": zip_archive([zip_entry(b"a", b"x", central_extra=b"\x99\x99\xff\x00ab")]),
+        "local_extra_junk": zip_archive([zip_entry(b"a", b"x", local_extra=bytes((k * 7 + 3) & 0xFF
+                                                                                 for k in range(3000)))]),
+        "zip64_extras": zip_archive([zip_entry(b"a", b"x", local_extra=b"\x01\x00\x00\x00",
+                                               central_extra=b"\x01\x00\x00\x00")]),
+        "zip64_end": zip_archive(three, zip64_end=True),
+        "descriptor_missing": zip_archive([zip_entry(b"a", b"x", flags=8)]),
+        "descriptor_present": zip_archive([zip_entry(b"a", b"x", flags=8, descriptor=True)]),
+        "flags_disagree": zip_archive([zip_entry(b"a", b"x", local_flags=0x800)]),
+        "entries_share_a_header": zip_archive(three + [zip_entry(b"b", b'{\nmap "a"\n}\n', shares=0)]),
+        "data_past_the_end": zip_archive([zip_entry(b"a", b"x" * 40)])[:-30] + zip_archive([])[-22:],
+        "claims_more_than_it_inflates": zip_archive([zip_entry(b"a", text, method=8, packed=raw_deflate(text, 9),
+                                                               size=len(text) // 3)]),
+    }
+
+
 write("fuzz_deflate_parts", deflate_parts())
 write("fuzz_deflate_stream", deflate_stream())
 write("fuzz_compiled_map", compiled_maps())
 write("fuzz_shader_script", shader_scripts())
+write("fuzz_zip_layout", zip_layouts())

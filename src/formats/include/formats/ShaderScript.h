@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +26,25 @@ struct ShaderDefinition {
   std::vector<std::string> warnings;  // about this shader, each starting with its line
 };
 
-// The shaders a script defines, in the order it defines them. Throws BadInput
-// with the line of a brace that has no partner or of a shader without a body.
+// Far more than any real shader script, whose largest run to some hundred KB;
+// a small archive can expand to gigabytes, so a larger one is not read.
+inline constexpr std::uint64_t kLargestShaderScript = std::uint64_t{16} << 20;
+
+// How many more shaders, and files they name, the scripts of one package or
+// folder may add. Their parse is held while they are in use, and a small
+// archive can expand to scripts of millions of tiny shaders: no real package
+// comes near this.
+inline constexpr std::size_t kMostShaderParts = std::size_t{1} << 17;
+struct ShaderBudget {
+  std::size_t left = kMostShaderParts;
+};
+
+// The shaders a script defines, in the order it defines them, taken from the
+// budget. Throws BadInput with the line of a brace that has no partner or of a
+// shader without a body, or where the script would overrun the budget (which
+// is then left as it was).
+std::vector<ShaderDefinition> parseShaderScript(std::string_view text, ShaderBudget& budget);
+// The same, with a budget of its own.
 std::vector<ShaderDefinition> parseShaderScript(std::string_view text);
 
 // The key the game looks a shader up by: its name less any extension, letter

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/FileError.h"
 
 // An archive's records as they lie in the file, read without a zip library:
-// the central directory and each entry's local header, so that what a
-// library would quietly accept (zip64, encryption, other methods, a local
-// header that says something else) can be told.
+// the end record, the central directory and each entry's local header, so
+// that what a library would quietly accept (zip64, encryption, other methods,
+// a local header that says something else, a directory that holds more than
+// its end record counts, entries that share bytes) can be told.
 struct ZipRecord {
   std::string name;  // as stored, bytes unchanged
   std::uint16_t flags = 0;
@@ -22,17 +24,22 @@ struct ZipRecord {
   // Where its data starts, past the local header; nothing when the local
   // header is missing or its data runs past the end of the file.
   std::optional<std::uint64_t> dataOffset;
-  bool zip64 = false;                   // the central record or the local header has zip64 fields
-  std::vector<std::string> mismatches;  // how the local header disagrees with the central record
+  bool zip64 = false;                     // the central record or the local header has zip64 fields
+  std::vector<std::string> mismatches;    // how the local header (or data descriptor) disagrees with the record
+  std::vector<std::string> recordFaults;  // what is wrong with the central record itself
+  std::vector<std::string> overlaps;      // which bytes of the archive its own share with others
 
   bool encrypted() const { return (flags & 0x0001) != 0; }
   bool isFolder() const { return !name.empty() && name.back() == '/'; }
 };
 
 struct ZipLayout {
-  std::vector<ZipRecord> records;     // in central directory order, folders too
+  // In central directory order, folders too; every record the directory
+  // holds, whatever its end record counts, but no more than one past the
+  // most a package may hold.
+  std::vector<ZipRecord> records;
   bool zip64End = false;              // the archive ends with zip64 records
-  std::vector<std::string> problems;  // the directory as a whole: counts, a truncated record
+  std::vector<std::string> problems;  // the directory as a whole: end records, counts, sizes, bytes between
 };
 
 // The file was read and is no zip archive at all: no end record, or a central
@@ -45,3 +52,5 @@ class NotAZipArchive : public FileError {
 // Throws NotAZipArchive, or FileError when the file cannot be read; the reason
 // says why.
 ZipLayout readZipLayout(const std::string& path);
+// The same for an archive in memory; throws only NotAZipArchive.
+ZipLayout parseZipLayout(std::string_view bytes);
