@@ -18,6 +18,7 @@
 #include "support/GameFiles.h"
 #include "support/MemoryLimit.h"
 #include "support/NullDevice.h"
+#include "support/OddFiles.h"
 #include "support/OutputLines.h"
 #include "support/PackProgram.h"
 #include "support/RawZip.h"
@@ -81,7 +82,7 @@ struct Folder {
   }
   std::string packs() const { return root.filePath("packs"); }
   std::string base() const { return root.filePath("base"); }
-  CheckReport check(bool crc = false) const { return checkPackages({packagesAt(packs()), {base()}, crc}); }
+  CheckReport check(bool crc = false) const { return checkPackages({{packs()}, {base()}, crc}); }
   TemporaryFolder root;
 };
 
@@ -337,6 +338,49 @@ TEST_CASE("hostile archives") {
       CHECK_MESSAGE(coded, (crc ? "with --crc" : "plain")
                                << ", expected " << test.code << ", found: " << shown(lines(report)));
     }
+  });
+}
+
+// Whatever the system says of a path, the check says it as a finding, and the
+// run ends with its report.
+TEST_CASE("nothing escapes") {
+  const TemporaryFolder root;
+  writeFile(root.filePath("good.pk3"), rawZip(goodPackage()));
+  struct Case {
+    const char* name;
+    std::optional<OddFile> path;
+    Lines arguments;  // before the path
+    int status;
+    std::string finding;  // the line the report starts with, "" for none
+  };
+  const std::string folder = root.filePath("closed");
+  makeFolders(folder);
+  writeFile(folder + "/inside.pk3", rawZip(goodPackage()));
+  const Case cases[] = {
+      {"a link loop", makeLinkLoop(root.filePath("loop.pk3")), {}, 1, "loop.pk3: error: "},
+      {"a folder that cannot be entered", makeUnenterable(folder), {}, 1, "closed: error: Permission denied"},
+      {"a base that is also the package",
+       OddFile{root.filePath("good.pk3")},
+       {"--base", root.filePath("good.pk3")},
+       0,
+       ""},
+  };
+  forEachCase(cases, [&](const Case& test) {
+    if (!test.path) return;  // the system has no such thing, or lets this user through
+    Lines arguments = test.arguments;
+    arguments.push_back(test.path->path);
+    const ProgramRun run = runCheck(arguments);
+    CHECK(run.status == test.status);
+    CHECK(run.err == "");
+    const Lines out = outputLines(run.out);
+    REQUIRE_FALSE(out.empty());
+    if (test.finding.empty()) {
+      CHECK(out == Lines{"Checked 0 packages, 0 maps: 0 errors, 0 warnings."});
+    } else {
+      CHECK_MESSAGE(out.front().starts_with(root.filePath(test.finding)), run.out);
+    }
+    arguments.insert(arguments.begin(), "--json");
+    CHECK_NOTHROW(nlohmann::json::parse(runCheck(arguments).out));
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ArchiveChecks.h"
 #include "SetChecks.h"
@@ -39,16 +40,70 @@ std::vector<FileSource> loadBases(const std::vector<std::string>& paths) {
   return bases;
 }
 
+// The real paths of the bases' archives, which are the game's own wherever
+// else they are named.
+std::unordered_set<std::string> realPathsOf(const std::vector<FileSource>& bases) {
+  std::unordered_set<std::string> paths;
+  for (const FileSource& base : bases) {
+    if (!base.isArchive) continue;
+    try {
+      paths.insert(realPath(base.path));
+    } catch (const FileError&) {
+      // It was read a moment ago; gone now, it can be no package's either.
+    }
+  }
+  return paths;
+}
+
+bool isOneOf(const std::string& path, const std::unordered_set<std::string>& realPaths) {
+  try {
+    return realPaths.contains(realPath(path));
+  } catch (const FileError&) {
+    return false;  // the check of the package says why it cannot be read
+  }
+}
+
+// What the paths name, in load order: each package, less the bases' own
+// archives, and in its place each folder that cannot be listed, which is a
+// finding.
+struct Named {
+  std::vector<std::string> packages;
+  std::vector<std::string> order;  // the packages and the folders, for the report
+};
+
+Named packagesNamed(const std::vector<std::string>& paths, const std::vector<FileSource>& bases, Findings& findings) {
+  const std::unordered_set<std::string> baseArchives = realPathsOf(bases);
+  Named named;
+  const auto add = [&](const std::string& package) {
+    if (isOneOf(package, baseArchives)) return;
+    named.packages.push_back(package);
+    named.order.push_back(package);
+  };
+  for (const std::string& path : paths) {
+    if (!isFolder(path)) {
+      add(path);
+      continue;
+    }
+    try {
+      for (const std::string& package : archivesIn(path)) add(package);
+    } catch (const FileError& failure) {
+      findings.error("unreadable", path, "", failure.reason());
+      named.order.push_back(path);
+    }
+  }
+  return named;
+}
+
 // The packages, each read and checked as an archive on its own, side by side:
 // directories, local headers and, with readEveryEntry, every entry's bytes.
-std::vector<FileSource> readPackages(const CheckRequest& request, Findings& findings) {
-  std::vector<FileSource> packages(request.packages.size());
+std::vector<FileSource> readPackages(const std::vector<std::string>& paths, bool readEveryEntry, Findings& findings) {
+  std::vector<FileSource> packages(paths.size());
   std::vector<Findings> found(packages.size());
   shareOut(
       packages.size(), usableThreads(),
       [&](std::size_t k) {
-        packages[k] = archiveSource(request.packages[k]);
-        checkArchive(packages[k], request.readEveryEntry, found[k]);
+        packages[k] = archiveSource(paths[k]);
+        checkArchive(packages[k], readEveryEntry, found[k]);
         // Reading every entry opened the archive; a folder of thousands must
         // not hold them all open for the few entries read later.
         if (packages[k].reader) packages[k].reader->close();
@@ -76,15 +131,11 @@ std::size_t CheckReport::count(Severity severity) const {
       std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
 }
 
-std::vector<std::string> packagesAt(const std::string& path) {
-  if (isFolder(path)) return archivesIn(path);
-  return {path};
-}
-
 CheckReport checkPackages(const CheckRequest& request) {
   std::vector<FileSource> bases = loadBases(request.bases);
   Findings findings;
-  std::vector<FileSource> packages = readPackages(request, findings);
+  const Named named = packagesNamed(request.paths, bases, findings);
+  std::vector<FileSource> packages = readPackages(named.packages, request.readEveryEntry, findings);
 
   LayeredFiles base;
   base.add(bases);
@@ -98,6 +149,6 @@ CheckReport checkPackages(const CheckRequest& request) {
   checkConflicts(folder, findings);
   report.packages = packages.size();
   report.findings = findings.take();
-  sortFindings(report.findings, request.packages);
+  sortFindings(report.findings, named.order);
   return report;
 }

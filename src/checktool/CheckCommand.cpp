@@ -1,21 +1,21 @@
 #include "CheckCommand.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "check/PackageCheck.h"
 #include "check/ReportText.h"
-#include "io/FileError.h"
 
 int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   CheckReport report;
   try {
-    CheckRequest request{.packages = {}, .bases = options.bases, .readEveryEntry = options.crc};
-    for (const std::string& path : options.paths) {
-      const std::vector<std::string> packages = packagesAt(path);
-      request.packages.insert(request.packages.end(), packages.begin(), packages.end());
-    }
-    report = checkPackages(request);
-  } catch (const FileError& failure) {
+    report = checkPackages({.paths = options.paths, .bases = options.bases, .readEveryEntry = options.crc});
+  } catch (const std::bad_alloc&) {
+    err << "cratewright-check: there is not enough memory to check these packages\n";
+    return 1;
+  } catch (const std::exception& failure) {
+    // A base that cannot be read says so; anything else is told the same way, never a crash.
     err << "cratewright-check: " << failure.what() << '\n';
     return 1;
   }

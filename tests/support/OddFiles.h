@@ -28,6 +28,11 @@ std::optional<OddFile> makeLinkLoop(const std::string& path);
 // the superuser, who reads it all the same.
 std::optional<OddFile> makeUnreadable(const std::string& path, std::string_view bytes);
 
+// The folder at path, made one its owner may not enter or list. POSIX only,
+// and not for the superuser, who goes in all the same. It may be entered again
+// once the last copy goes, so that it can be deleted.
+std::optional<OddFile> makeUnenterable(const std::string& path);
+
 // A file with the bytes that another program holds open and shares with no one.
 // Windows only: a POSIX program's open file stops no one else's read.
 std::optional<OddFile> makeHeldOpen(const std::string& path, std::string_view bytes);

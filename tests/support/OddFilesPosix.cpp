@@ -40,6 +40,12 @@ std::optional<OddFile> makeUnreadable(const std::string& path, std::string_view 
   return OddFile{path};
 }
 
+std::optional<OddFile> makeUnenterable(const std::string& path) {
+  if (::geteuid() == 0) return std::nullopt;
+  check(::chmod(path.c_str(), 0) == 0, "take the permissions of", path);
+  return OddFile{path, std::shared_ptr<void>(nullptr, [path](void*) { ::chmod(path.c_str(), 0700); })};
+}
+
 std::optional<OddFile> makeHeldOpen(const std::string&, std::string_view) {
   return std::nullopt;
 }

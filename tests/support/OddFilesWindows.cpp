@@ -21,6 +21,10 @@ std::optional<OddFile> makeUnreadable(const std::string&, std::string_view) {
   return std::nullopt;
 }
 
+std::optional<OddFile> makeUnenterable(const std::string&) {
+  return std::nullopt;
+}
+
 std::optional<OddFile> makeHeldOpen(const std::string& path, std::string_view bytes) {
   writeFile(path, bytes);
   const HANDLE handle = ::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,

@@ -7,9 +7,11 @@
 #include "check/Finding.h"
 
 struct CheckRequest {
-  std::vector<std::string> packages;  // in the order the game loads them: a later one wins
-  std::vector<std::string> bases;     // the game's own archives and folders: trusted, never reported on
-  bool readEveryEntry = false;        // inflate every entry and check its CRC
+  // Packages, and folders whose ".pk3" files are read in the game's load order
+  // (by name), all in the order given: a later one wins.
+  std::vector<std::string> paths;
+  std::vector<std::string> bases;  // the game's own archives and folders: trusted, never reported on
+  bool readEveryEntry = false;     // inflate every entry and check its CRC
 };
 
 struct CheckReport {
@@ -19,12 +21,8 @@ struct CheckReport {
   std::size_t count(Severity severity) const;
 };
 
-// The packages a PATH operand names, in load order: the package itself, or
-// every ".pk3" directly in a folder, by name. Throws FileError when a folder
-// cannot be read.
-std::vector<std::string> packagesAt(const std::string& path);
-
 // Reads the packages as the game will, beside the base: see Findings' codes in
-// the README. A package that cannot be read is a finding. Throws FileError
-// when a base cannot be read.
+// the README. A package that cannot be read, or a folder that cannot be
+// listed, is a finding; a package that is also a base (the same file) is the
+// game's own, and is not checked. Throws FileError when a base cannot be read.
 CheckReport checkPackages(const CheckRequest& request);
