@@ -183,62 +183,60 @@ class ProjectTest : public QObject {
     QVERIFY(window.get<QCheckBox>("OverW")->isChecked());
   }
 
-  // Each damage, the line the window gives for it ("%1" the project file, "%2"
-  // its folder), and whether cratewright-pack refuses it the same way (a moved
-  // input is left to its build, which names it too).
+  // Each damage, and the line the window gives for it ("%1" the project file,
+  // "%2" its folder); cratewright-pack refuses it the same way.
   void damagedProjectChangesNothing_data() {
     QTest::addColumn<QByteArray>("content");  // "<none>": no file at all, "<folder>": a folder
     QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("packRefusesIt");
     const QByteArray good(kGoodProject);
     const auto spoilt = [&](const char* from, const char* to) { return QByteArray(good).replace(from, to); };
     QTest::newRow("no file") << QByteArray("<none>")
-                             << "Project not opened: could not read \"%1\": No such file or directory." << true;
-    QTest::newRow("a folder") << QByteArray("<folder>") << "Project not opened: could not read \"%1\": Is a directory."
-                              << true;
+                             << "Project not opened: could not read \"%1\": No such file or directory.";
+    QTest::newRow("a folder") << QByteArray("<folder>") << "Project not opened: could not read \"%1\": Is a directory.";
     QTest::newRow("bad TOML") << spoilt("[build]", "[build")
                               << "Project not opened: \"%1\" line 6: Error while parsing table header: expected ']', "
-                                 "saw '\\n'."
-                              << true;
+                                 "saw '\\n'.";
     QTest::newRow("not UTF-8") << spoilt("dm1\"", "dm1\xff\"")
-                               << "Project not opened: \"%1\" line 2: Encountered invalid utf-8 sequence." << true;
+                               << "Project not opened: \"%1\" line 2: Encountered invalid utf-8 sequence.";
     QTest::newRow("no version") << spoilt("version = 1\n", "")
-                                << "Project not opened: \"%1\" is no Cratewright project: it has no version." << true;
+                                << "Project not opened: \"%1\" is no Cratewright project: it has no version.";
     QTest::newRow("newer version") << spoilt("version = 1", "version = 2")
                                    << "Project not opened: \"%1\" was saved by a newer Cratewright (project version "
-                                      "2; this one reads version 1)."
-                                   << true;
+                                      "2; this one reads version 1).";
     QTest::newRow("level 0") << spoilt("level = 3", "level = 0")
-                             << "Project not opened: \"%1\": build.level is 0, not a level from 1 to 9." << true;
+                             << "Project not opened: \"%1\": build.level is 0, not a level from 1 to 9.";
     QTest::newRow("level 10") << spoilt("level = 3", "level = 10")
-                              << "Project not opened: \"%1\": build.level is 10, not a level from 1 to 9." << true;
+                              << "Project not opened: \"%1\": build.level is 10, not a level from 1 to 9.";
     QTest::newRow("level as text") << spoilt("level = 3", "level = \"3\"")
-                                   << "Project not opened: \"%1\": build.level must be a whole number, not text."
-                                   << true;
+                                   << "Project not opened: \"%1\": build.level must be a whole number, not text.";
     QTest::newRow("map as a number") << spoilt("\"maps/dm1.bsp\"", "3")
-                                     << "Project not opened: \"%1\": files.map must be text, not a whole number."
-                                     << true;
+                                     << "Project not opened: \"%1\": files.map must be text, not a whole number.";
     QTest::newRow("box as text") << spoilt("= true", "= \"yes\"")
                                  << "Project not opened: \"%1\": build.delete_duplicates must be true or false, not "
-                                    "text."
-                                 << true;
+                                    "text.";
     QTest::newRow("files not a table") << QByteArray("version = 1\nfiles = \"maps/dm1.bsp\"\n")
-                                       << "Project not opened: \"%1\": files must be a table, not text." << true;
+                                       << "Project not opened: \"%1\": files must be a table, not text.";
     QTest::newRow("moved map") << spoilt("maps/dm1.bsp", "maps/gone.bsp")
                                << "Project not opened: the map \"%2/maps/gone.bsp\" that \"%1\" names cannot be "
-                                  "read: No such file or directory."
-                               << false;
+                                  "read: No such file or directory.";
     QTest::newRow("moved screenshot") << spoilt("shot.jpg", "old/shot.jpg")
                                       << "Project not opened: the screenshot \"%2/old/shot.jpg\" that \"%1\" names "
-                                         "cannot be read: No such file or directory."
-                                      << false;
+                                         "cannot be read: No such file or directory.";
     QTest::newRow("too large") << good + "# " + QByteArray(2 << 20, 'x') + "\n"
-                               << "Project not opened: \"%1\" is too large for a project file (over 1 MiB)." << true;
+                               << "Project not opened: \"%1\" is too large for a project file (over 1 MiB).";
+    // Passed around, a project may not publish what it should not.
+    QTest::newRow("map outside its folder")
+        << spoilt("maps/dm1.bsp", "../../../../../../etc/passwd")
+        << "Project not opened: \"%1\" names the map \"../../../../../../etc/passwd\", which lies outside its folder; "
+           "a project's relative paths stay inside it.";
+    QTest::newRow("map that is a picture")
+        << spoilt("maps/dm1.bsp", "shot.jpg")
+        << "Project not opened: the map \"%2/shot.jpg\" that \"%1\" names is a JPEG picture, not a compiled map the "
+           "game can load.";
   }
   void damagedProjectChangesNothing() {
     QFETCH(QByteArray, content);
     QFETCH(QString, line);
-    QFETCH(bool, packRefusesIt);
     const MapperFolder mapper;
     if (content == "<folder>") {
       QDir().mkpath(mapper.project);
@@ -253,7 +251,6 @@ class ProjectTest : public QObject {
     QCOMPARE(openProject(window, mapper.project), QStringList{expected});
     QCOMPARE(controlsOf(window), before);
 
-    if (!packRefusesIt) return;
     const QTemporaryDir out;
     const ProgramRun run = pack({"--project", mapper.project.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 1);
@@ -293,6 +290,22 @@ class ProjectTest : public QObject {
     QCOMPARE(QString::fromStdString(run.out), windowBuild.join('\n') + '\n');
     QCOMPARE(readPackage(out.filePath("PK3/crate_yard.pk3")).size(), 3);
     QCOMPARE(fileBytes(out.filePath("PK3/crate_yard.pk3")), fileBytes(window.path("PK3/crate_yard.pk3")));
+  }
+
+  // Only the two files: the window names the map after the work, and so does
+  // the arena script the pack command composes.
+  void minimalProjectNamesTheMapAfterItsWork() {
+    const MapperFolder mapper;
+    writeFile(mapper.project, "version = 1\n[files]\nmap = 'maps/dm1.bsp'\nscreenshot = 'shot.jpg'\n");
+    TestWindow window;
+    QCOMPARE(openProject(window, mapper.project).last(), "Project opened: " + mapper.project);
+    QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("dm1"));
+
+    const QTemporaryDir out;
+    const ProgramRun run = pack({"-q", "--project", mapper.project.toStdString()}, out.path().toStdString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(readPackage(out.filePath("PK3/dm1.pk3")).value("scripts/dm1.arena").contains("map \"dm1\""),
+             run.out.c_str());
   }
 
   // What the command line gives wins over the project; the rest is the project's.

@@ -32,15 +32,17 @@ FirstBytes firstBytesOf(const std::string& path) {
 std::optional<InputWarning> checkInput(const std::string& path, Member role) {
   const bool map = role == Member::Map;
   const std::string named = std::string(map ? "the map \"" : "the screenshot \"") + path + "\"";
+  const auto warning = [&](const std::string& reason, bool unreadable) {
+    return InputWarning{"Warning: " + named + " " + reason + ".", reason, unreadable};
+  };
   const auto [bytes, unreadable] = firstBytesOf(path);
-  if (unreadable) return InputWarning{"Warning: " + named + " cannot be read: " + *unreadable + ".", true};
+  if (unreadable) return warning("cannot be read: " + *unreadable, true);
   if (map && !hasCompiledMapHeader(bytes)) {
-    return InputWarning{"Warning: " + named + " is " + describeContent(bytes) +
-                        ", not a compiled map the game can load."};
+    return warning("is " + describeContent(bytes) + ", not a compiled map the game can load", false);
   }
   if (!map && !startsLikeJpeg(bytes)) {
-    return InputWarning{"Warning: " + named + " is " + describeContent(bytes) +
-                        ", not a JPEG picture; the game shows levelshots only as JPEG."};
+    return warning("is " + describeContent(bytes) + ", not a JPEG picture; the game shows levelshots only as JPEG",
+                   false);
   }
   return std::nullopt;
 }

@@ -1,28 +1,8 @@
 #include "project/OpenProject.h"
 
-#include <variant>
-
-#include "io/RegularFile.h"
 #include "project/MapPick.h"
 #include "project/ScreenshotPick.h"
 #include "projectfile/ProjectFile.h"
-
-namespace {
-
-// Every file the project names must still be there: opening it should not
-// leave the window half on the old project and half on the new.
-void checkNamedFiles(const std::string& projectPath, const Project& project) {
-  for (const auto& [what, path] : {std::pair{"map", &project.map}, std::pair{"screenshot", &project.screenshot}}) {
-    if (path->empty()) continue;
-    const auto opened = tryOpenRegularFile(*path);
-    if (const auto* reason = std::get_if<std::string>(&opened)) {
-      throw ProjectFileError(std::string("the ") + what + " \"" + *path + "\" that \"" + projectPath +
-                             "\" names cannot be read: " + *reason);
-    }
-  }
-}
-
-}  // namespace
 
 std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::string& initDir, const FileSystem& files,
                                            P1& log) {
@@ -33,7 +13,6 @@ std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::strin
   }
   try {
     ProjectRead read = readProjectFile(chosen, files);
-    checkNamedFiles(chosen, read.project);
     if (!read.unknownKeys.empty()) log.Deb(unknownKeysLine(chosen, read.unknownKeys));
     return OpenedProject{chosen, std::move(read.project)};
   } catch (const ProjectFileError& failure) {

@@ -1,5 +1,8 @@
 #include "projectfile/ProjectFile.h"
 
+#include <tuple>
+
+#include "inputs/InputCheck.h"
 #include "io/FileError.h"
 
 namespace {
@@ -7,6 +10,20 @@ namespace {
 // A project file holds a few paths and a short script; anything much larger
 // was chosen by mistake and is not read into memory.
 constexpr std::uint64_t kLargestProjectFile = 1 << 20;
+
+// A project is passed around, and is built from as it stands: what it names
+// must be there, and be what the package needs in that role, or the package
+// would publish whatever file it points at.
+void requireNamedFiles(const std::string& projectPath, const Project& project) {
+  for (const auto& [what, path, role] : {std::tuple{"map", &project.map, Member::Map},
+                                         std::tuple{"screenshot", &project.screenshot, Member::Screenshot}}) {
+    if (path->empty()) continue;
+    if (const auto problem = checkInput(*path, role)) {
+      throw ProjectFileError(std::string("the ") + what + " \"" + *path + "\" that \"" + projectPath + "\" names " +
+                             problem->reason);
+    }
+  }
+}
 
 }  // namespace
 
@@ -20,7 +37,9 @@ ProjectRead readProjectFile(const std::string& path, const FileSystem& files) {
   } catch (const FileError& failure) {
     throw ProjectFileError(failure.what());
   }
-  return parseProjectFile(text, path);
+  ProjectRead read = parseProjectFile(text, path);
+  requireNamedFiles(path, read.project);
+  return read;
 }
 
 void writeProjectFile(const std::string& path, const Project& project, FileSystem& files) {

@@ -26,7 +26,11 @@ std::string pathForProjectFile(const std::string& path, const fs::path& folder) 
   return genericUtf8Path(inside);
 }
 
-std::string pathFromProjectFile(const std::string& stored, const fs::path& folder) {
+std::optional<std::string> pathFromProjectFile(const std::string& stored, const fs::path& folder) {
   if (stored.empty() || fileSystemPath(stored).is_absolute()) return stored;
-  return utf8Path((folder / fileSystemPath(stored)).lexically_normal());
+  // Joined, a path that starts at a root (as "\\x" does on Windows) leaves the folder too.
+  const fs::path resolved = (folder / fileSystemPath(stored)).lexically_normal();
+  const fs::path inside = resolved.lexically_relative(folder);
+  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+  return utf8Path(resolved);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // The folder that a project file's relative paths start from: its own, made
@@ -11,5 +12,7 @@ std::filesystem::path projectFolder(const std::string& projectPath);
 // folders, when it lies inside the folder, otherwise absolute. An empty path (none chosen) stays empty.
 std::string pathForProjectFile(const std::string& path, const std::filesystem::path& folder);
 
-// A path stored in a project file in folder, as the program opens it.
-std::string pathFromProjectFile(const std::string& stored, const std::filesystem::path& folder);
+// A path stored in a project file in folder, as the program opens it; nothing
+// when a relative one leads out of the folder. Projects are passed around, and
+// one may not reach into its user's files by climbing out of its own folder.
+std::optional<std::string> pathFromProjectFile(const std::string& stored, const std::filesystem::path& folder);

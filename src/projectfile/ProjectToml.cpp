@@ -196,11 +196,22 @@ ProjectRead parseProjectFile(std::string_view text, const std::string& projectPa
   read.unknownKeys = reader.unknownKeys();
   Project& project = read.project;
   const std::filesystem::path folder = projectFolder(projectPath);
-  project.map = pathFromProjectFile(reader.text("files", "map").value_or(""), folder);
-  project.screenshot = pathFromProjectFile(reader.text("files", "screenshot").value_or(""), folder);
-  // A hand-written project may leave the work name to the map, as a pick would.
+  const auto fileNamed = [&](const char* key) {
+    const std::string stored = reader.text("files", key).value_or("");
+    std::optional<std::string> path = pathFromProjectFile(stored, folder);
+    if (!path) {
+      throw ProjectFileError(quoted(projectPath) + " names the " + key + " \"" + stored +
+                             "\", which lies outside its folder; a project's relative paths stay inside it");
+    }
+    return std::move(*path);
+  };
+  project.map = fileNamed("map");
+  project.screenshot = fileNamed("screenshot");
+  // A hand-written project may leave the work name to the map, and the map
+  // name to the work name, as picking the map would.
   project.workName = reader.text("", "work_name").value_or(project.map.empty() ? "" : workNameFromMapPath(project.map));
-  project.fields.mapname = reader.text("arena", "map_name").value_or(project.fields.mapname);
+  project.fields.mapname =
+      reader.text("arena", "map_name").value_or(project.workName.empty() ? project.fields.mapname : project.workName);
   project.fields.mapdes = reader.text("arena", "map_description").value_or(project.fields.mapdes);
   project.fields.gametype = reader.text("arena", "map_type").value_or(project.fields.gametype);
   // Saved on Windows, the script's lines may end in CR LF; the editor's end in LF.

@@ -8,6 +8,9 @@
 // A warning about a chosen map or screenshot, as one log line.
 struct InputWarning {
   std::string line;
+  // What is wrong, as the line says it after naming the file: "cannot be
+  // read: …", or "is a text file, not a compiled map the game can load".
+  std::string reason;
   // The file cannot be read at all. Whatever reads it next (the build, the
   // preview) reports that too.
   bool unreadable = false;

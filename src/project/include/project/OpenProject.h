@@ -18,7 +18,8 @@ struct OpenedProject {
 // The "Open Project" dialog and the reading of the file chosen, with a line
 // for keys it ignores. Nothing, with one line saying why, when the dialog was
 // cancelled or the project cannot be opened as a whole: a damaged file, or a
-// map or screenshot that is no longer where it says.
+// map or screenshot that is no longer where it says, lies outside its folder,
+// or is not a compiled map or a JPEG picture (see readProjectFile).
 std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::string& initDir, const FileSystem& files,
                                            P1& log);
 

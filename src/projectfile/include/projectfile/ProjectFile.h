@@ -19,13 +19,16 @@ struct ProjectRead {
 std::string projectFileText(const Project& project, const std::string& projectPath);
 
 // Reads a project file's text. Relative paths are resolved against the folder
-// of projectPath; a key left out takes the value the window starts with. Throws
-// ProjectFileError for anything that is not a project this program can open:
-// bad TOML, a wrong type, a level out of range, a newer version.
+// of projectPath; a key left out takes the value the window would have (the
+// work name the map's, the map name the work name, the rest what it starts
+// with). Throws ProjectFileError for anything that is not a project this
+// program can open: bad TOML, a wrong type, a level out of range, a newer
+// version, a relative path that leads out of the project's folder.
 ProjectRead parseProjectFile(std::string_view text, const std::string& projectPath);
 
 // The same, from and to a file. Throw ProjectFileError, naming the file and
-// the system's reason.
+// the system's reason; reading, also when the map or screenshot it names
+// cannot be read, or is not a compiled map or a JPEG picture.
 ProjectRead readProjectFile(const std::string& path, const FileSystem& files);
 void writeProjectFile(const std::string& path, const Project& project, FileSystem& files);
 

@@ -1,0 +1,96 @@
+// Project files as mappers pass them around: what one may name, and what a
+// key left out stands for. The window and cratewright-pack open them through
+// the same reading, so a project refused here is refused by both.
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "io/DiskFileSystem.h"
+#include "projectfile/ProjectFile.h"
+#include "support/DiskFiles.h"
+#include "support/DoctestCases.h"
+#include "support/FileStarts.h"
+#include "support/GameFiles.h"
+#include "support/TemporaryFolder.h"
+
+namespace {
+
+// A mapper's folder with a map, its screenshot and a note, and a project file
+// in it naming `map` and `screenshot` as given.
+struct ProjectFolder {
+  ProjectFolder() {
+    writeTree(root.path(), {{"maps/dm1.bsp", mapUsing({"textures/base/wall"})},
+                            {"shot.jpg", kJpegStart + std::string(60, 'j')},
+                            {"notes.txt", "root:x:0:0:root:/root:/bin/bash\n"}});
+  }
+  ProjectRead read(const std::string& map, const std::string& screenshot, const std::string& rest = "") const {
+    writeFile(project(), "version = 1\n" + rest + "[files]\nmap = '" + map + "'\nscreenshot = '" + screenshot + "'\n");
+    return readProjectFile(project(), DiskFileSystem());
+  }
+  std::string project() const { return root.filePath("dm1.cwproj"); }
+
+  TemporaryFolder root;
+};
+
+}  // namespace
+
+TEST_CASE("a project names only files of its own folder, or in full, of the kind they stand for") {
+  struct Case {
+    const char* name;
+    std::string map;
+    std::string screenshot;
+    std::string refusal;  // what the reason says after the project's path or the file's; "" when it opens
+  };
+  const TemporaryFolder elsewhere;
+  writeFile(elsewhere.filePath("passwd"), "root:x:0:0:root:/root:/bin/bash\n");
+  writeFile(elsewhere.filePath("dm2.bsp"), mapUsing({}));
+  const Case cases[] = {
+      {"its own files", "maps/dm1.bsp", "shot.jpg", ""},
+      {"a map elsewhere, named in full", elsewhere.filePath("dm2.bsp"), "shot.jpg", ""},
+      {"a way in and back", "maps/../maps/dm1.bsp", "./shot.jpg", ""},
+      {"a map that climbs out", "../../../../../../etc/passwd", "shot.jpg",
+       " names the map \"../../../../../../etc/passwd\", which lies outside its folder; a project's relative paths "
+       "stay inside it"},
+      {"a screenshot that climbs out after going in", "maps/dm1.bsp", "maps/../../shot.jpg",
+       " names the screenshot \"maps/../../shot.jpg\", which lies outside its folder"},
+      {"a text file as the map", "notes.txt", "shot.jpg",
+       " names is a text file, not a compiled map the game can load"},
+      {"a text file elsewhere as the map", elsewhere.filePath("passwd"), "shot.jpg",
+       " names is a text file, not a compiled map the game can load"},
+      {"a map as the screenshot", "maps/dm1.bsp", "maps/dm1.bsp",
+       " names is a compiled map, not a JPEG picture; the game shows levelshots only as JPEG"},
+      {"a map that is not there", "maps/gone.bsp", "shot.jpg", " names cannot be read: No such file or directory"},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const ProjectFolder folder;
+    if (test.refusal.empty()) {
+      const ProjectRead read = folder.read(test.map, test.screenshot);
+      CHECK(read.project.map.ends_with(test.map.substr(test.map.rfind('/') + 1)));
+      CHECK(read.project.screenshot.ends_with("shot.jpg"));
+      return;
+    }
+    try {
+      folder.read(test.map, test.screenshot);
+      FAIL("the project was opened");
+    } catch (const ProjectFileError& refused) {
+      const std::string reason = refused.what();
+      CHECK_MESSAGE(reason.find(test.refusal) != std::string::npos, reason);
+      CHECK_MESSAGE(reason.find(folder.project()) != std::string::npos, reason);
+    }
+  });
+}
+
+TEST_CASE("a key left out takes what the window would have") {
+  const ProjectFolder folder;
+  const Project minimal = folder.read("maps/dm1.bsp", "shot.jpg").project;
+  CHECK(minimal.workName == "dm1");
+  CHECK(minimal.fields.mapname == "dm1");  // as picking the map names it
+  CHECK(minimal.fields.mapdes == kStartArenaFields.mapdes);
+  CHECK(minimal.level == 1);
+
+  const Project named = folder.read("maps/dm1.bsp", "shot.jpg", "work_name = 'crate_yard'\n").project;
+  CHECK(named.fields.mapname == "crate_yard");
+  const Project arena = folder.read("maps/dm1.bsp", "shot.jpg", "[arena]\nmap_name = 'yard'\n").project;
+  CHECK(arena.workName == "dm1");
+  CHECK(arena.fields.mapname == "yard");
+}
