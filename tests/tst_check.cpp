@@ -468,6 +468,18 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
       {"an arena script of 64 MiB of quotes",
        [&] { return with(goodPackage("big"), repeatedEntry("scripts/big.arena", "", std::string(kMiB, '"'), 64)); },
        "arena-unreadable"},
+      {"a hundred arena scripts of 1 MiB of arenas",
+       [&] {
+         Entries entries = goodPackage("big");
+         std::string arenas;
+         while (arenas.size() + 12 <= kMiB) arenas += "{ map big }\n";
+         arenas.resize(kMiB, ' ');
+         for (int k = 0; k < 100; ++k) {
+           entries.push_back(repeatedEntry("scripts/more" + std::to_string(k) + ".arena", "", arenas, 1));
+         }
+         return entries;
+       },
+       "arena-unreadable"},
       {"thirty shader scripts of 60 MiB",
        [&] {
          Entries entries = goodPackage("big");

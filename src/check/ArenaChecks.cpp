@@ -1,14 +1,18 @@
+#include <cstdint>
+#include <unordered_map>
+
 #include "SetChecks.h"
 #include "formats/EntityText.h"
-#include "io/FileError.h"
 #include "formats/PackageMembers.h"
+#include "io/FileError.h"
 #include "text/NameKey.h"
 
 namespace {
 
-// Far more than any arena script: the list of every map a game ships with
-// runs to some KB. The rest is not read, since its parse takes many times its size.
-constexpr std::uint64_t kLargestArenaScript = std::uint64_t{1} << 20;
+// Far more than the arena scripts of any package: the list of every map a
+// game ships with runs to some KB. Past this, a package's scripts are not
+// read, as their parse and the arenas they hold take many times their size.
+constexpr std::uint64_t kMostArenaText = std::uint64_t{1} << 20;
 
 // The arena scripts the game reads: "*.arena" and "arenas.txt" directly in the scripts folder.
 bool isArenaScript(std::string_view key) {
@@ -46,16 +50,26 @@ bool mapExists(const CheckedFolder& folder, const std::string& map) {
   return folder.packaged.find(entry) != nullptr || folder.base.find(entry) != nullptr;
 }
 
-// Reads one arena script into `arenas`; reports on it only when `report` (not the base's).
-void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report, ArenasByMap& arenas,
-                Findings& findings) {
+// Reads one arena script into `arenas`, taking its size from `textLeft`
+// (nothing for the base's, which is trusted); reports on it only when
+// `report` (not the base's).
+void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report, std::uint64_t* textLeft,
+                ArenasByMap& arenas, Findings& findings) {
   const std::string& package = script.source->path;
   const auto error = [&](const char* code, const std::string& why) {
     if (report) findings.error(code, package, script.name(), why);
   };
+  if (textLeft != nullptr && script.record->size <= kMostArenaText) {
+    if (script.record->size > *textLeft) {
+      return error("arena-unreadable", "with the arena scripts before it, its package's come to more than " +
+                                           std::to_string(kMostArenaText) +
+                                           " bytes, far more than any real package's, so it is not read");
+    }
+    *textLeft -= script.record->size;
+  }
   std::string text;
   try {
-    text = readHeld(script, kLargestArenaScript);
+    text = readHeld(script, kMostArenaText);
   } catch (const FileError& failure) {
     return error("arena-unreadable", failure.reason());
   }
@@ -90,10 +104,12 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
 ArenasByMap checkArenas(const CheckedFolder& folder, Findings& findings) {
   ArenasByMap arenas;
   for (const HeldFile* script : winnersWhere(folder.base, isArenaScript)) {
-    readArenas(folder, *script, false, arenas, findings);
+    readArenas(folder, *script, false, nullptr, arenas, findings);
   }
+  std::unordered_map<const FileSource*, std::uint64_t> textLeft;  // by package
   for (const HeldFile* script : winnersWhere(folder.packaged, isArenaScript)) {
-    readArenas(folder, *script, true, arenas, findings);
+    std::uint64_t& left = textLeft.try_emplace(script->source, kMostArenaText).first->second;
+    readArenas(folder, *script, true, &left, arenas, findings);
   }
 
   for (const auto& [map, places] : arenas) {

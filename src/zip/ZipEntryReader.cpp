@@ -154,7 +154,7 @@ std::string ZipEntryReader::read(const ZipRecord& record) const {
 std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t offset, std::uint64_t length) const {
   length = offset < record.size ? std::min(length, record.size - offset) : 0;
   if (record.method == kStored) {
-    start(record);
+    start(record);  // refuses what cannot be read where it lies
     return file().read(static_cast<std::int64_t>(*record.dataOffset + offset), static_cast<std::int64_t>(length));
   }
   // Inflating has no way back: an earlier offset starts the entry over.
