@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "formats/AssetNames.h"
+#include "formats/PackageMembers.h"
 #include "io/FileError.h"
 #include "zip/ZipLimits.h"
 
@@ -85,6 +86,12 @@ void checkSameNames(const FileSource& package, Findings& findings) {
   }
 }
 
+// A map's lumps and a levelshot's first bytes are all the other checks read
+// of them: their reads do not reach the end, where the CRC is known.
+bool readInPart(std::string_view key) {
+  return isMemberEntry(key, Member::Map) || isMemberEntry(key, Member::Screenshot);
+}
+
 void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
   try {
     package.reader->checkWhole(record);
@@ -104,10 +111,12 @@ void checkArchive(const FileSource& package, bool readEveryEntry, Findings& find
     findings.error("zip64", package.path, "", "it ends with zip64 records, which the game cannot read");
   if (layout.records.size() > kMostEntries) findings.error("zip64", package.path, "", kTooManyForTheGame);
   for (const std::string& problem : layout.problems) findings.error("zip-directory", package.path, "", problem);
-  for (const ZipRecord& record : layout.records) {
+  for (std::size_t k = 0; k < layout.records.size(); ++k) {
+    const ZipRecord& record = layout.records[k];
     checkRecord(package, record, findings);
     checkName(package, record.name, findings);
-    if (readEveryEntry && !record.isFolder() && gameReadable(record) && record.mismatches.empty()) {
+    if ((readEveryEntry || readInPart(package.keys[k])) && !record.isFolder() && gameReadable(record) &&
+        record.dataOffset) {
       checkCrc(package, record, findings);
     }
   }

@@ -4,7 +4,8 @@
 #include "check/Finding.h"
 
 // What a zip reader like the game's meets in the package: records it cannot
-// read, names it cannot use. With `readEveryEntry` each entry is inflated and
-// its CRC checked too. Needs the package's keys, so it runs before
+// read, names it cannot use. The entries the other checks read only in part
+// (maps, levelshots) are inflated and their size and CRC checked here, side by
+// side with the other packages; with `readEveryEntry`, every entry is. Needs the package's keys, so it runs before
 // LayeredFiles takes them.
 void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings);

@@ -135,12 +135,6 @@ std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint6
   return file.source->reader->readRange(*file.record, offset, length);
 }
 
-void checkHeldWhole(const HeldFile& file) {
-  if (file.record == nullptr) return;
-  requireReadable(file);
-  file.source->reader->checkWhole(*file.record);
-}
-
 Digest digestOf(const HeldFile& file) {
   if (file.record != nullptr) return {file.record->size, file.record->crc};
   const FileDigest digest = digestFile(locationOf(file));

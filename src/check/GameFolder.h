@@ -72,11 +72,9 @@ std::vector<const HeldFile*> winnersWhere(const LayeredFiles& files,
 // The whole file, checked against its size and CRC, unless it is larger than
 // `largest`. Throws FileError naming the entry and why.
 std::string readHeld(const HeldFile& file, std::uint64_t largest);
-// Up to `length` bytes from `offset`, held no larger than they are. Throws FileError.
+// Up to `length` bytes from `offset`, held no larger than they are; the
+// entry's size and CRC are the archive check's (see checkArchive). Throws FileError.
 std::string readHeldRange(const HeldFile& file, std::uint64_t offset, std::uint64_t length);
-// Reads the file to its end in pieces, after ranges of it were read, and
-// checks its size and CRC. Throws FileError saying how it is damaged.
-void checkHeldWhole(const HeldFile& file);
 // Size and CRC-32, from the central directory or, for a loose file, its bytes.
 struct Digest {
   std::uint64_t size = 0;

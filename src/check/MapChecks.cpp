@@ -26,20 +26,7 @@ class PackedMap : public MapBytes {
 };
 
 bool isMap(std::string_view key) {
-  const std::string_view folder = layoutOf(Member::Map).archiveFolder;
-  return key.starts_with(folder) && key.find('/', folder.size()) == std::string::npos &&
-         key.ends_with(layoutOf(Member::Map).extension);
-}
-
-// A file read in part is read to its end too, for its size and CRC, unless
-// every entry's were checked already.
-void checkRestOf(const CheckedFolder& folder, const HeldFile& file, Findings& findings) {
-  if (folder.crcChecked) return;
-  try {
-    checkHeldWhole(file);
-  } catch (const FileError& failure) {
-    findings.error("zip-crc", file.source->path, file.name(), failure.reason());
-  }
+  return isMemberEntry(key, Member::Map);
 }
 
 void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std::string& mapName, Findings& findings) {
@@ -57,9 +44,8 @@ void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std:
                            ", not a JPEG picture; the game shows none");
       }
     } catch (const FileError& failure) {
-      return findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
+      findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
     }
-    checkRestOf(folder, *found, findings);
     return;
   }
   findings.warning("map-no-levelshot", map.source->path, map.name(),
@@ -81,13 +67,11 @@ void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMa
   } catch (const FileError& failure) {
     return findings.error("map-unreadable", package, map.name(), failure.reason());
   } catch (const TooMuchToHold& failure) {
-    findings.error("map-unreadable", package, map.name(), failure.what());
-    return checkRestOf(folder, map, findings);
+    return findings.error("map-unreadable", package, map.name(), failure.what());
   } catch (const std::exception& failure) {
-    findings.error("map-unreadable", package, map.name(), std::string("not a map the game loads: ") + failure.what());
-    return checkRestOf(folder, map, findings);
+    return findings.error("map-unreadable", package, map.name(),
+                          std::string("not a map the game loads: ") + failure.what());
   }
-  checkRestOf(folder, map, findings);
   // Without the game's files, a stock name cannot be told from a missing one.
   if (!folder.hasBase) return;
   const Discovery found = discovery.discover(compiled, map.name());

@@ -142,7 +142,7 @@ CheckReport checkPackages(const CheckRequest& request) {
   LayeredFiles packaged;
   packaged.add(packages);
 
-  const CheckedFolder folder{packages, packaged, base, !bases.empty(), request.readEveryEntry};
+  const CheckedFolder folder{packages, packaged, base, !bases.empty()};
   const ArenasByMap arenas = checkArenas(folder, findings);
   CheckReport report;
   report.maps = checkMaps(folder, arenas, findings);

@@ -15,7 +15,6 @@ struct CheckedFolder {
   const LayeredFiles& packaged;
   const LayeredFiles& base;
   bool hasBase = false;
-  bool crcChecked = false;  // every entry's size and CRC were checked with its archive
 };
 
 // An arena block naming a map: where it is.

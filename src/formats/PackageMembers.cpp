@@ -7,6 +7,12 @@ const MemberLayout& layoutOf(Member member) {
   return kPackageMembers.front();  // unreachable: every member has a row
 }
 
+bool isMemberEntry(std::string_view key, Member member) {
+  const MemberLayout& layout = layoutOf(member);
+  return key.starts_with(layout.archiveFolder) && key.find('/', layout.archiveFolder.size()) == std::string::npos &&
+         key.ends_with(layout.extension);
+}
+
 std::string memberFileName(const std::string& workName, Member member) {
   return workName + std::string(layoutOf(member).extension);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "ArchiveBytes.h"
@@ -15,6 +16,9 @@ class RawArchiveFile : public ArchiveBytes {
   std::int64_t size() const override { return size_; }
   const std::string& path() const override { return path_; }
   std::string read(std::int64_t offset, std::int64_t length) const override;
+  // Fills `into` from `offset`, as far as the file goes; returns how much it
+  // filled. For data read in pieces, with no buffer of its own each time.
+  std::size_t readInto(std::int64_t offset, std::span<char> into) const;
 
  private:
   std::string path_;

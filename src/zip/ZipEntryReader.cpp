@@ -80,13 +80,11 @@ std::size_t ZipEntryReader::produce(Cursor& cursor, char* into, std::size_t want
   std::size_t made = 0;
   if (record.method == kStored) {
     wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, record.size - cursor.position));
-    const std::string bytes = file().read(dataAt(cursor.position), static_cast<std::int64_t>(wanted));
-    if (bytes.size() < wanted) {
-      throw fail("the archive ends after " + std::to_string(cursor.position + bytes.size()) + " of its " +
+    made = file().readInto(dataAt(cursor.position), {into, wanted});
+    if (made < wanted) {
+      throw fail("the archive ends after " + std::to_string(cursor.position + made) + " of its " +
                  std::to_string(record.size) + " bytes");
     }
-    std::copy(bytes.begin(), bytes.end(), into);
-    made = bytes.size();
   }
   while (record.method == kDeflated && made < wanted && !cursor.stream->ended()) {
     if (cursor.used == cursor.input.size()) {
@@ -94,8 +92,8 @@ std::size_t ZipEntryReader::produce(Cursor& cursor, char* into, std::size_t want
       if (left == 0) {
         throw fail("its deflate stream runs on past its " + std::to_string(record.compressedSize) + " packed bytes");
       }
-      cursor.input =
-          file().read(dataAt(cursor.taken), static_cast<std::int64_t>(std::min<std::uint64_t>(left, kPiece)));
+      cursor.input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
+      cursor.input.resize(file().readInto(dataAt(cursor.taken), cursor.input));
       if (cursor.input.empty()) throw fail("the archive ends inside its data");
       cursor.used = 0;
       cursor.taken += cursor.input.size();
@@ -181,10 +179,6 @@ std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t off
 }
 
 void ZipEntryReader::checkWhole(const ZipRecord& record) const {
-  if (cursor_ && cursor_->record == &record) {
-    const std::unique_ptr<Cursor> cursor = std::move(cursor_);
-    return finish(*cursor);
-  }
   Cursor cursor = start(record);
   finish(cursor);
 }

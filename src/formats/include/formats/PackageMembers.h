@@ -26,6 +26,10 @@ inline constexpr std::string_view kPackageExtension = ".pk3";
 
 const MemberLayout& layoutOf(Member member);
 
+// Whether a name, as the game compares names (see nameKey), is a file of the
+// member's kind where the game looks for one: "maps/x.bsp", not "maps/a/x.bsp".
+bool isMemberEntry(std::string_view key, Member member);
+
 // The member's name inside the package, e.g. "maps/dm1.bsp".
 std::string entryName(const std::string& workName, Member member);
 // The member's file name, e.g. "dm1.bsp".

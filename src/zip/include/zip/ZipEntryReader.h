@@ -28,8 +28,7 @@ class ZipEntryReader {
   // past its end. Only the entry's bytes up to the range's end are inflated,
   // and reads in ascending order go on where the last one stopped.
   std::string readRange(const ZipRecord& record, std::uint64_t offset, std::uint64_t length) const;
-  // Reads the entry to its end a piece at a time, going on from the last
-  // range read of it, and checks its size and CRC.
+  // Reads the entry to its end a piece at a time, and checks its size and CRC.
   void checkWhole(const ZipRecord& record) const;
 
   // Closes the archive; the next read opens it again.
