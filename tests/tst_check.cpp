@@ -432,11 +432,23 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
     const char* code;  // of the finding expected; "" for none
   };
   constexpr std::int32_t kMiB = 1 << 20;
-  const std::string textPiece = [] {
+  // About a MiB of `unit` over and over.
+  const auto mebibyteOf = [](const std::string& unit) {
     std::string piece;
-    while (piece.size() < kMiB) piece += "{ \"classname\" \"info_null\" }\n";
-    return piece.substr(0, kMiB);
-  }();
+    while (piece.size() + unit.size() <= kMiB) piece += unit;
+    return piece;
+  };
+  std::string textPiece = mebibyteOf("{ \"classname\" \"info_null\" }\n");
+  textPiece.resize(kMiB, '\n');  // a whole MiB, as the lump claims
+  // A package with `count` entries more, named by number, each `piece` `times` over.
+  const auto withMany = [](const std::string& stem, const std::string& extension, int count, const std::string& piece,
+                           std::uint32_t times) {
+    Entries entries = goodPackage("big");
+    for (int k = 0; k < count; ++k) {
+      entries.push_back(repeatedEntry(stem + std::to_string(k) + extension, "", piece, times));
+    }
+    return entries;
+  };
   const auto withMap = [](RawEntry map) {
     Entries entries = without(goodPackage("big"), "maps/big.bsp");
     entries.push_back(std::move(map));
@@ -469,35 +481,11 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
        [&] { return with(goodPackage("big"), repeatedEntry("scripts/big.arena", "", std::string(kMiB, '"'), 64)); },
        "arena-unreadable"},
       {"a hundred arena scripts of 1 MiB of arenas",
-       [&] {
-         Entries entries = goodPackage("big");
-         std::string arenas;
-         while (arenas.size() + 12 <= kMiB) arenas += "{ map big }\n";
-         arenas.resize(kMiB, ' ');
-         for (int k = 0; k < 100; ++k) {
-           entries.push_back(repeatedEntry("scripts/more" + std::to_string(k) + ".arena", "", arenas, 1));
-         }
-         return entries;
-       },
-       "arena-unreadable"},
+       [&] { return withMany("scripts/more", ".arena", 100, mebibyteOf("{ map big }\n"), 1); }, "arena-unreadable"},
       {"thirty shader scripts of 60 MiB",
-       [&] {
-         Entries entries = goodPackage("big");
-         std::string comments;
-         while (comments.size() + 5 <= kMiB) comments += "// x\n";
-         for (int k = 0; k < 30; ++k) {
-           entries.push_back(repeatedEntry("scripts/s" + std::to_string(k) + ".shader", "", comments, 60));
-         }
-         return entries;
-       },
-       "shader-script"},
+       [&] { return withMany("scripts/s", ".shader", 30, mebibyteOf("// x\n"), 60); }, "shader-script"},
       {"a shader script of 15 MiB of tiny shaders",
-       [&] {
-         std::string tiny;
-         while (tiny.size() + 6 <= kMiB) tiny += "a\n{\n}\n";
-         return with(goodPackage("big"), repeatedEntry("scripts/tiny.shader", "", tiny, 15));
-       },
-       "shader-script"},
+       [&] { return withMany("scripts/tiny", ".shader", 1, mebibyteOf("a\n{\n}\n"), 15); }, "shader-script"},
   };
   forEachCase(cases, [](const Case& test) {
     const TemporaryFolder root;
