@@ -33,9 +33,9 @@ const CatalogedData& PackedDiscovery::dataFor(std::string_view shaderFolder) {
   if (found == data_.end()) {
     found = data_
                 .emplace(std::string(shaderFolder),
-                         std::make_unique<CatalogedData>(gameDataOf(packages_, shaderFolder),
-                                                         gameDataOf(base_, shaderFolder),
-                                                         ShaderCatalog::TextSources{readFrom(packages_), readFrom(base_)}))
+                         std::make_unique<CatalogedData>(
+                             gameDataOf(packages_, shaderFolder), gameDataOf(base_, shaderFolder),
+                             ShaderCatalog::TextSources{readFrom(packages_), readFrom(base_)}))
                 .first;
   }
   return *found->second;

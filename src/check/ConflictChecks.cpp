@@ -79,8 +79,8 @@ std::vector<ReadScript> readingOrder(const CheckedFolder& folder, std::string_vi
 // Each package's scripts are held to one budget (see ShaderBudget).
 using Budgets = std::unordered_map<const FileSource*, ShaderBudget>;
 
-void collectShaders(const ReadScript& read, std::map<std::string, std::vector<ShaderPlace>>& shaders,
-                    Budgets& budgets, Findings& findings) {
+void collectShaders(const ReadScript& read, std::map<std::string, std::vector<ShaderPlace>>& shaders, Budgets& budgets,
+                    Findings& findings) {
   const HeldFile& script = *read.script;
   try {
     const std::string text = readHeld(script, kLargestShaderScript);
