@@ -8,9 +8,10 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
-#include "makepk3/MakePk3.h"
 #include "inputs/InputCheck.h"
 #include "io/PathText.h"
+#include "makepk3/MakePk3.h"
+#include "makepk3/ProjectJob.h"
 #include "package/BuildPlan.h"
 #include "zip/XZip.h"
 
@@ -26,18 +27,8 @@ ArenaSource arenaSourceOf(const PackOptions& options) {
 }
 
 PackJob jobOf(const PackOptions& options, const std::string& directory) {
-  const Project& project = options.project;
-  PackJob job{.request = {.App_Dir = directory,
-                          .Work_Name = project.workName,
-                          .SS_File = project.screenshot,
-                          .BSP_File = project.map,
-                          .arenaScript = {},
-                          .deleteDuplicates = project.deleteDuplicates,
-                          .level = project.level},
-              .arena = arenaSourceOf(options),
-              .customFiles = {},
-              .packCustomFilesHint = "add --assets to pack"};
-  if (project.packCustomFiles) {
+  PackJob job = packJobFor(options.project, directory, arenaSourceOf(options), "add --assets to pack");
+  if (job.customFiles) {
     job.customFiles = CustomFilesChoice{
         .dataFolder = options.dataFolder,
         .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases),

@@ -2,7 +2,7 @@
 
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
-#include "makepk3/PackJob.h"
+#include "makepk3/ProjectJob.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/OpenProject.h"
@@ -14,6 +14,22 @@
 #include "window/CompressionLevel.h"
 #include "window/WorkFolder.h"
 #include "zip/XZip.h"
+
+namespace {
+
+// What the window shows, as the project "Save Project" writes and "Make PK3" builds.
+Project shownProject(const ProjectState& state, const WindowControls& controls) {
+  return {.map = state.BSP_File,
+          .screenshot = state.SS_File,
+          .workName = state.Work_Name,
+          .fields = controls.arenaFields(),
+          .arenaText = controls.arenaEditorLines(),
+          .level = compressionLevel(controls.tickedOptions()),
+          .deleteDuplicates = controls.deleteDuplicatesTicked(),
+          .packCustomFiles = controls.packCustomFilesTicked()};
+}
+
+}  // namespace
 
 WindowHandlers::WindowHandlers(WindowControls& controls, ActivityLog& log, ScreenshotPreview& preview,
                                WindowPlatform platform, PostToWindow post)
@@ -53,17 +69,9 @@ void WindowHandlers::Make_Script_Click() {
 
 void WindowHandlers::Build_OK_Click() {
   if (refusedWhileBuilding()) return;
-  PackJob job{.request = {.App_Dir = state_.App_Dir,
-                          .Work_Name = state_.Work_Name,
-                          .SS_File = state_.SS_File,
-                          .BSP_File = state_.BSP_File,
-                          .arenaScript = {},
-                          .deleteDuplicates = controls_.deleteDuplicatesTicked(),
-                          .level = compressionLevel(controls_.tickedOptions())},
-              .arena = ArenaEditorText{controls_.arenaEditorLines()},
-              .customFiles = {},
-              .packCustomFilesHint = "tick \"Pack custom files\" to pack"};
-  if (controls_.packCustomFilesTicked()) job.customFiles = CustomFilesChoice{};
+  const Project shown = shownProject(state_, controls_);
+  PackJob job =
+      packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText}, "tick \"Pack custom files\" to pack");
   building_ = true;
   build_.start(std::move(job), *platform_.files, platform_.newZip(), log_,
                [this](const MakePk3Result& result) { showBuildResult(result); });
@@ -107,15 +115,8 @@ void WindowHandlers::Open_P_Click() {
 }
 
 void WindowHandlers::sAve_P_Click() {
-  const Project project{.map = state_.BSP_File,
-                        .screenshot = state_.SS_File,
-                        .workName = state_.Work_Name,
-                        .fields = controls_.arenaFields(),
-                        .arenaText = controls_.arenaEditorLines(),
-                        .level = compressionLevel(controls_.tickedOptions()),
-                        .deleteDuplicates = controls_.deleteDuplicatesTicked(),
-                        .packCustomFiles = controls_.packCustomFilesTicked()};
-  if (const auto saved = saveProject(project, *platform_.fPicker, projectDialogFolder(), *platform_.files, log_)) {
+  if (const auto saved = saveProject(shownProject(state_, controls_), *platform_.fPicker, projectDialogFolder(),
+                                     *platform_.files, log_)) {
     projectFile_ = *saved;
   }
 }

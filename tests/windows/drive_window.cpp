@@ -337,7 +337,7 @@ int main(int argc, char* argv[]) {
   window.expectLogLine(std::wstring(114, L'-'));
   checkStart(window);
 
-  // The spec's road: map, screenshot, arena script, CMP9, Make PK3.
+  // A whole build: map, screenshot, arena script, CMP9, Make PK3.
   window.answer(L"Set your BSP file", wide(argv[2]), kBSP_Pick);
   window.expectLogLine(L"Work name: same_bytes");
   window.answer(L"Set your screenshot", wide(argv[3]), kSS_Pick);
