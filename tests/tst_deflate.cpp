@@ -6,11 +6,13 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "DeflateReblock.h"
 #include "DeflateStreamEnd.h"
+#include "DeflateUnits.h"
 #include "HuffmanCode.h"
 #include "deflate/Deflate.h"
 #include "support/DoctestCases.h"
@@ -87,39 +89,54 @@ std::string fromHex(std::string_view hex) {
 
 using Input = std::function<std::string()>;
 
+// The effort with the data cut into `units` units of one part each, or of
+// `perPart` parts with re-blocking.
+DeflateEffort inUnits(DeflateEffort effort, std::size_t size, std::size_t units, std::size_t perPart = 1) {
+  effort.unitBytes = (size + units - 1) / units;
+  effort.unitsPerPart = perPart;
+  return effort;
+}
+
 }  // namespace
 
 // Whole inputs are megabytes: their comparisons sit in doubled parentheses, so
 // that a failed check says they differ without printing them.
-TEST_CASE("parts deflated side by side join into one stream") {
+TEST_CASE("units deflated side by side join into one stream") {
   struct Case {
     const char* name;
     Input input;
-    std::size_t parts;
+    std::size_t units;
     int level;
     bool reblock;
+    std::size_t perPart = 1;
   };
   const Case cases[] = {
-      {"two parts, fastest", [] { return text(3 << 20, 1); }, 2, 1, false},
-      {"three parts, normal", [] { return text(3 << 20, 2); }, 3, 7, false},
-      {"many small parts, smallest", [] { return text(1 << 20, 3); }, 7, 12, false},
-      {"two parts, re-blocked", [] { return records(2 << 20, 18); }, 2, 10, true},
+      {"two units, fastest", [] { return text(3 << 20, 1); }, 2, 1, false},
+      {"three units, normal", [] { return text(3 << 20, 2); }, 3, 7, false},
+      {"many small units, smallest", [] { return text(1 << 20, 3); }, 7, 12, false},
+      {"two units, re-blocked", [] { return records(2 << 20, 18); }, 2, 10, true},
       // Stretches of noise come out as stored blocks, which end on a byte.
       {"noise between text", [] { return text(1 << 20, 4) + noise(300000, 5) + text(1 << 20, 6) + noise(1000, 7); }, 4,
        1, false},
-      // The second part opens with stored blocks while the first ends inside a
+      // The second unit opens with stored blocks while the first ends inside a
       // byte: stored blocks must still start on a byte of the joined stream.
-      {"stored blocks after a part that ends inside a byte",
+      {"stored blocks after a unit that ends inside a byte",
        [] { return text(600003, 25) + noise(200000, 26) + text(400000, 27); }, 2, 11, false},
-      // A part that does not shrink leaves the whole to be deflated at once.
-      {"a part that does not shrink", [] { return noise(1 << 20, 8) + text(3 << 20, 9); }, 4, 6, true},
+      // A unit that does not shrink is stored; the others are deflated.
+      {"a unit that does not shrink", [] { return noise(1 << 20, 8) + text(3 << 20, 9); }, 4, 6, true},
+      // Units that carry on from the one before reach back across their ends.
+      {"units of two parts carrying on", [] { return records(2 << 20, 29); }, 8, 12, true, 4},
+      {"a stored unit carried on from", [] { return text(1 << 20, 30) + noise(1 << 19, 31) + text(1 << 20, 32); }, 5,
+       10, true, 5},
   };
   forEachCase(cases, [](const Case& test) {
     const std::string data = test.input();
-    const DeflateEffort effort{.level = test.level, .reblock = test.reblock};
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort, test.parts);
+    const DeflateEffort effort =
+        inUnits({.level = test.level, .reblock = test.reblock}, data.size(), test.units, test.perPart);
+    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
     REQUIRE(deflated);
     CHECK_LT(deflated->bytes.size(), data.size());
+    CHECK(deflated->seams.size() == (test.units + test.perPart - 1) / test.perPart - 1);
     const std::optional<std::string> inflated = inflateWithZlib(deflated->bytes.view(), data.size());
     REQUIRE_MESSAGE(inflated, "zlib does not read one whole stream");
     CHECK((*inflated == data));
@@ -127,11 +144,69 @@ TEST_CASE("parts deflated side by side join into one stream") {
     ByteBuffer out;
     CHECK(inflatedCrc(deflated->bytes.view(), data.size(), out, deflated->seams) == crc32Of(data));
     CHECK((out.view() == data));
-    // Splitting costs little: within a fiftieth of what one stream takes, for parts this small.
-    const std::optional<DeflatedStream> whole = deflateWhole(data, effort, 1);
+    // Splitting costs little: within a fiftieth of what one stream takes, for units this small.
+    const std::optional<DeflatedStream> whole = deflateWhole(data, {.level = test.level, .reblock = test.reblock});
     REQUIRE(whole);
     CHECK_LE(deflated->bytes.size(), whole->bytes.size() + whole->bytes.size() / 50);
   });
+}
+
+// A part's units after its first carry on from the one before, so they cost
+// little; a unit starting afresh costs what the matches it cannot reach back
+// for would have saved too.
+TEST_CASE("units that carry on cost little") {
+  const std::string data = records(4 << 20, 33);
+  const DeflateEffort effort{.level = 12, .reblock = true};
+  const std::size_t whole = deflateWhole(data, effort)->bytes.size();
+  const std::size_t carried = deflateWhole(data, inUnits(effort, data.size(), 16, 16))->bytes.size();
+  const std::size_t afresh = deflateWhole(data, inUnits(effort, data.size(), 16, 1))->bytes.size();
+  CHECK_LE(carried, whole + whole / 500);
+  CHECK_LT(carried, afresh);
+}
+
+// The cores only share the units out: any number of them gives the same bytes.
+// Between units the work hears a stop, and reports how far it is.
+TEST_CASE("units give the same bytes on any number of cores and stop between them") {
+  const std::string data = text(3 << 20, 34) + noise(1 << 19, 35) + text(2 << 20, 36);
+  for (const DeflateEffort& effort : {inUnits({.level = 1}, data.size(), 11), inUnits({.level = 8, .reblock = true},
+                                                                                      data.size(), 11, 4)}) {
+    const std::optional<DeflatedStream> one = deflateInUnits(data, effort, 1);
+    REQUIRE(one);
+    for (const std::size_t threads : {2, 3}) {
+      std::vector<std::uint64_t> reports;
+      const WorkWatch watch{{}, [&](std::uint64_t done, std::uint64_t total) {
+                              CHECK(total == data.size());
+                              reports.push_back(done);
+                            }};
+      const std::optional<DeflatedStream> many = deflateInUnits(data, effort, threads, watch);
+      REQUIRE(many);
+      CHECK((many->bytes.view() == one->bytes.view()));
+      CHECK(std::is_sorted(reports.begin(), reports.end()));
+      CHECK(reports.back() == data.size());
+    }
+    // Asked at the first report, the work ends there.
+    for (const std::size_t threads : {1, 2}) {
+      std::stop_source stop;
+      std::uint64_t askedAt = 0;
+      const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t) {
+                              CHECK_FALSE(stop.stop_requested());
+                              askedAt = done;
+                              stop.request_stop();
+                            }};
+      CHECK_THROWS_AS(deflateInUnits(data, effort, threads, watch), WorkStopped);
+      CHECK(askedAt < data.size());
+    }
+  }
+}
+
+// A stop does not wait for the units being deflated: they run to their end on
+// copies of their bytes and are dropped, so the caller may free the data.
+TEST_CASE("a stop lets the caller go while a unit runs") {
+  auto data = std::make_unique<std::string>(records(16 << 20, 37));
+  std::stop_source stop;
+  const WorkWatch watch{stop.get_token(), [&](std::uint64_t, std::uint64_t) { stop.request_stop(); }};
+  CHECK_THROWS_AS(deflateInUnits(*data, {.level = 12, .reblock = true}, 1, watch), WorkStopped);
+  data.reset();
 }
 
 TEST_CASE("seams that do not fit are refused") {
@@ -154,7 +229,7 @@ TEST_CASE("seams that do not fit are refused") {
   };
   forEachCase(cases, [](const Case& test) {
     const std::string data = text(1 << 20, 28);
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, {.level = 1}, test.parts);
+    const std::optional<DeflatedStream> deflated = deflateWhole(data, inUnits({.level = 1}, data.size(), test.parts));
     REQUIRE(deflated);
     std::vector<DeflateSeam> seams = deflated->seams;
     if (seams.empty())
@@ -176,8 +251,8 @@ TEST_CASE("seams that do not fit are refused") {
 TEST_CASE("a part that ends the stream before its seam is refused") {
   const std::string first = text(300000, 29);
   const std::string second = text(300000, 30);
-  const std::optional<DeflatedStream> a = deflateWhole(first, {.level = 1}, 1);
-  const std::optional<DeflatedStream> b = deflateWhole(second, {.level = 1}, 1);
+  const std::optional<DeflatedStream> a = deflateWhole(first, {.level = 1});
+  const std::optional<DeflatedStream> b = deflateWhole(second, {.level = 1});
   REQUIRE((a && b));
   const std::string stream = std::string(a->bytes.view()) + std::string(b->bytes.view());
   const DeflateSeam seam{.compressedOffset = a->bytes.size(), .inflatedOffset = first.size()};
@@ -187,8 +262,8 @@ TEST_CASE("a part that ends the stream before its seam is refused") {
 
 TEST_CASE("input that cannot shrink is left alone") {
   const std::string data = noise(3 << 20, 10);
-  CHECK_FALSE(deflateWhole(data, {.level = 1}, 3));
-  CHECK_FALSE(deflateWhole(data, {.level = 12}, 1));
+  CHECK_FALSE(deflateWhole(data, inUnits({.level = 1}, data.size(), 3)));
+  CHECK_FALSE(deflateWhole(data, {.level = 12}));
 }
 
 TEST_CASE("a stream's end is found to the bit") {
@@ -211,7 +286,7 @@ TEST_CASE("a stream's end is found to the bit") {
   forEachCase(cases, [](const Case& test) {
     // A stream deflated alone, then the same stream with another after it, so
     // the walk must stop at the end of the first.
-    const std::optional<DeflatedStream> deflated = deflateWhole(test.input(), {.level = test.level}, 1);
+    const std::optional<DeflatedStream> deflated = deflateWhole(test.input(), {.level = test.level});
     REQUIRE(deflated);
     const std::string stream(deflated->bytes.view());
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream + stream);
@@ -228,7 +303,7 @@ TEST_CASE("stored blocks are stepped over") {
   // Two stored blocks that are not the last, then a stream of codes.
   const std::string first = noise(1000, 16);
   const std::string tail = text(50000, 17);
-  const std::optional<DeflatedStream> coded = deflateWhole(tail, {.level = 6}, 1);
+  const std::optional<DeflatedStream> coded = deflateWhole(tail, {.level = 6});
   REQUIRE(coded);
   const std::string stream = storedBlock(first) + storedBlock("abc") + std::string(coded->bytes.view());
   CHECK((inflateWithZlib(stream, 1003 + tail.size()) == first + "abc" + tail));
@@ -261,7 +336,7 @@ TEST_CASE("re-blocking keeps every byte and saves some") {
   forEachCase(cases, [](const Case& test) {
     const std::string storedFirst = test.storedFirst();
     const std::string input = test.input();
-    const std::optional<DeflatedStream> deflated = deflateWhole(input, {.level = test.level}, 1);
+    const std::optional<DeflatedStream> deflated = deflateWhole(input, {.level = test.level});
     REQUIRE(deflated);
     std::string stream;
     for (std::size_t at = 0; at < storedFirst.size(); at += 40000) stream += storedBlock(storedFirst.substr(at, 40000));
@@ -344,8 +419,9 @@ TEST_CASE("random mixtures come back whole") {
           break;
       }
     }
-    const DeflateEffort effort{.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1};
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort, 1 + dice() % 6);
+    const DeflateEffort effort = inUnits({.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1},
+                                         data.size(), 1 + dice() % 6, 1 + dice() % 3);
+    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
     if (!deflated) continue;
     CHECK((inflateWithZlib(deflated->bytes.view(), data.size()) == data));
 
@@ -361,9 +437,9 @@ TEST_CASE("random mixtures come back whole") {
 }
 
 TEST_CASE("damaged streams have no end") {
-  const std::optional<DeflatedStream> good = deflateWhole(text(200000, 15), {.level = 6}, 1);
+  const std::optional<DeflatedStream> good = deflateWhole(text(200000, 15), {.level = 6});
   // Past the end the reader sees zeros, which this code reads as the letter a, forever.
-  const std::optional<DeflatedStream> letterStream = deflateWhole(letters(100000, 24), {.level = 1}, 1);
+  const std::optional<DeflatedStream> letterStream = deflateWhole(letters(100000, 24), {.level = 1});
   REQUIRE((good && letterStream));
   const std::string stream(good->bytes.view());
   struct Case {

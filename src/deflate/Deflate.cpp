@@ -3,164 +3,208 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "DeflateJoin.h"
 #include "DeflateReblock.h"
-#include "DeflateStreamEnd.h"
+#include "DeflateUnits.h"
 #include "work/SharedWork.h"
 
 namespace {
 
-// Below this, a part is not worth a thread of its own.
-constexpr std::size_t kLeastPart = std::size_t{4} << 20;
+using Clock = std::chrono::steady_clock;
+
+// How often the waiting thread tells how far the work is while units run.
+constexpr std::chrono::milliseconds kReportEvery{200};
 
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// Deflates data into `room` bytes at out; the bytes written, 0 when they do not fit.
-std::size_t deflateInto(std::string_view data, int level, char* out, std::size_t room) {
-  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
-  if (!compressor) throw std::bad_alloc();
-  return libdeflate_deflate_compress(compressor.get(), data.data(), data.size(), out, room);
-}
-
-// What deflating a stretch of the input wrote: the bytes, 0 when they did not
-// fit, and where the stream ends when that was asked for (nothing when the
-// stream could not be walked).
-struct Stretch {
-  std::size_t written = 0;
-  std::optional<DeflateStreamEnd> end;
+// What one thread deflates its units with, one after another: a compressor's
+// tables and a fresh buffer's pages cost more to set up than a unit takes to
+// fill them.
+struct Tools {
+  explicit Tools(int level) : compressor(libdeflate_alloc_compressor(level)) {
+    if (!compressor) throw std::bad_alloc();
+  }
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
+  ByteBuffer input;  // the unit's bytes with those before it that it reaches back into
+  ByteBuffer room;   // what libdeflate writes
 };
 
-Stretch deflateStretch(std::string_view data, DeflateEffort effort, char* out, std::size_t room, bool endWanted) {
-  Stretch stretch{.written = deflateInto(data, effort.level, out, room), .end = std::nullopt};
-  if (stretch.written == 0) return stretch;
-  if (effort.reblock) {
-    try {
-      if (const std::optional<ReblockedStream> reblocked = reblockDeflate({out, stretch.written})) {
-        const std::string_view bytes = reblocked->bytes.view();
-        std::memcpy(out, bytes.data(), bytes.size());
-        stretch.written = bytes.size();
-        stretch.end = reblocked->end;
-        return stretch;
+// Deflates a unit from a copy of its bytes, which begins with the bytes of its
+// part before it that it may reach back into.
+UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const DeflateEffort& effort, Tools& tools) {
+  const std::size_t primed = unit.primed;
+  ByteBuffer& room = tools.room;
+  room.makeRoom(input.size());
+  // Anything as long as the unit's bytes is no smaller than storing them.
+  const std::size_t written = libdeflate_deflate_compress(tools.compressor.get(), input.data(), input.size(),
+                                                          room.room().data(), input.size() - 1);
+  room.commit(written);
+  UnitStream stream;
+  if (written != 0) {
+    std::optional<ReblockedStream> reblocked;
+    if (effort.reblock || primed > 0) {
+      try {
+        reblocked = primed > 0 ? reblockDeflateAfter(room.view(), input, primed) : reblockDeflate(room.view());
+      } catch (const std::bad_alloc&) {
+        // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
       }
-    } catch (const std::bad_alloc&) {
-      // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
+    }
+    if (reblocked && reblocked->bytes.size() < unit.length) {
+      stream.bytes = std::move(reblocked->bytes);
+      stream.end = reblocked->end;
+    } else if (primed == 0) {
+      stream.bytes = ByteBuffer::copyOf(room.view());
+      // Only the streams before the last are walked: their ends are joined to the next.
+      if (!unit.last) {
+        if (const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(room.view())) {
+          stream.end = *end;
+        } else {
+          stream.bytes.reset();
+        }
+      }
     }
   }
-  if (endWanted) stretch.end = findDeflateStreamEnd({out, stretch.written});
-  return stretch;
+  if (primed == 0 || stream.bytes) return stream;
+  // What could not be written without the bytes before it is deflated afresh.
+  DeflateUnit afresh = unit;
+  afresh.primed = 0;
+  return deflateUnit(input.substr(primed), afresh, effort, tools);
 }
 
-// An empty stored block that is not the last: three header bits, then zeros up
-// to the next byte and a length of 0 with its complement. Ending a part with it
-// leaves the next part on a byte boundary, where stored blocks inside it stay
-// aligned as they were written.
-constexpr std::size_t kByteAlignment = 5;  // bytes it may take, header and padding included
+// The units' work, shared by the threads that deflate them and the thread that
+// waits for them, and kept until the last of them lets go of it: a stop lets
+// the waiting thread go at once, while each unit being deflated runs to its
+// end on its own copy of its bytes and is then dropped.
+struct UnitWork {
+  UnitWork(std::string_view input, const DeflateEffort& how)
+      : data(input), effort(how), units(deflateUnitsOf(input.size(), how)), join(input, units),
+        startedAt(units.size()) {}
 
-// One stretch of the input, deflated on its own into the same stretch of the output.
-struct Part {
-  std::size_t begin = 0;
-  std::size_t length = 0;
-  std::size_t room = 0;
-  bool last = false;
-  std::optional<std::uint64_t> endBit;  // nothing when it did not fit or did not walk
+  std::string_view data;  // the caller's: read only under the lock, and never once abandoned
+  DeflateEffort effort;
+  std::vector<DeflateUnit> units;
+  std::mutex lock;
+  std::condition_variable_any changed;
+  DeflateJoin join;
+  std::size_t next = 0;
+  std::uint64_t deflatedBytes = 0;
+  Clock::duration deflatingTime{};  // of the units done, each from its start
+  std::vector<std::optional<Clock::time_point>> startedAt;  // of the units being deflated
+  bool abandoned = false;
+  std::exception_ptr failure;
+
+  // Deflates units until none is left, the work is abandoned or a unit fails.
+  static void deflateUnits(const std::shared_ptr<UnitWork>& work) {
+    try {
+      Tools tools(work->effort.level);
+      for (;;) {
+        std::unique_lock<std::mutex> hold(work->lock);
+        if (work->abandoned || work->failure || work->next == work->units.size()) return;
+        const std::size_t k = work->next++;
+        const DeflateUnit unit = work->units[k];
+        const std::string_view input = work->data.substr(unit.begin - unit.primed, unit.primed + unit.length);
+        tools.input.makeRoom(input.size());
+        std::memcpy(tools.input.room().data(), input.data(), input.size());
+        tools.input.commit(input.size());
+        const Clock::time_point start = Clock::now();
+        work->startedAt[k] = start;
+        hold.unlock();
+
+        UnitStream stream = deflateUnit(tools.input.view(), unit, work->effort, tools);
+
+        hold.lock();
+        work->startedAt[k].reset();
+        if (work->abandoned) return;
+        work->join.add(k, std::move(stream));
+        work->deflatedBytes += unit.length;
+        work->deflatingTime += Clock::now() - start;
+        work->changed.notify_all();
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(work->lock);
+      if (!work->failure) work->failure = std::current_exception();
+      work->changed.notify_all();
+    }
+  }
+
+  // How much is deflated, counting a running unit in by the time it has run
+  // at the speed of those done, short of its end. Under the lock.
+  std::uint64_t estimatedBytes() const {
+    std::uint64_t estimate = deflatedBytes;
+    const double seconds = std::chrono::duration<double>(deflatingTime).count();
+    if (deflatedBytes == 0 || seconds <= 0) return estimate;
+    const double bytesPerSecond = static_cast<double>(deflatedBytes) / seconds;
+    const Clock::time_point now = Clock::now();
+    for (std::size_t k = 0; k < units.size(); ++k) {
+      if (!startedAt[k]) continue;
+      const double running = std::chrono::duration<double>(now - *startedAt[k]).count() * bytesPerSecond;
+      estimate += static_cast<std::uint64_t>(std::min(running, 0.95 * static_cast<double>(units[k].length)));
+    }
+    return estimate;
+  }
 };
 
-void deflatePart(std::string_view data, DeflateEffort effort, char* out, Part& part) {
-  char* const at = out + part.begin;
-  // Only the streams before the last are walked: their ends are joined to the next.
-  const Stretch stretch = deflateStretch(data.substr(part.begin, part.length), effort, at, part.room, !part.last);
-  if (stretch.written == 0) return;
-  if (part.last) {
-    part.endBit = std::uint64_t{8} * stretch.written;
-  } else if (stretch.end) {
-    // The streams are joined into one, so only the last may say it is the last.
-    at[stretch.end->finalBlockBit / 8] &= static_cast<char>(~(1u << stretch.end->finalBlockBit % 8));
-    part.endBit = stretch.end->endBit;
+// Starts up to `threads` threads on the work; how many started.
+std::size_t startThreads(const std::shared_ptr<UnitWork>& work, std::size_t threads) {
+  std::size_t started = 0;
+  for (; started < std::min(threads, work->units.size()); ++started) {
+    try {
+      std::thread([work] { UnitWork::deflateUnits(work); }).detach();
+    } catch (const std::system_error&) {
+      break;  // the threads that could be had do the work
+    }
   }
-}
-
-// Appends an empty stored block at bit `end` of out; returns the byte after it.
-std::size_t alignWithEmptyStoredBlock(char* out, std::uint64_t end) {
-  // Zero the bits from the end on: the block's header bits are all zero, as is its padding.
-  if (end % 8 != 0) out[end / 8] &= static_cast<char>((1u << end % 8) - 1);
-  std::size_t next = static_cast<std::size_t>((end + 7) / 8);
-  if (end % 8 == 0 || end % 8 > 5) out[next++] = 0;  // no room left in the last byte for the header
-  const char lengths[] = {0, 0, static_cast<char>(0xff), static_cast<char>(0xff)};
-  std::memcpy(out + next, lengths, sizeof lengths);
-  return next + sizeof lengths;
-}
-
-// Deflates the parts on up to `threads` cores and joins their streams into
-// one at out. The joined length, or nothing when a part did not fit; each
-// part's start past the first goes into `seams`.
-std::optional<std::size_t> deflateInParts(std::string_view data, DeflateEffort effort, char* out, std::size_t parts,
-                                          std::size_t threads, const DeflatedSoFar& deflated,
-                                          std::vector<DeflateSeam>& seams) {
-  std::vector<Part> layout(parts);
-  for (std::size_t k = 0; k < parts; ++k) {
-    Part& part = layout[k];
-    part.begin = data.size() * k / parts;
-    part.length = data.size() * (k + 1) / parts - part.begin;
-    part.last = k + 1 == parts;
-    // Room for the alignment after every part but the last, and all told less than the input.
-    const std::size_t reserved = part.last ? 1 : kByteAlignment;
-    part.room = part.length > reserved ? part.length - reserved : 0;
-  }
-  const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[parts] {});
-  shareOut(
-      parts, threads,
-      [&](std::size_t k) {
-        deflatePart(data, effort, out, layout[k]);
-        done[k].store(true);
-      },
-      [&] {
-        if (!deflated) return;
-        std::size_t finished = 0;
-        while (finished < parts && done[finished].load()) ++finished;
-        if (finished > 0) deflated(layout[finished - 1].begin + layout[finished - 1].length);
-      });
-  if (std::any_of(layout.begin(), layout.end(), [](const Part& part) { return !part.endBit; })) return std::nullopt;
-
-  // Each part moves down to where the one before it ended, which is never
-  // past where it starts itself.
-  std::size_t joined = 0;
-  for (const Part& part : layout) {
-    if (part.begin > 0) seams.push_back({.compressedOffset = joined, .inflatedOffset = part.begin});
-    const std::size_t bytes = static_cast<std::size_t>((*part.endBit + 7) / 8);
-    std::memmove(out + joined, out + part.begin, bytes);
-    joined = part.last ? joined + bytes : alignWithEmptyStoredBlock(out + joined, *part.endBit) + joined;
-  }
-  return joined;
+  return started;
 }
 
 }  // namespace
 
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const DeflatedSoFar& deflated) {
-  // One part a core: more were no faster, and every seam costs bytes.
-  return deflateWhole(data, effort, std::clamp<std::size_t>(data.size() / kLeastPart, 1, usableThreads()), deflated);
-}
-
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
-                                           const DeflatedSoFar& deflated) {
+std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffort effort, std::size_t threads,
+                                             const WorkWatch& watch) {
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
-  DeflatedStream stream{.bytes = ByteBuffer::ofCapacity(data.size() - 1), .seams = {}};
-  char* const room = stream.bytes.room().data();
-  parts = std::min(parts, data.size() - 1);
-  std::optional<std::size_t> joined;
-  if (parts > 1) joined = deflateInParts(data, effort, room, parts, usableThreads(), deflated, stream.seams);
-  stream.bytes.commit(joined ? *joined : deflateStretch(data, effort, room, data.size() - 1, false).written);
-  if (stream.bytes.size() == 0) return std::nullopt;
-  // The room asked for is as large as the input; keep only what was written.
-  stream.bytes.shrinkToFit();
-  return stream;
+  watch.safePoint();
+  const auto work = std::make_shared<UnitWork>(data, effort);
+  if (startThreads(work, threads) == 0) UnitWork::deflateUnits(work);
+  std::uint64_t reported = 0;
+  std::unique_lock<std::mutex> hold(work->lock);
+  for (;;) {
+    if (work->failure) {
+      work->abandoned = true;
+      std::rethrow_exception(work->failure);
+    }
+    if (work->join.complete()) break;
+    const std::uint64_t before = work->deflatedBytes;
+    work->changed.wait_for(hold, watch.stop, kReportEvery, [&] { return work->failure || work->deflatedBytes != before; });
+    if (watch.stop.stop_requested()) {
+      work->abandoned = true;
+      throw WorkStopped{};
+    }
+    // The figure never goes back, though the speed measured may.
+    reported = std::max(reported, work->estimatedBytes());
+    const std::uint64_t shown = reported;
+    hold.unlock();
+    watch.report(shown, data.size());
+    hold.lock();
+  }
+  return work->join.take();
+}
+
+std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const WorkWatch& watch) {
+  return deflateInUnits(data, effort, usableThreads(), watch);
 }
 
 std::uint32_t crc32Of(std::string_view data, std::uint32_t crc) {

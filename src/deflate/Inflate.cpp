@@ -48,7 +48,8 @@ bool inflatePart(std::string_view part, bool last, char* out, std::size_t size) 
 // before it, and each part but the last must end on a block that is not the
 // last, right where the next begins: so one inflater reading the whole stream
 // gets the same bytes. Seams that say otherwise make it fail.
-bool inflateInParts(std::string_view compressed, std::size_t size, char* out, std::span<const DeflateSeam> seams) {
+bool inflateInParts(std::string_view compressed, std::size_t size, char* out, std::span<const DeflateSeam> seams,
+                    const WorkWatch& watch) {
   const std::size_t parts = seams.size() + 1;
   auto begin = [&](std::size_t k) { return k == 0 ? DeflateSeam{} : seams[k - 1]; };
   auto end = [&](std::size_t k) { return k + 1 == parts ? DeflateSeam{compressed.size(), size} : seams[k]; };
@@ -58,9 +59,11 @@ bool inflateInParts(std::string_view compressed, std::size_t size, char* out, st
     }
   }
   std::atomic<bool> intact{true};
+  std::atomic<std::size_t> inflated{0};
   shareOut(
       parts, usableThreads(),
       [&](std::size_t k) {
+        watch.safePoint();
         const DeflateSeam from = begin(k);
         const DeflateSeam to = end(k);
         const std::string_view part =
@@ -68,18 +71,19 @@ bool inflateInParts(std::string_view compressed, std::size_t size, char* out, st
         if (!inflatePart(part, k + 1 == parts, out + from.inflatedOffset, to.inflatedOffset - from.inflatedOffset)) {
           intact.store(false);
         }
+        inflated.fetch_add(to.inflatedOffset - from.inflatedOffset);
       },
-      [] {});
+      [&] { watch.report(inflated.load(), size); });
   return intact.load();
 }
 
 }  // namespace
 
 std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size, ByteBuffer& out,
-                                         std::span<const DeflateSeam> seams) {
+                                         std::span<const DeflateSeam> seams, const WorkWatch& watch) {
   out.makeRoom(size);
   if (!seams.empty()) {
-    if (!inflateInParts(compressed, size, out.room().data(), seams)) return std::nullopt;
+    if (!inflateInParts(compressed, size, out.room().data(), seams, watch)) return std::nullopt;
     out.commit(size);
     return crc32Of(out.view());
   }

@@ -6,9 +6,13 @@
 
 // What one compression level ("CMP1" to "CMP9") means to each deflater.
 struct DeflateLevel {
-  DeflateEffort wholeBuffer;  // CMP9 is libdeflate's smallest, with its blocks chosen anew
+  DeflateEffort wholeBuffer;  // CMP8 and CMP9 are libdeflate's smallest, with their blocks chosen anew
   int stream;                 // zlib's 1-9, for entries too large to hold
   std::uint16_t optionBits;   // general-purpose bits 1-2: 4 fast, 0 normal, 2 maximum
+
+  // The effort for an input of `size` bytes: units of about the level's size,
+  // as many as shares out evenly over 2, 4 or 8 cores.
+  DeflateEffort wholeBufferFor(std::uint64_t size) const;
 };
 
 DeflateLevel deflateLevel(int level);

@@ -294,7 +294,7 @@ std::string LibzipArchive::readEntry(const ZipEntry& entry) const {
   return bytes;
 }
 
-std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& entry) const {
+std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& entry, const WorkWatch& watch) const {
   const FileHandle file(zip_fopen_index(archive_.get(), entry.index, 0));
   if (!file) {
     if (isReadFailure(zip_get_error(archive_.get()))) fail(readAction(entry));
@@ -304,6 +304,7 @@ std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& 
   std::uint64_t total = 0;
   std::vector<char> piece(1 << 20);
   for (;;) {
+    watch.safePoint();
     const zip_int64_t got = zip_fread(file.get(), piece.data(), piece.size());
     if (got < 0) {
       if (isReadFailure(zip_file_get_error(file.get()))) {
@@ -314,6 +315,7 @@ std::optional<std::uint32_t> LibzipArchive::inflatedCrcInPieces(const ZipEntry& 
     if (got == 0) break;
     crc = crc32Of({piece.data(), static_cast<std::size_t>(got)}, crc);
     total += static_cast<std::uint64_t>(got);
+    watch.report(std::min(total, entry.size), entry.size);
   }
   if (total != entry.size) return std::nullopt;
   return crc;

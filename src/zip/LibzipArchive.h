@@ -75,8 +75,9 @@ class LibzipArchive {
   std::string readEntry(const ZipEntry& entry) const;
   // The CRC-32 of the entry's bytes as libzip's own reader inflates them, in
   // pieces; nothing when they are damaged or in a form libzip cannot check.
-  // Throws FileError when the system fails the read.
-  std::optional<std::uint32_t> inflatedCrcInPieces(const ZipEntry& entry) const;
+  // Throws FileError when the system fails the read. Between pieces it is a
+  // safe point of the watch, which hears how many bytes are inflated.
+  std::optional<std::uint32_t> inflatedCrcInPieces(const ZipEntry& entry, const WorkWatch& watch = {}) const;
 
   const std::string& path() const { return path_; }
   static std::string libraryVersion();

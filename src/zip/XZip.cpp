@@ -73,7 +73,8 @@ struct XZip::Pending {
                        const WorkWatch& watch);
   // Whether the entry's bytes come back as the central directory says; the
   // seams of what was deflated for it, when they are known.
-  bool intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams = {});
+  bool intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams = {},
+              const WorkWatch& watch = {});
 };
 
 XZip::XZip() = default;
@@ -122,9 +123,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
       addition->digest = {bytes.size(), crc32Of(bytes.view())};
       const DeflateLevel deflation = deflateLevel(level);
-      std::optional<DeflatedStream> deflated = deflateWhole(bytes.view(), deflation.wholeBuffer, [&](std::size_t done) {
-        watch_.report(std::min<std::uint64_t>(done, size), size);
-      });
+      std::optional<DeflatedStream> deflated = deflateWhole(bytes.view(), deflation.wholeBufferFor(size), watch_);
       const bool stored = !deflated;
       ByteBuffer packed;
       if (!stored) {
@@ -255,7 +254,12 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
   std::uint64_t checked = 0;
   for (const ZipEntry& entry : entries) {
     watch.safePoint();
-    watch.report(total + checked, 2 * total);
+    const std::uint64_t before = total + checked;
+    watch.report(before, 2 * total);
+    // A large entry's share moves as it is inflated.
+    const WorkWatch entryWatch{watch.stop, [&](std::uint64_t done, std::uint64_t size) {
+                                 if (size > 0) watch.report(before + entry.compressedSize * done / size, 2 * total);
+                               }};
     checked += entry.compressedSize;
     const auto ours =
         std::find_if(additions.begin(), additions.end(), [&](const auto& a) { return a->name == entry.name; });
@@ -264,7 +268,7 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
       expected = ours == additions.end()
                      ? intact(*archive, entry) ||
                            std::find(alreadyDamaged.begin(), alreadyDamaged.end(), entry.name) != alreadyDamaged.end()
-                     : intact(*archive, entry, (*ours)->seams) && entry.size == (*ours)->digest.size &&
+                     : intact(*archive, entry, (*ours)->seams, entryWatch) && entry.size == (*ours)->digest.size &&
                            entry.crc == (*ours)->digest.crc;
     } catch (const FileError& error) {
       throw FileError("could not write", package, "\"" + entry.name + "\" could not be read back: " + error.reason());
@@ -275,13 +279,14 @@ std::size_t XZip::Pending::readBack(const std::string& written, const std::vecto
   return entries.size();
 }
 
-bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams) {
+bool XZip::Pending::intact(const LibzipArchive& archive, const ZipEntry& entry, std::span<const DeflateSeam> seams,
+                           const WorkWatch& watch) {
   if (entry.size > kWholeBufferLimit || (entry.method != 0 && entry.method != 8)) {
-    return archive.inflatedCrcInPieces(entry) == entry.crc;
+    return archive.inflatedCrcInPieces(entry, watch) == entry.crc;
   }
   archive.readCompressed(entry, raw);
   if (entry.method == 0) return raw.size() == entry.size && crc32Of(raw.view()) == entry.crc;
-  return inflatedCrc(raw.view(), entry.size, wholeFile, seams) == entry.crc;
+  return inflatedCrc(raw.view(), entry.size, wholeFile, seams, watch) == entry.crc;
 }
 
 std::string XZip::ResultText() const {

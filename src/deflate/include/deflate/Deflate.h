@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,14 +8,23 @@
 #include <vector>
 
 #include "bytes/ByteBuffer.h"
+#include "work/WorkWatch.h"
 
 // Whole-buffer deflate and inflate through libdeflate.
 
 // How hard deflateWhole tries: libdeflate's level 1-12, and whether the blocks
-// libdeflate made are chosen again by their exact cost.
+// libdeflate made are chosen again by their exact cost. The input is deflated
+// a unit at a time, side by side over the cores; between units the work looks
+// whether it should stop and tells how far it is. Each part, a whole number of
+// units, starts afresh: the read-back inflates parts side by side. Inside a
+// part, each unit after the first reaches back into the one before it, which
+// takes re-blocking; without it every unit is a part of its own. Units cost
+// next to nothing at the end of a block, more where a part starts afresh.
 struct DeflateEffort {
   int level = 6;
   bool reblock = false;
+  std::size_t unitBytes = SIZE_MAX;
+  std::size_t unitsPerPart = 1;
 };
 
 // Where one part of a stream deflated in parts begins, past the first: on a
@@ -34,23 +42,22 @@ struct DeflatedStream {
 };
 
 // Raw deflate data of the input, or nothing when deflate would not make it
-// smaller. The input is split into `parts`, deflated side by side and joined
-// into one stream; by default a few MiB a part at least, and one part a
-// core. Throws std::bad_alloc when memory runs out. `deflated` hears, on the
-// calling thread, how many input bytes are deflated as parts are done.
-using DeflatedSoFar = std::function<void(std::size_t inputBytes)>;
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, std::size_t parts,
-                                           const DeflatedSoFar& deflated = {});
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort,
-                                           const DeflatedSoFar& deflated = {});
+// smaller. The same input and effort give the same bytes on any number of
+// cores. A unit that does not shrink is stored as it is. Throws
+// std::bad_alloc when memory runs out, and WorkStopped between units when the
+// watch asks; the watch hears, on the calling thread, how many input bytes
+// are deflated of all.
+std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const WorkWatch& watch = {});
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size. Inflates into
 // `out`, which is made large enough. With the seams deflateWhole gave, the
 // parts are inflated side by side, and each must end where the seams say:
 // seams that do not fit the data give nothing, never another CRC.
+// Between parts it is a safe point of the watch, which hears how many bytes
+// are inflated of all.
 std::optional<std::uint32_t> inflatedCrc(std::string_view compressed, std::size_t size, ByteBuffer& out,
-                                         std::span<const DeflateSeam> seams = {});
+                                         std::span<const DeflateSeam> seams = {}, const WorkWatch& watch = {});
 
 std::uint32_t crc32Of(std::string_view data, std::uint32_t crc = 0);
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "deflate/Deflate.h"
+
+// deflateWhole on a given number of threads: the bytes are the same on any.
+std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffort effort, std::size_t threads,
+                                             const WorkWatch& watch = {});
