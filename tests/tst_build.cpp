@@ -95,7 +95,10 @@ struct Gate {
     explicit GatedZip(Gate& gate) : gate_(gate) {}
     void AddToArchive(const std::string& source, const std::string& package, bool replaceExisting,
                       const std::string& folderInArchive, int level) override {
-      if (!gate_.reached.exchange(true)) gate_.opened.wait();
+      if (!gate_.reached.exchange(true)) {
+        watch_.report(2, 5);  // the running step shows a figure while it waits
+        gate_.opened.wait();
+      }
       XZip::AddToArchive(source, package, replaceExisting, folderInArchive, level);
     }
 
@@ -120,7 +123,7 @@ class BuildTest : public QObject {
     QCOMPARE(log.first(), kSeparator);
     QCOMPARE(log.mid(6, 2), QStringList({"Creating PK3, Compression level 9 ...", "Packing /maps/dm1.bsp"}));
     QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
-    QCOMPARE(log.size(), 12);
+    QCOMPARE(log.size(), 13);
     const QMap<QString, QByteArray> expected{{"maps/dm1.bsp", fileBytes(project.mapPath)},
                                              {"gfx/menus/levelshots/dm1.jpg", fileBytes(project.shotPath)},
                                              {"scripts/dm1.arena", kDefaultArena}};
@@ -279,7 +282,7 @@ class BuildTest : public QObject {
                                   project.window.get<QPlainTextEdit>("Ar_Edit")->toPlainText()};
     project.window.press("Build_OK");
     QTRY_VERIFY(gate.reached);
-    QTRY_COMPARE(project.window.log().last(), QStringLiteral("Packing /maps/dm1.bsp"));
+    QTRY_COMPARE(project.window.log().last(), QStringLiteral("Packing /maps/dm1.bsp (40%)"));
     QVERIFY(project.window.form->building());
     const QStringList during = project.window.log();
 
@@ -296,6 +299,31 @@ class BuildTest : public QObject {
     QCOMPARE(readPackage(project.package()).keys(),
              QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena"}));
     QVERIFY(project.previewShowsPlaceholder());
+  }
+
+  // The figure belongs to the running step's line: the lines other clicks add
+  // while it runs never carry it, and after the build no line has one.
+  void progressStaysOnTheRunningStepsLine() {
+    Gate gate;
+    Project project(true, gate.platform());
+    project.window.press("Build_OK");
+    QTRY_VERIFY(gate.reached);
+    QTRY_COMPARE(project.window.log().last(), QStringLiteral("Packing /maps/dm1.bsp (40%)"));
+    const qsizetype running = project.window.log().size() - 1;
+    const QString projectFile = project.inputs.filePath("dm1.cwproj");
+    project.window.press("Make_Script");
+    project.window.picker->answer(projectFile.toStdString());
+    project.window.press("sAve_P");
+    QCOMPARE(project.window.log().mid(running),
+             QStringList({"Packing /maps/dm1.bsp (40%)", kBuildRunning, "Project saved: " + projectFile}));
+
+    gate.open.set_value();
+    waitForBuild(*project.window.form);
+    const QStringList log = project.window.log();
+    QCOMPARE(log.mid(running, 5), QStringList({"Packing /maps/dm1.bsp", kBuildRunning, "Project saved: " + projectFile,
+                                               "Packing /gfx/menus/levelshots/dm1.jpg", "Packing /scripts/dm1.arena"}));
+    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));
+    QCOMPARE(log.filter(QRegularExpression("\\(\\d+%\\)$")), QStringList());
   }
 
   // Exit, or closing the window, during a build ends the program once the
@@ -348,11 +376,12 @@ class BuildTest : public QObject {
     const qsizetype arena = log.indexOf("Packing /scripts/dm1.arena");
     QCOMPARE(log.mid(arena + 1, 2), QStringList({"Packing /scripts/dm1.shader", "Packing /textures/dm1/glow.tga"}));
     QVERIFY2(log[arena + 3].startsWith("Missing: textures/dm1/gone ("), qPrintable(log[arena + 3]));
-    QVERIFY(log[arena + 4].startsWith("Result: dm1.pk3 holds 5 entries"));
+    QCOMPARE(log[arena + 4], QStringLiteral("Writing /PK3/dm1.pk3 and reading it back..."));
+    QVERIFY(log[arena + 5].startsWith("Result: dm1.pk3 holds 5 entries"));
     // The package is then read as the game will: it lacks what the map names.
-    QCOMPARE(log.size(), arena + 7);
-    QVERIFY2(log[arena + 5].contains(": error: ") && log[arena + 5].contains("textures/dm1/gone"),
-             qPrintable(log[arena + 5]));
+    QCOMPARE(log.size(), arena + 8);
+    QVERIFY2(log[arena + 6].contains(": error: ") && log[arena + 6].contains("textures/dm1/gone"),
+             qPrintable(log[arena + 6]));
     QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));  // and no note
     const QMap<QString, QByteArray> packed = readPackage(project.package());
     QCOMPARE(packed.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena",

@@ -221,17 +221,17 @@ class PackCliTest : public QObject {
     TestWindow window;
     buildInWindow(window, map, inputs.shot, true);
     const QStringList log = window.log();
-    qsizetype result = 0;
-    while (result < log.size() && !log[result].startsWith("Result: ")) ++result;
-    qsizetype report = result;
+    qsizetype writing = 0;
+    while (writing < log.size() && !log[writing].startsWith("Writing /PK3/")) ++writing;
+    qsizetype report = writing;
     while (report > 0 && !log[report - 1].startsWith("Packing /")) --report;
 
     QTemporaryDir out;
     const ProgramRun run = pack({"--assets", map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 0);
     const QStringList packLog = QString::fromStdString(run.out).split('\n');
-    QCOMPARE(packLog.mid(0, packLog.indexOf(QString(114, '-'))), log.mid(report, result - report));
-    QCOMPARE(log.mid(report, result - report),
+    QCOMPARE(packLog.mid(0, packLog.indexOf(QString(114, '-'))), log.mid(report, writing - report));
+    QCOMPARE(log.mid(report, writing - report),
              QStringList({"Warning: scripts/a.shader line 1 defines shader \"textures/dm1/glow\", which the game takes "
                           "from scripts/b.shader line 1: this definition is dead weight",
                           "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, "

@@ -63,8 +63,11 @@ Lines packingLines(int level) {
           "Packing /gfx/menus/levelshots/dm1.jpg", "Packing /scripts/dm1.arena"};
 }
 
+const std::string kWritingLine = "Writing /PK3/dm1.pk3 and reading it back...";
+
 Lines closingLines(const std::string& package) {
-  return {"Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes, read back and checked", "dm1.pk3 Done."};
+  return {kWritingLine, "Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes, read back and checked",
+          "dm1.pk3 Done."};
 }
 
 PackageEntries expectedEntries(const BuildWorkspace& work) {
@@ -401,17 +404,19 @@ TEST_CASE("a malformed SOURCE_DATE_EPOCH fails the build") {
 }
 
 // Asked to stop, the build ends at the next safe point: at a step's start,
-// or while libzip writes the new archive. The old package stays as it was,
-// every staged file is whole, and no temporary file is left.
+// while libzip writes the new archive, or while it is read back. The old
+// package stays as it was, every staged file is whole, and no temporary file
+// is left.
 TEST_CASE("a stop ends the build at a safe point") {
   struct Case {
     const char* name;
-    std::string askedAt;  // a log line, or "writing"
+    std::string askedAt;  // a log line, or "writing" or "reading back"
   };
   const Case cases[] = {
       {"staging the screenshot", "Building arena file..."},
       {"packing the map", "Packing /maps/dm1.bsp"},
       {"writing the archive", "writing"},
+      {"reading it back", "reading back"},
   };
   forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
@@ -420,18 +425,13 @@ TEST_CASE("a stop ends the build at a safe point") {
     const std::string before = fileBytes(work.package());
     std::stop_source stop;
     HookedLog log;
-    if (test.askedAt != "writing") {
-      log.after = [&] {
-        if (log.lines.back() == test.askedAt) stop.request_stop();
-      };
-    }
-    // Past the last addition, only the archive's writing reports progress.
-    const std::uint64_t arenaSize = work.request.arenaScript.size();
+    log.after = [&] {
+      if (log.lines.back() == test.askedAt) stop.request_stop();
+    };
+    // Writing reports the first half of its step's progress, reading back the second.
     const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t total) {
-                            if (test.askedAt == "writing" && done > 0 && total != arenaSize &&
-                                log.lines.back() == "Packing /scripts/dm1.arena") {
-                              stop.request_stop();
-                            }
+                            if (log.lines.back() != kWritingLine || done == 0) return;
+                            if ((test.askedAt == "writing") == (2 * done < total)) stop.request_stop();
                           }};
     XZip zip;
     DiskFileSystem disk;

@@ -239,23 +239,29 @@ TEST_CASE("a click during a build gets one line and does nothing; Exit stops the
   CHECK(window.handlers->exitAsked());  // with no build, the window closes at once
 }
 
-TEST_CASE("the running step's figure shows on the newest line until the next line") {
+// The figure belongs to the line of the build's running step: a line another
+// click adds meanwhile never carries it, and the step's next line, or the
+// build's end, gives the line back its own text.
+TEST_CASE("the running step's figure shows on its own line only") {
   ListOfLines list;
   ActivityLog log(list);
-  log.showProgress(50);  // nothing logged yet: nowhere to show it
+  log.showProgress(1, 2);  // nothing logged yet: nowhere to show it
   CHECK(list.lines.empty());
-  log.Deb("Packing /maps/dm1.bsp");
-  log.showProgress(40);
+  log.step("Packing /maps/dm1.bsp");
+  log.showProgress(2, 5);
   CHECK(list.lines == Lines{"Packing /maps/dm1.bsp (40%)"});
-  log.showProgress(100);
-  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp (100%)"});
-  log.Deb("Result: ...");
-  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp", "Result: ..."});
+  log.Deb("A build is running: wait until it has finished.");
+  log.showProgress(5, 5);
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp (100%)", "A build is running: wait until it has finished."});
   CHECK(list.selected == 1);
-  log.showProgress(7);
+  log.step("Writing /PK3/dm1.pk3 and reading it back...");
+  log.showProgress(7, 100);
+  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp", "A build is running: wait until it has finished.",
+                            "Writing /PK3/dm1.pk3 and reading it back... (7%)"});
+  CHECK(list.selected == 2);
   log.endProgress();
   log.endProgress();
-  CHECK(list.lines == Lines{"Packing /maps/dm1.bsp", "Result: ..."});
+  CHECK(list.lines.back() == "Writing /PK3/dm1.pk3 and reading it back...");
 }
 
 TEST_CASE("a program folder the window may not write in gives way to the per-user folder") {

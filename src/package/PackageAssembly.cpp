@@ -1,5 +1,6 @@
 #include "PackageAssembly.h"
 
+#include "io/PathText.h"
 #include "package/BuildPaths.h"
 
 void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
@@ -15,8 +16,11 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
     log.Deb("Packing /" + extra.entryName);
     zip.AddToArchiveAs(extra.source, package, true, extra.entryName, request.level);
   }
-  zip.Finish();
   for (const std::string& line : request.extrasReport) log.Deb(line);
+  // The step of its own that shows how far writing and reading back are.
+  log.Deb("Writing /" + lastPathComponent(packageFolder(request.App_Dir)) + "/" + lastPathComponent(package) +
+          " and reading it back...");
+  zip.Finish();
   log.Deb("Result: " + zip.ResultText());
   if (request.reviewPackage) {
     for (const std::string& line : request.reviewPackage(package)) log.Deb(line);

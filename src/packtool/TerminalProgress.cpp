@@ -1,6 +1,6 @@
 #include "TerminalProgress.h"
 
-#include <algorithm>
+#include "log/RunningStep.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void TerminalProgress::startStep(const std::string& line) {
 
 void TerminalProgress::show(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return;
-  const int percent = static_cast<int>(std::min(done, total) * 100 / total);
+  const int percent = percentOf(done, total);
   if (percent == shown_) return;
   shown_ = percent;
   terminal_ << '\r' << step_ << ' ' << percent << '%' << std::flush;

@@ -1,21 +1,28 @@
 #include "window/ActivityLog.h"
 
 void ActivityLog::Deb(const std::string& text) {
-  endProgress();
+  append(text);
+}
+
+void ActivityLog::step(const std::string& text) {
+  append(text);
+  rewrite(running_.started(static_cast<std::size_t>(list_.count() - 1), text));
+}
+
+void ActivityLog::showProgress(std::uint64_t done, std::uint64_t total) {
+  rewrite(running_.progress(done, total));
+}
+
+void ActivityLog::endProgress() {
+  rewrite(running_.ended());
+}
+
+void ActivityLog::append(const std::string& text) {
   list_.append(text);
-  newest_ = text;
   // It is the one selected line, whatever the user had selected.
   list_.selectOnly(list_.count() - 1);
 }
 
-void ActivityLog::showProgress(int percent) {
-  if (!newest_) return;
-  list_.setText(list_.count() - 1, *newest_ + " (" + std::to_string(percent) + "%)");
-  showsFigure_ = true;
-}
-
-void ActivityLog::endProgress() {
-  if (!showsFigure_) return;
-  list_.setText(list_.count() - 1, *newest_);
-  showsFigure_ = false;
+void ActivityLog::rewrite(const std::optional<LineText>& line) {
+  if (line) list_.setText(static_cast<int>(line->row), line->text);
 }

@@ -6,18 +6,18 @@
 #include "window/ActivityLog.h"
 #include "window/PostToWindow.h"
 
-// The log of work on another thread: each line, and the running step's
-// progress, reaches the window's log on its event thread, in the order they
-// were written.
+// The log of work on another thread: each line, as a step of the work, and
+// the running step's progress reach the window's log on its event thread, in
+// the order they were written.
 class PostedLog : public P1 {
  public:
   PostedLog(PostToWindow post, ActivityLog& log) : post_(std::move(post)), log_(log) {}
   void Deb(const std::string& text) override;
-  // Called from the working thread; posts only when the shown figure changes.
+  // Called from the working thread; posts only when the figure shown changes.
   void progress(std::uint64_t done, std::uint64_t total);
 
  private:
   PostToWindow post_;
   ActivityLog& log_;
-  int percentShown_ = -1;
+  int percentPosted_ = -1;
 };

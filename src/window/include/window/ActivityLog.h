@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "log/P1.h"
+#include "log/RunningStep.h"
 
 // The window's list of log lines, as its toolkit shows them.
 class LogList {
@@ -20,15 +22,19 @@ class LogList {
 class ActivityLog : public P1 {
  public:
   explicit ActivityLog(LogList& list) : list_(list) {}
+  // A line of the window's own: the running step, if any, keeps its line.
   void Deb(const std::string& text) override;
 
-  // The newest line, the running step's, carries the figure while the step
-  // runs; the next line, or endProgress, gives it back its own text.
-  void showProgress(int percent);
+  // A line of the build running beside the window: its step carries the
+  // figure from now on, until the build's next line or endProgress.
+  void step(const std::string& text);
+  void showProgress(std::uint64_t done, std::uint64_t total);
   void endProgress();
 
  private:
+  void append(const std::string& text);
+  void rewrite(const std::optional<LineText>& line);
+
   LogList& list_;
-  std::optional<std::string> newest_;  // the newest line as logged
-  bool showsFigure_ = false;           // whether the list shows it with a figure
+  RunningStep running_;
 };
