@@ -341,15 +341,19 @@ class BuildTest : public QObject {
     project.window.press("Build_OK");
     QTRY_VERIFY(gate.reached);
     QTimer::singleShot(0, [&] {
-      pressExit ? project.window.press("Close_PK3") : void(project.window.form->close());
+      // Asked twice, the window says once that it stops the build.
+      for (int ask = 0; ask < 2; ++ask)
+        pressExit ? project.window.press("Close_PK3") : void(project.window.form->close());
+      QCOMPARE(project.window.log().last(), QStringLiteral("Stopping the build\u2026"));
       QVERIFY(project.window.form->isVisible());  // still there while the build winds up
       gate.open.set_value();
     });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });  // guard against a hang only
     QCOMPARE(QApplication::exec(), 0);
 
-    QCOMPARE(project.window.log().last(),
-             QStringLiteral("Build stopped before it was done: dm1.pk3 is left as it was."));
+    const QStringList log = project.window.log();
+    QCOMPARE(log.filter(QStringLiteral("Stopping the build\u2026")).size(), 1);
+    QCOMPARE(log.last(), QStringLiteral("Build stopped before it was done: dm1.pk3 is left as it was."));
     QVERIFY(!project.window.form->building());
     QCOMPARE(filesBelow(project.window.appDir.path()),
              QStringList({"output/gfx/menus/levelshots/dm1.jpg", "output/maps/dm1.bsp", "output/scripts/dm1.arena"}));

@@ -13,6 +13,7 @@
 #include "support/GameFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"
+#include "support/SampleFiles.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -119,6 +120,42 @@ class PackCliTest : public QObject {
     const QByteArray shown = terminal.readAllStandardOutput();
     QCOMPARE(shown.contains("Packing /maps/dm1.bsp 100%"), quiet.isEmpty());
     QVERIFY(!fileBytes(out.filePath("log.txt")).contains('%'));
+  }
+
+  // Interrupted, cratewright-pack stops the build at its next safe point: the
+  // old package stays as it was, no temporary file is left, the line that says
+  // so goes to standard error, and the exit status is the interruption's. How
+  // long that takes is the benchmark's to measure.
+  void interruptionStopsTheBuild_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+  }
+  void interruptionStopsTheBuild() {
+    QFETCH(int, signal);
+    const Inputs inputs;
+    // Large enough to take seconds at CMP9.
+    writeFile(inputs.map, QByteArray::fromStdString(mapBytes(24 << 20, 5)));
+    QTemporaryDir out;
+    QDir().mkpath(out.filePath("PK3"));
+    QVERIFY(writePackage(out.filePath("PK3/dm1.pk3"), {{"maps/old.bsp", "an earlier map"}}));
+    const QByteArray before = fileBytes(out.filePath("PK3/dm1.pk3"));
+
+    QProcess pack;
+    pack.start(QStringLiteral(PACK_PROGRAM), {"-C", out.path(), "-l", "9", inputs.map, inputs.shot});
+    QByteArray log;
+    while (!log.contains("Packing /maps/dm1.bsp\n") && pack.waitForReadyRead(60000)) log += pack.readAllStandardOutput();
+    QVERIFY2(log.contains("Packing /maps/dm1.bsp\n"), log.constData());
+    ::kill(static_cast<pid_t>(pack.processId()), signal);
+    QVERIFY(pack.waitForFinished(60000));
+
+    QCOMPARE(pack.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(pack.exitCode(), 128 + signal);
+    QCOMPARE(pack.readAllStandardError(), QByteArray("Build stopped before it was done: dm1.pk3 is left as it was.\n"));
+    QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), before);
+    QCOMPARE(filesBelow(out.path()),
+             QStringList({"PK3/dm1.pk3", "output/gfx/menus/levelshots/dm1.jpg", "output/maps/dm1.bsp",
+                          "output/scripts/dm1.arena"}));
   }
 
   void packageEqualsTheOneTheWindowBuilds() {

@@ -3,6 +3,7 @@
 // a build, the figure on the running line, and the folder the window works in.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -229,7 +230,11 @@ TEST_CASE("a click during a build gets one line and does nothing; Exit stops the
   const Lines refused(window.list.lines.begin() + static_cast<std::ptrdiff_t>(before), window.list.lines.end());
   CHECK(refused == Lines(5, "A build is running: wait until it has finished."));
 
+  // Asked twice, the window says once, at once, that it stops the build.
   CHECK_FALSE(window.handlers->exitAsked());
+  CHECK_FALSE(window.handlers->exitAsked());
+  CHECK(window.list.lines.back() == "Stopping the build\u2026");
+  CHECK(std::count(window.list.lines.begin(), window.list.lines.end(), "Stopping the build\u2026") == 1);
   gate.set_value();
   CHECK_FALSE(window.controls.quitted);
   window.events.runUntil([&] { return !window.handlers->building(); });

@@ -58,7 +58,7 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
 }  // namespace
 
 int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal) {
+                   bool errIsTerminal, std::stop_token interruption) {
   std::string appDir = options.directory;
   if (appDir.empty()) {
     std::error_code error;
@@ -93,7 +93,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   std::optional<TerminalProgress> progress;
   if (errIsTerminal && !options.quiet) progress.emplace(err);
   ConsoleLog log(out, options.quiet, progress ? &*progress : nullptr);
-  WorkWatch watch;
+  WorkWatch watch{std::move(interruption), {}};
   if (progress) watch.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress->show(done, total); };
   XZip zip;
   const MakePk3Result result = runPreparedBuild(job, prepared, files, zip, log, watch);

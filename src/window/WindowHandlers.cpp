@@ -123,6 +123,7 @@ void WindowHandlers::sAve_P_Click() {
 
 bool WindowHandlers::exitAsked() {
   if (!building_) return true;
+  if (!exitWhenBuilt_) log_.Deb(kStoppingTheBuild);
   exitWhenBuilt_ = true;
   build_.requestStop();
   return false;

@@ -13,6 +13,10 @@
 #include "work/WorkWatch.h"
 #include "zip/PackageWriter.h"
 
+// What a window shows at once when it is asked to close during a build,
+// before the build stops at its next safe point.
+inline constexpr char kStoppingTheBuild[] = "Stopping the build…";
+
 // A job with its inputs chosen: what both front ends build from.
 struct PreparedBuild {
   // Complete: the arena bytes, the custom files to pack and, with custom

@@ -43,8 +43,8 @@ class WindowHandlers {
   void Open_P_Click();
   void sAve_P_Click();
   // "Exit" or closing the window: true when the window may close now. During a
-  // build it asks the build to stop at its next safe point, and the window
-  // quits once the build has ended.
+  // build it says at once that it stops the build, asks the build to stop at
+  // its next safe point, and the window quits once the build has ended.
   bool exitAsked();
 
   const ProjectState& state() const { return state_; }
