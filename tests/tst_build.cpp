@@ -253,6 +253,35 @@ class BuildTest : public QObject {
     QCOMPARE(readPackage(project.package()).keys(), packed);
   }
 
+  // An empty arena script and a screenshot chosen before the map are packed
+  // as they are, each named once before "Done.", the last line saying what
+  // the package lacks and how to mend it.
+  void surprisingInputsAreNamedBeforeDone() {
+    Project project;
+    project.window.get<QPlainTextEdit>("Ar_Edit")->clear();
+    const QString otherMap = project.inputs.filePath("dm2.bsp");
+    writeFile(otherMap, QByteArray::fromStdString(mapBytes(20000, 2)));
+    project.window.picker->answer(otherMap.toStdString());
+    project.window.click("BSP_Pick");
+    const QStringList log = project.build();
+    QCOMPARE(log.mid(log.size() - 3),
+             QStringList({"Note: the screenshot \"" + project.shotPath + "\" was chosen before the map \"" + otherMap +
+                              "\"; if it shows another map, choose this map's with \"Set\" beside \"Screenshot "
+                              "file:\".",
+                          "dm2.pk3 is written, but its arena script is empty, so the game's menus will not list the "
+                          "map: press \"Write arena file\", then build again.",
+                          "dm2.pk3 Done."}));
+
+    // The screenshot chosen again for this map, and the script written, the package lacks nothing.
+    project.window.picker->answer(project.shotPath.toStdString());
+    project.window.click("SS_Pick");
+    project.window.click("Make_Script");
+    project.window.click("OverW");
+    const QStringList mended = project.build();
+    QVERIFY(mended.at(mended.size() - 2).startsWith("Result: dm2.pk3 holds 3 entries"));
+    QCOMPARE(mended.last(), QStringLiteral("dm2.pk3 Done."));
+  }
+
   void screenshotGoneSinceThePickKeepsItsPreview() {
     Project project;
     QFile::remove(project.shotPath);
@@ -361,7 +390,8 @@ class BuildTest : public QObject {
 
   // Ticked, the box packs what the map uses from its data folder, one line per
   // file, and names what is found nowhere, before the result; after it, the
-  // package check says what a player would meet.
+  // package check says what else a player would meet, and the line before
+  // "Done." what the package lacks.
   void packCustomFilesPacksWhatTheMapUses() {
     Project project;
     const QString data = project.inputs.filePath("baseq3");
@@ -373,7 +403,9 @@ class BuildTest : public QObject {
                      {"textures/dm1/unused.tga", "not used by the map"}});
     QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
     project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
+    project.window.picker->answer(project.shotPath.toStdString());
     project.window.click("BSP_Pick");
+    project.window.click("SS_Pick");
     project.window.click("Pack_Custom");
 
     const QStringList log = project.build();
@@ -382,11 +414,13 @@ class BuildTest : public QObject {
     QVERIFY2(log[arena + 3].startsWith("Missing: textures/dm1/gone ("), qPrintable(log[arena + 3]));
     QCOMPARE(log[arena + 4], QStringLiteral("Writing /PK3/dm1.pk3 and reading it back..."));
     QVERIFY(log[arena + 5].startsWith("Result: dm1.pk3 holds 5 entries"));
-    // The package is then read as the game will: it lacks what the map names.
-    QCOMPARE(log.size(), arena + 8);
-    QVERIFY2(log[arena + 6].contains(": error: ") && log[arena + 6].contains("textures/dm1/gone"),
-             qPrintable(log[arena + 6]));
-    QCOMPARE(log.last(), QStringLiteral("dm1.pk3 Done."));  // and no note
+    // The package is then read as the game will: it lacks what the map names,
+    // which is named only once.
+    QCOMPARE(log.mid(arena + 6), QStringList({"dm1.pk3 is written, but 1 file its map uses is found nowhere (named "
+                                              "above): put it in the data folder \"" +
+                                                  data + "\", then build again.",
+                                              "dm1.pk3 Done."}));
+    QCOMPARE(log.filter("textures/dm1/gone").size(), 1);
     const QMap<QString, QByteArray> packed = readPackage(project.package());
     QCOMPARE(packed.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena",
                                          "scripts/dm1.shader", "textures/dm1/glow.tga"}));

@@ -587,20 +587,22 @@ TEST_CASE("which definition of a shader the game uses") {
   });
 }
 
-// The pack command checks what it wrote: nothing to say of a sound package,
-// each finding after its "Result:" line otherwise.
+// The pack command checks what it wrote: nothing to say of a sound package.
+// A file found nowhere, which its "Missing:" line named before the result, is
+// not named again: the line before "Done." says what the package lacks.
 TEST_CASE("a package Cratewright writes has no finding") {
   struct Case {
     const char* name;
     std::vector<std::string> shaders;
-    std::string afterResult;
+    std::string afterResult;  // up to the data folder, which ends it
+    std::size_t findings;     // the check's own
   };
   const Case cases[] = {
-      {"sound", {"textures/dm1/floor", "textures/base/wall"}, ""},
+      {"sound", {"textures/dm1/floor", "textures/base/wall"}, "", 0},
       {"a texture found nowhere",
        {"textures/dm1/floor", "textures/dm1/gone"},
-       "PK3/dm1.pk3: maps/dm1.bsp: error: uses textures/dm1/gone, which no package here and no base holds "
-       "(dm1.bsp: shader 1 \"textures/dm1/gone\")"},
+       "dm1.pk3 is written, but 1 file its map uses is found nowhere (named above): put it in the data folder \"",
+       1},
   };
   forEachCase(cases, [](const Case& test) {
     const TemporaryFolder root;
@@ -617,12 +619,15 @@ TEST_CASE("a package Cratewright writes has no finding") {
         std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("Result: "); });
     REQUIRE_MESSAGE(result != log.end(), packed.out);
     Lines expected;
-    if (!test.afterResult.empty()) expected.push_back(root.path() + "/" + test.afterResult);
+    if (!test.afterResult.empty())
+      expected.push_back(test.afterResult + root.filePath("data") + "\", then build again.");
     expected.push_back("dm1.pk3 Done.");
     CHECK(Lines(result + 1, log.end()) == expected);
+    CHECK(std::count(log.begin(), log.end(), "Missing: textures/dm1/gone (dm1.bsp: shader 1 \"textures/dm1/gone\")") ==
+          static_cast<std::ptrdiff_t>(test.findings));
 
     const CheckReport report = checkPackages({{root.filePath("PK3/dm1.pk3")}, {root.filePath("base")}, true});
-    CHECK(lines(report).size() == expected.size() - 1);
+    CHECK(lines(report).size() == test.findings);
     CHECK(report.maps == 1u);
   });
 }

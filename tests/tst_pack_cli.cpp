@@ -153,9 +153,26 @@ class PackCliTest : public QObject {
     QCOMPARE(pack.exitCode(), 128 + signal);
     QCOMPARE(pack.readAllStandardError(), QByteArray("Build stopped before it was done: dm1.pk3 is left as it was.\n"));
     QCOMPARE(fileBytes(out.filePath("PK3/dm1.pk3")), before);
-    QCOMPARE(filesBelow(out.path()),
-             QStringList({"PK3/dm1.pk3", "output/gfx/menus/levelshots/dm1.jpg", "output/maps/dm1.bsp",
-                          "output/scripts/dm1.arena"}));
+    QCOMPARE(filesBelow(out.path()), QStringList({"PK3/dm1.pk3", "output/gfx/menus/levelshots/dm1.jpg",
+                                                  "output/maps/dm1.bsp", "output/scripts/dm1.arena"}));
+  }
+
+  // An empty arena script is packed as it is; the line before "Done." says
+  // what that means and how to mend it, in the command line's words.
+  void emptyArenaScriptIsNamedBeforeDone() {
+    const Inputs inputs;
+    const QString arena = inputs.folder.filePath("empty.arena");
+    writeFile(arena, "\r\n");
+    QTemporaryDir out;
+    const ProgramRun run =
+        pack({"-a", arena.toStdString(), inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
+    QCOMPARE(run.status, 0);
+    const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({"dm1.pk3 is written, but its arena script is empty, so the game's menus will not list the "
+                          "map: give the arena's fields (-d, -t) or a script that is not empty (--arena), then build "
+                          "again.",
+                          "dm1.pk3 Done."}));
   }
 
   void packageEqualsTheOneTheWindowBuilds() {
@@ -219,11 +236,16 @@ class PackCliTest : public QObject {
     const qsizetype done = windowLines.indexOf("dm1.pk3 Done.");
     QVERIFY2(done > 0, qPrintable(windowLines.join('\n')));
     QCOMPARE(commandLines.mid(0, done + 1), windowLines.mid(0, done + 1));
-    // The package check runs with the custom files, beside the data folder's archives.
+    // The package check runs with the custom files, beside the data folder's
+    // archives. The file found nowhere was named once, before the result; the
+    // line before "Done." says what the package lacks.
     QCOMPARE(done > 1, customFiles);
     if (customFiles) {
-      QVERIFY(windowLines.mid(1, done - 1).join('\n').contains("textures/dm1/gone"));
-      QVERIFY(!windowLines.mid(1, done - 1).join('\n').contains("textures/base/stock"));
+      QCOMPARE(windowLines.mid(1, done - 1),
+               QStringList{"dm1.pk3 is written, but 1 file its map uses is found nowhere (named above): put it in "
+                           "the data folder \"" +
+                           data + "\", then build again."});
+      QCOMPARE(window.log().filter("textures/dm1/gone").size(), 1);
       QCOMPARE(windowLines.size(), done + 1);
       QCOMPARE(commandLines.size(), done + 1);
     } else {

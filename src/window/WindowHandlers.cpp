@@ -72,6 +72,8 @@ void WindowHandlers::Build_OK_Click() {
   const Project shown = shownProject(state_, controls_);
   PackJob job =
       packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText}, "tick \"Pack custom files\" to pack");
+  job.remedies = {.emptyArena = "press \"Write arena file\""};
+  job.screenshotChosenBeforeMap = screenshotChosenBeforeMap(state_);
   building_ = true;
   build_.start(std::move(job), *platform_.files, platform_.newZip(), log_,
                [this](const MakePk3Result& result) { showBuildResult(result); });

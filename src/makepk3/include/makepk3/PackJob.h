@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "makepk3/ArenaSource.h"
+#include "makepk3/PackageVerdict.h"
 #include "package/BuildRequest.h"
 
 // The map's custom files, packed too: the window's "Pack custom files", the
@@ -26,4 +27,9 @@ struct PackJob {
   // How this front end's user asks for the custom files, completing the note
   // after a package without them: "tick \"Pack custom files\" to pack".
   std::string packCustomFilesHint;
+  // How this front end's user mends what the verdict on a package finds.
+  Remedies remedies{};
+  // The screenshot was chosen before the map: it may show another map, and
+  // the build says so.
+  bool screenshotChosenBeforeMap = false;
 };

@@ -13,3 +13,6 @@ bool pickScreenshot(FilePicker& fPicker, ScreenshotPreview& preview, ProjectStat
 
 // The same for a screenshot already chosen.
 void setScreenshot(const std::string& path, ScreenshotPreview& preview, ProjectState& state, P1& log);
+
+// Whether the screenshot was chosen before the map now chosen, and so may show another map.
+bool screenshotChosenBeforeMap(const ProjectState& state);
