@@ -146,6 +146,43 @@ class ProjectTest : public QObject {
     QCOMPARE(opened.picker->shown.back().initDir, mapper.folder.path().toStdString());
   }
 
+  // "Open Project" then "Make PK3" builds again whatever "Delete duplicates"
+  // was: the arena script an earlier build staged under the project's work
+  // name is the project's own. So does cratewright-pack --project.
+  void projectWithTheBoxClearRebuildsInTwoClicks() {
+    const MapperFolder mapper;
+    TestWindow first;
+    workOn(first, mapper);
+    first.click("OverW");
+    saveProject(first, mapper.project);
+    QCOMPARE(buildLog(first).last(), QStringLiteral("crate_yard.pk3 Done."));
+
+    const std::string folder = first.appDir.path().toStdString();
+    TestWindow again(
+        {.fPicker = nullptr, .files = nullptr, .newZip = nullptr, .programFolder = [folder] { return folder; }});
+    openProject(again, mapper.project);
+    QVERIFY(!again.get<QCheckBox>("OverW")->isChecked());
+    const QStringList rebuilt = buildLog(again);
+    QCOMPARE(rebuilt.mid(1, 2), QStringList({"Replacing the project's staged arena script: /output/crate_yard.arena",
+                                             "Building arena file..."}));
+    QCOMPARE(rebuilt.last(), QStringLiteral("crate_yard.pk3 Done."));
+
+    // Another work name is no longer the project's.
+    again.get<QLineEdit>("mapname")->setText("crate_yard2");
+    again.click("Make_Script");
+    buildLog(again);
+    QCOMPARE(buildLog(again).last(), QStringLiteral("Found duplicate: /output/crate_yard2.arena"));
+
+    const QTemporaryDir out;
+    for (const char* expected : {"Building arena file...",
+                                 "Replacing the project's staged arena script: "
+                                 "/output/crate_yard.arena"}) {
+      const ProgramRun run = pack({"--project", mapper.project.toStdString()}, out.path().toStdString());
+      QCOMPARE(run.status, 0);
+      QCOMPARE(QString::fromStdString(run.out).split('\n').at(1), QString::fromLatin1(expected));
+    }
+  }
+
   void projectFileIsTextWithPathsRelativeToItsFolder() {
     MapperFolder mapper;
     const QTemporaryDir elsewhere;

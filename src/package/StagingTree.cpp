@@ -11,7 +11,11 @@ std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& f
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, Member::Arena);
   // Past the stop, a file found here is an exact-name duplicate we may replace.
   // It stays until its replacement is complete.
-  if (!files.lookup(target).empty()) log.Deb("Found duplicate, removing...");
+  if (!files.lookup(target).empty()) {
+    log.Deb(request.deleteDuplicates ? "Found duplicate, removing..."
+                                     : "Replacing the project's staged arena script: /output/" +
+                                           memberFileName(request.Work_Name, Member::Arena));
+  }
   log.Deb("Building arena file...");
   files.makeFolders(parentFolder(target));
   files.writeAll(target, request.arenaScript);
@@ -43,7 +47,8 @@ void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem
 
 std::optional<std::string> arenaDuplicateStop(const BuildRequest& request, const FileSystem& files) {
   const std::string found = files.lookup(stagedPath(request.App_Dir, request.Work_Name, Member::Arena));
-  const bool replaceable = request.deleteDuplicates && found == memberFileName(request.Work_Name, Member::Arena);
+  const bool replaceable = (request.deleteDuplicates || request.stagedArenaIsProjects) &&
+                           found == memberFileName(request.Work_Name, Member::Arena);
   if (found.empty() || replaceable) return std::nullopt;
   return "Found duplicate: /output/" + memberFileName(request.Work_Name, Member::Arena);
 }

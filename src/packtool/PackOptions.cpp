@@ -145,7 +145,8 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
     }
   }
   const int operands = argc - optind;
-  if (options.projectFile && operands == 1) return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
+  if (options.projectFile && operands == 1)
+    return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
   if (!options.projectFile && operands < 2) {
     return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
   }
@@ -168,7 +169,9 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
       return StartFailure{failure.what()};
     }
   }
+  const std::string projectWorkName = options.project.workName;
   layOver(options.project, given, options.projectFile.has_value());
+  options.buildsTheProject = options.projectFile && options.project.workName == projectWorkName;
   // A work name taken from the map's file name is refused by the build, which says why.
   const bool nameFromMap = !given.name && (given.files || !options.projectFile);
   if (!options.arenaFile && options.project.arenaText.empty()) {

@@ -20,6 +20,8 @@ struct PackOptions {
   std::vector<std::string> warnings;       // about the project file, for standard error
   std::string directory;                   // where output/ and PK3/ go; empty: the working folder
   std::optional<std::string> arenaFile;    // pack this script instead of the project's or a composed one
+  // The build keeps the project's work name, so its staged arena script is the project's own.
+  bool buildsTheProject = false;
   bool dryRun = false;
   bool quiet = false;
   // With --assets: the mapper's data folder, after parsing the folder above the

@@ -72,6 +72,7 @@ void WindowHandlers::Build_OK_Click() {
   const Project shown = shownProject(state_, controls_);
   PackJob job =
       packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText}, "tick \"Pack custom files\" to pack");
+  job.request.stagedArenaIsProjects = project_.builds(state_.Work_Name);
   job.remedies = {.emptyArena = "press \"Write arena file\""};
   job.screenshotChosenBeforeMap = screenshotChosenBeforeMap(state_);
   building_ = true;
@@ -112,14 +113,14 @@ void WindowHandlers::Open_P_Click() {
   controls_.tickDeleteDuplicates(project.deleteDuplicates);
   controls_.tickPackCustomFiles(project.packCustomFiles);
   showProjectCaption();
-  projectFile_ = opened->path;
+  project_ = {opened->path, project.workName};
   log_.Deb(projectOpenedLine(opened->path));
 }
 
 void WindowHandlers::sAve_P_Click() {
-  if (const auto saved = saveProject(shownProject(state_, controls_), *platform_.fPicker, projectDialogFolder(),
-                                     *platform_.files, log_)) {
-    projectFile_ = *saved;
+  const Project shown = shownProject(state_, controls_);
+  if (const auto saved = saveProject(shown, *platform_.fPicker, projectDialogFolder(), *platform_.files, log_)) {
+    project_ = {*saved, shown.workName};
   }
 }
 
@@ -136,5 +137,5 @@ void WindowHandlers::showProjectCaption() {
 }
 
 std::string WindowHandlers::projectDialogFolder() const {
-  return projectFile_.empty() ? state_.App_Dir : parentFolder(projectFile_);
+  return project_.path.empty() ? state_.App_Dir : parentFolder(project_.path);
 }

@@ -19,13 +19,16 @@ struct BuildRequest {
   std::string BSP_File;     // the map to copy
   std::string arenaScript;  // the arena file's bytes, already in the game's code page
   bool deleteDuplicates = false;
+  // The staged arena script of this work name is the project's own, which the
+  // build is made from: replaced like a duplicate, with a line that says so.
+  bool stagedArenaIsProjects = false;
   int level = 1;  // 1 to 9, as "CMP1" to "CMP9"
   // Packed after the three members, in this order. Braced so that designated
   // initializers may leave it out.
   std::vector<ExtraEntry> extras{};
   // Reads the package just written and returns what the log says of it after
-  // its "Result:" line (the package check's findings); never throws. Empty:
-  // no such reading.
+  // its "Result:" line (the package check's findings, notes, and what the
+  // package lacks); never throws. Empty: no such reading.
   std::function<std::vector<std::string>(const std::string& package)> reviewPackage{};
   // What finding the extras found wanting (files missing, warnings), logged
   // after their "Packing" lines and before the result.

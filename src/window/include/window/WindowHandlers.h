@@ -7,6 +7,7 @@
 
 #include "io/FileSystem.h"
 #include "project/FilePicker.h"
+#include "project/ProjectInUse.h"
 #include "project/ProjectState.h"
 #include "project/ScreenshotPreview.h"
 #include "window/ActivityLog.h"
@@ -65,7 +66,7 @@ class WindowHandlers {
   ScreenshotPreview& preview_;
   WindowPlatform platform_;
   ProjectState state_;
-  std::string projectFile_;  // the project last opened or saved, if any
+  ProjectInUse project_;  // the project last opened or saved, if any
   bool building_ = false;
   bool exitWhenBuilt_ = false;
   BackgroundBuild build_;  // last: a running build stops before what it uses goes
