@@ -230,29 +230,51 @@ class ProjectTest : public QObject {
     QTest::newRow("no file") << QByteArray("<none>")
                              << "Project not opened: could not read \"%1\": No such file or directory.";
     QTest::newRow("a folder") << QByteArray("<folder>") << "Project not opened: could not read \"%1\": Is a directory.";
-    QTest::newRow("bad TOML") << spoilt("[build]", "[build")
-                              << "Project not opened: \"%1\" line 6: Error while parsing table header: expected ']', "
-                                 "saw '\\n'.";
+    // The common mistakes of a file edited by hand, in our words, where they are.
+    QTest::newRow("table name not closed") << spoilt("[build]", "[build")
+                                           << "Project not opened: \"%1\" line 6, column 7: a table's name is not "
+                                              "closed with \"]\".";
+    QTest::newRow("text not closed") << spoilt("\"dm1\"", "\"dm1")
+                                     << "Project not opened: \"%1\" line 2, column 17: a text is not closed: the line "
+                                        "ends before its closing quote.";
+    QTest::newRow("text not closed at the end")
+        << QByteArray(kGoodProject) + "[arena]\nscript = '''{\n"
+        << "Project not opened: \"%1\" line 10, column 15: a text is not closed: "
+           "the file ends before its closing quote.";
+    QTest::newRow("no =")
+        << spoilt("level = 3", "level 3")
+        << "Project not opened: \"%1\" line 7, column 7: \"=\" is missing between a key and its value.";
+    QTest::newRow("a key twice") << spoilt("level = 3", "level = 3\nlevel = 4")
+                                 << "Project not opened: \"%1\" line 8, column 9: the key level is given twice.";
+    QTest::newRow("a table twice") << QByteArray(kGoodProject) + "[build]\n"
+                                   << "Project not opened: \"%1\" line 9, column 1: the table [build] is given twice.";
+    QTest::newRow("a backslash") << spoilt("maps/dm1.bsp", "maps\\dm1.bsp")
+                                 << "Project not opened: \"%1\" line 4, column 13: a text in double quotes holds \\d, "
+                                    "which is no escape: write a backslash as \\\\, or put the text in single quotes.";
+    QTest::newRow("text without quotes") << spoilt("\"dm1\"", "dm1")
+                                         << "Project not opened: \"%1\" line 2, column 13: a value is no number, no "
+                                            "true or false, and no text in quotes.";
     QTest::newRow("not UTF-8") << spoilt("dm1\"", "dm1\xff\"")
-                               << "Project not opened: \"%1\" line 2: Encountered invalid utf-8 sequence.";
+                               << "Project not opened: \"%1\" line 2, column 16: the file is not UTF-8 text.";
     QTest::newRow("no version") << spoilt("version = 1\n", "")
                                 << "Project not opened: \"%1\" is no Cratewright project: it has no version.";
     QTest::newRow("newer version") << spoilt("version = 1", "version = 2")
                                    << "Project not opened: \"%1\" was saved by a newer Cratewright (project version "
                                       "2; this one reads version 1).";
     QTest::newRow("level 0") << spoilt("level = 3", "level = 0")
-                             << "Project not opened: \"%1\": build.level is 0, not a level from 1 to 9.";
+                             << "Project not opened: \"%1\" line 7, column 9: level must be a number from 1 to 9.";
     QTest::newRow("level 10") << spoilt("level = 3", "level = 10")
-                              << "Project not opened: \"%1\": build.level is 10, not a level from 1 to 9.";
-    QTest::newRow("level as text") << spoilt("level = 3", "level = \"3\"")
-                                   << "Project not opened: \"%1\": build.level must be a whole number, not text.";
+                              << "Project not opened: \"%1\" line 7, column 9: level must be a number from 1 to 9.";
+    QTest::newRow("level as text")
+        << spoilt("level = 3", "level = \"3\"")
+        << "Project not opened: \"%1\" line 7, column 9: level must be a number from 1 to 9.";
     QTest::newRow("map as a number") << spoilt("\"maps/dm1.bsp\"", "3")
-                                     << "Project not opened: \"%1\": files.map must be text, not a whole number.";
+                                     << "Project not opened: \"%1\" line 4, column 7: map must be text in quotes.";
     QTest::newRow("box as text") << spoilt("= true", "= \"yes\"")
-                                 << "Project not opened: \"%1\": build.delete_duplicates must be true or false, not "
-                                    "text.";
+                                 << "Project not opened: \"%1\" line 8, column 21: delete_duplicates must be true or "
+                                    "false.";
     QTest::newRow("files not a table") << QByteArray("version = 1\nfiles = \"maps/dm1.bsp\"\n")
-                                       << "Project not opened: \"%1\": files must be a table, not text.";
+                                       << "Project not opened: \"%1\" line 2, column 9: files must be a table.";
     QTest::newRow("moved map") << spoilt("maps/dm1.bsp", "maps/gone.bsp")
                                << "Project not opened: the map \"%2/maps/gone.bsp\" that \"%1\" names cannot be "
                                   "read: No such file or directory.";

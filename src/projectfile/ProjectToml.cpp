@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ProjectPaths.h"
+#include "TomlErrorWords.h"
 #include "inputs/WorkName.h"
 #include "projectfile/ProjectFile.h"
 #include "text/TextReplace.h"
@@ -35,23 +36,10 @@ std::string quoted(const std::string& path) {
   return '"' + path + '"';
 }
 
-const char* kindOf(const toml::node& node) {
-  switch (node.type()) {
-    case toml::node_type::string:
-      return "text";
-    case toml::node_type::integer:
-      return "a whole number";
-    case toml::node_type::floating_point:
-      return "a fractional number";
-    case toml::node_type::boolean:
-      return "true or false";
-    case toml::node_type::table:
-      return "a table";
-    case toml::node_type::array:
-      return "a list";
-    default:
-      return "a date or time";
-  }
+// Where in the file a mistake is: "<file>" line <n>, column <c>.
+std::string placeIn(const std::string& path, const toml::source_position& where) {
+  if (!where) return quoted(path);
+  return quoted(path) + " line " + std::to_string(where.line) + ", column " + std::to_string(where.column);
 }
 
 bool isKnown(const Section& section, std::string_view key) {
@@ -75,10 +63,15 @@ class TomlReader {
     const toml::node* node = find(section, key);
     if (node == nullptr) return std::nullopt;
     if (const auto* value = node->as<Value>()) return value->get();
-    throw ProjectFileError(quoted(path_) + ": " + dotted(section, key) + " must be " + kind + ", not " + kindOf(*node));
+    throw mistake(*node, key, kind);
   }
   std::optional<std::string> text(const char* section, const char* key) const {
-    return get<std::string>(section, key, "text");
+    return get<std::string>(section, key, "text in quotes");
+  }
+
+  // A key whose value is not what it must be, where it is.
+  ProjectFileError mistake(const toml::node& node, const char* key, const char* kind) const {
+    return ProjectFileError(placeIn(path_, node.source().begin) + ": " + key + " must be " + kind);
   }
 
   std::vector<std::string> unknownKeys() const {
@@ -89,9 +82,7 @@ class TomlReader {
         const toml::node* node = root_.get(section.name);
         if (node == nullptr) continue;
         table = node->as_table();
-        if (table == nullptr) {
-          throw ProjectFileError(quoted(path_) + ": " + section.name + " must be a table, not " + kindOf(*node));
-        }
+        if (table == nullptr) throw mistake(*node, section.name, "a table");
       }
       for (const auto& [key, value] : *table) {
         if (!isKnown(section, key.str())) unknown.push_back(dotted(section.name, std::string(key.str()).c_str()));
@@ -125,12 +116,10 @@ void checkVersion(const TomlReader& reader) {
 }
 
 int levelOf(const TomlReader& reader) {
-  const auto level = reader.get<std::int64_t>("build", "level", "a whole number");
+  constexpr const char* kLevels = "a number from 1 to 9";
+  const auto level = reader.get<std::int64_t>("build", "level", kLevels);
   if (!level) return Project{}.level;
-  if (*level < 1 || *level > 9) {
-    throw ProjectFileError(quoted(reader.path()) + ": build.level is " + std::to_string(*level) +
-                           ", not a level from 1 to 9");
-  }
+  if (*level < 1 || *level > 9) throw reader.mistake(*reader.find("build", "level"), "level", kLevels);
   return static_cast<int>(*level);
 }
 
@@ -187,8 +176,7 @@ ProjectRead parseProjectFile(std::string_view text, const std::string& projectPa
   try {
     root = toml::parse(text, projectPath);
   } catch (const toml::parse_error& error) {
-    throw ProjectFileError(quoted(projectPath) + " line " + std::to_string(error.source().begin.line) + ": " +
-                           std::string(error.description()));
+    throw ProjectFileError(placeIn(projectPath, error.source().begin) + ": " + plainTomlError(error.description()));
   }
   const TomlReader reader(root, projectPath);
   checkVersion(reader);
