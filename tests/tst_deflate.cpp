@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeflateReblock.h"
+#include "DeflateJoin.h"
 #include "DeflateStreamEnd.h"
 #include "DeflateUnits.h"
 #include "HuffmanCode.h"
@@ -89,11 +90,9 @@ std::string fromHex(std::string_view hex) {
 
 using Input = std::function<std::string()>;
 
-// The effort with the data cut into `units` units of one part each, or of
-// `perPart` parts with re-blocking.
-DeflateEffort inUnits(DeflateEffort effort, std::size_t size, std::size_t units, std::size_t perPart = 1) {
+// The effort with the data cut into units of an even share.
+DeflateEffort inUnits(DeflateEffort effort, std::size_t size, std::size_t units) {
   effort.unitBytes = (size + units - 1) / units;
-  effort.unitsPerPart = perPart;
   return effort;
 }
 
@@ -108,7 +107,6 @@ TEST_CASE("units deflated side by side join into one stream") {
     std::size_t units;
     int level;
     bool reblock;
-    std::size_t perPart = 1;
   };
   const Case cases[] = {
       {"two units, fastest", [] { return text(3 << 20, 1); }, 2, 1, false},
@@ -124,19 +122,14 @@ TEST_CASE("units deflated side by side join into one stream") {
        [] { return text(600003, 25) + noise(200000, 26) + text(400000, 27); }, 2, 11, false},
       // A unit that does not shrink is stored; the others are deflated.
       {"a unit that does not shrink", [] { return noise(1 << 20, 8) + text(3 << 20, 9); }, 4, 6, true},
-      // Units that carry on from the one before reach back across their ends.
-      {"units of two parts carrying on", [] { return records(2 << 20, 29); }, 8, 12, true, 4},
-      {"a stored unit carried on from", [] { return text(1 << 20, 30) + noise(1 << 19, 31) + text(1 << 20, 32); }, 5,
-       10, true, 5},
   };
   forEachCase(cases, [](const Case& test) {
     const std::string data = test.input();
-    const DeflateEffort effort =
-        inUnits({.level = test.level, .reblock = test.reblock}, data.size(), test.units, test.perPart);
+    const DeflateEffort effort = inUnits({.level = test.level, .reblock = test.reblock}, data.size(), test.units);
     const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
     REQUIRE(deflated);
     CHECK_LT(deflated->bytes.size(), data.size());
-    CHECK(deflated->seams.size() == (test.units + test.perPart - 1) / test.perPart - 1);
+    CHECK(deflated->seams.size() == deflateUnitsOf(data.size(), effort).size() - 1);
     const std::optional<std::string> inflated = inflateWithZlib(deflated->bytes.view(), data.size());
     REQUIRE_MESSAGE(inflated, "zlib does not read one whole stream");
     CHECK((*inflated == data));
@@ -151,25 +144,26 @@ TEST_CASE("units deflated side by side join into one stream") {
   });
 }
 
-// A part's units after its first carry on from the one before, so they cost
-// little; a unit starting afresh costs what the matches it cannot reach back
-// for would have saved too.
-TEST_CASE("units that carry on cost little") {
-  const std::string data = records(4 << 20, 33);
-  const DeflateEffort effort{.level = 12, .reblock = true};
-  const std::size_t whole = deflateWhole(data, effort)->bytes.size();
-  const std::size_t carried = deflateWhole(data, inUnits(effort, data.size(), 16, 16))->bytes.size();
-  const std::size_t afresh = deflateWhole(data, inUnits(effort, data.size(), 16, 1))->bytes.size();
-  CHECK_LE(carried, whole + whole / 500);
-  CHECK_LT(carried, afresh);
+// Of several units the first is an eighth as long, so it is done early; the
+// others are as long as the effort says, and the last takes what is left.
+TEST_CASE("units are laid out from the input alone") {
+  const auto lengths = [](std::size_t size, std::size_t unitBytes) {
+    std::vector<std::size_t> all;
+    for (const DeflateUnit& unit : deflateUnitsOf(size, {.unitBytes = unitBytes})) all.push_back(unit.length);
+    return all;
+  };
+  CHECK(lengths(1000, 4000) == std::vector<std::size_t>{1000});
+  CHECK(lengths(7000, 4000) == std::vector<std::size_t>{4000, 3000});
+  CHECK(lengths(10000, 4000) == std::vector<std::size_t>{500, 3500, 4000, 2000});
+  CHECK(deflateUnitsOf(10000, {.unitBytes = 4000}).back().last);
 }
 
 // The cores only share the units out: any number of them gives the same bytes.
 // Between units the work hears a stop, and reports how far it is.
 TEST_CASE("units give the same bytes on any number of cores and stop between them") {
   const std::string data = text(3 << 20, 34) + noise(1 << 19, 35) + text(2 << 20, 36);
-  for (const DeflateEffort& effort : {inUnits({.level = 1}, data.size(), 11), inUnits({.level = 8, .reblock = true},
-                                                                                      data.size(), 11, 4)}) {
+  for (const DeflateEffort& effort :
+       {inUnits({.level = 1}, data.size(), 11), inUnits({.level = 8, .reblock = true}, data.size(), 11)}) {
     const std::optional<DeflatedStream> one = deflateInUnits(data, effort, 1);
     REQUIRE(one);
     for (const std::size_t threads : {2, 3}) {
@@ -420,7 +414,7 @@ TEST_CASE("random mixtures come back whole") {
       }
     }
     const DeflateEffort effort = inUnits({.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1},
-                                         data.size(), 1 + dice() % 6, 1 + dice() % 3);
+                                         data.size(), 1 + dice() % 6);
     const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
     if (!deflated) continue;
     CHECK((inflateWithZlib(deflated->bytes.view(), data.size()) == data));

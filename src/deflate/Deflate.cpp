@@ -38,14 +38,12 @@ struct Tools {
     if (!compressor) throw std::bad_alloc();
   }
   std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
-  ByteBuffer input;  // the unit's bytes with those before it that it reaches back into
+  ByteBuffer input;  // a copy of the unit's bytes
   ByteBuffer room;   // what libdeflate writes
 };
 
-// Deflates a unit from a copy of its bytes, which begins with the bytes of its
-// part before it that it may reach back into.
+// Deflates a unit from a copy of its bytes.
 UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const DeflateEffort& effort, Tools& tools) {
-  const std::size_t primed = unit.primed;
   ByteBuffer& room = tools.room;
   room.makeRoom(input.size());
   // Anything as long as the unit's bytes is no smaller than storing them.
@@ -53,35 +51,27 @@ UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const De
                                                           room.room().data(), input.size() - 1);
   room.commit(written);
   UnitStream stream;
-  if (written != 0) {
-    std::optional<ReblockedStream> reblocked;
-    if (effort.reblock || primed > 0) {
-      try {
-        reblocked = primed > 0 ? reblockDeflateAfter(room.view(), input, primed) : reblockDeflate(room.view());
-      } catch (const std::bad_alloc&) {
-        // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
+  if (written == 0) return stream;
+  if (effort.reblock) {
+    try {
+      if (std::optional<ReblockedStream> reblocked = reblockDeflate(room.view())) {
+        stream.bytes = std::move(reblocked->bytes);
+        stream.end = reblocked->end;
+        return stream;
       }
-    }
-    if (reblocked && reblocked->bytes.size() < unit.length) {
-      stream.bytes = std::move(reblocked->bytes);
-      stream.end = reblocked->end;
-    } else if (primed == 0) {
-      stream.bytes = ByteBuffer::copyOf(room.view());
-      // Only the streams before the last are walked: their ends are joined to the next.
-      if (!unit.last) {
-        if (const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(room.view())) {
-          stream.end = *end;
-        } else {
-          stream.bytes.reset();
-        }
-      }
+    } catch (const std::bad_alloc&) {
+      // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
     }
   }
-  if (primed == 0 || stream.bytes) return stream;
-  // What could not be written without the bytes before it is deflated afresh.
-  DeflateUnit afresh = unit;
-  afresh.primed = 0;
-  return deflateUnit(input.substr(primed), afresh, effort, tools);
+  stream.bytes = ByteBuffer::copyOf(room.view());
+  // Only the streams before the last are walked: their ends are joined to the next.
+  if (unit.last) return stream;
+  if (const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(room.view())) {
+    stream.end = *end;
+  } else {
+    stream.bytes.reset();
+  }
+  return stream;
 }
 
 // The units' work, shared by the threads that deflate them and the thread that
@@ -115,7 +105,7 @@ struct UnitWork {
         if (work->abandoned || work->failure || work->next == work->units.size()) return;
         const std::size_t k = work->next++;
         const DeflateUnit unit = work->units[k];
-        const std::string_view input = work->data.substr(unit.begin - unit.primed, unit.primed + unit.length);
+        const std::string_view input = work->data.substr(unit.begin, unit.length);
         tools.input.makeRoom(input.size());
         std::memcpy(tools.input.room().data(), input.data(), input.size());
         tools.input.commit(input.size());

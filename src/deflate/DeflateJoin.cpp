@@ -6,36 +6,22 @@
 
 namespace {
 
-// The most a match reaches back: a unit that follows another in its part is
-// deflated with this much of the one before it in front, so that it finds its
-// matches there too.
-constexpr std::size_t kWindow = 32768;
 constexpr std::size_t kMaxStoredBlock = 65535;
-constexpr std::size_t kFirstCut = 8;
 
 }  // namespace
 
 std::vector<DeflateUnit> deflateUnitsOf(std::size_t size, const DeflateEffort& effort) {
   const std::size_t unitBytes = std::max<std::size_t>(effort.unitBytes, 1);
-  // Without re-blocking a unit cannot be written without what came before it.
-  const std::size_t partBytes = unitBytes * (effort.reblock ? std::max<std::size_t>(effort.unitsPerPart, 1) : 1);
   std::vector<std::size_t> ends;
-  // Of many units, the first is cut in eight: done early, they tell how fast the rest will go.
-  if (size / unitBytes >= kFirstCut) {
-    for (std::size_t k = 1; k < kFirstCut; ++k) ends.push_back(unitBytes * k / kFirstCut);
-  }
+  // Of several units, the first is an eighth as long: done early, it tells how
+  // fast the rest will go.
+  if (size / unitBytes >= 2 && unitBytes >= 8) ends.push_back(unitBytes / 8);
   for (std::size_t end = unitBytes; end < size; end += unitBytes) ends.push_back(end);
   ends.push_back(size);
   std::vector<DeflateUnit> units;
   std::size_t begin = 0;
   for (const std::size_t end : ends) {
-    if (end == begin) continue;
-    const std::size_t partBegin = begin / partBytes * partBytes;
-    units.push_back({.begin = begin,
-                     .length = end - begin,
-                     .primed = partBegin == begin || !effort.reblock ? 0 : std::min(kWindow, begin - partBegin),
-                     .partStart = !effort.reblock || begin == partBegin,
-                     .last = end == size});
+    units.push_back({.begin = begin, .length = end - begin, .last = end == size});
     begin = end;
   }
   return units;
@@ -50,7 +36,7 @@ void DeflateJoin::add(std::size_t k, UnitStream stream) {
     const UnitStream ready = std::move(*waiting_[next_]);
     waiting_[next_].reset();
     const DeflateUnit& unit = units_[next_];
-    if (unit.partStart && next_ > 0) seams_.push_back({out_.size(), unit.begin});
+    if (next_ > 0) seams_.push_back({out_.size(), unit.begin});
     if (fits_) fits_ = ready.bytes ? append(ready.bytes->view(), ready.end, unit.last) : store(unit);
   }
 }

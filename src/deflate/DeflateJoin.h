@@ -14,8 +14,6 @@
 struct DeflateUnit {
   std::size_t begin = 0;
   std::size_t length = 0;
-  std::size_t primed = 0;  // bytes of its part before it that its matches may reach back into
-  bool partStart = false;  // a seam: nothing reaches back before it
   bool last = false;
 };
 

@@ -21,20 +21,8 @@ class Token {
                      std::uint32_t distanceExtra) {
     return Token(lengthSymbol | distanceSymbol << 9 | lengthExtra << 14 | distanceExtra << 19);
   }
-  // A match of a length, 3 to 258, at the distance of another.
-  static Token matchOfLength(std::size_t length, Token distanceOf) {
-    const auto base = std::upper_bound(kLengthBase.begin(), kLengthBase.end(), static_cast<int>(length)) - 1;
-    const auto code = static_cast<unsigned>(base - kLengthBase.begin());
-    return match(kEndOfBlock + 1 + code, static_cast<std::uint32_t>(length) - static_cast<std::uint32_t>(*base),
-                 distanceOf.distanceSymbol(), distanceOf.distanceExtra());
-  }
   unsigned symbol() const { return packed_ & 0x1ff; }
   bool isLiteral() const { return symbol() < kEndOfBlock; }
-  // The bytes the token stands for.
-  std::size_t length() const {
-    if (isLiteral()) return 1;
-    return static_cast<std::size_t>(kLengthBase[symbol() - kEndOfBlock - 1]) + lengthExtra();
-  }
   unsigned distanceSymbol() const { return packed_ >> 9 & 0x1f; }
   std::uint32_t lengthExtra() const { return packed_ >> 14 & 0x1f; }
   std::uint32_t distanceExtra() const { return packed_ >> 19; }
@@ -386,11 +374,7 @@ class BlockWriter {
 // holds millions of tokens.
 class TokenReader {
  public:
-  // Drops what the first `primed` bytes of the input were written as.
-  TokenReader(BlockWriter& writer, std::string_view input, std::size_t primed)
-      : writer_(writer), input_(input), primed_(primed), primedLeft_(primed) {
-    tokens_.reserve(kWindow + kWindow / 4);
-  }
+  explicit TokenReader(BlockWriter& writer) : writer_(writer) { tokens_.reserve(kWindow + kWindow / 4); }
 
   void finish() { writer_.write(tokens_, true); }
 
@@ -398,9 +382,7 @@ class TokenReader {
     makeRoom();
     std::array<unsigned char, kMaxStoredBlock> bytes;
     in.readBytes(bytes.data(), length);
-    for (std::uint32_t i = 0; i < length; ++i) {
-      if (!add(Token::literal(bytes[i]))) return false;
-    }
+    for (std::uint32_t i = 0; i < length; ++i) tokens_.push_back(Token::literal(bytes[i]));
     return !in.overrun();
   }
 
@@ -416,7 +398,7 @@ class TokenReader {
       const int symbol = literals_.decode(in);
       if (symbol < 0) return false;
       if (symbol < kEndOfBlock) {
-        if (!add(Token::literal(static_cast<unsigned>(symbol)))) return false;
+        tokens_.push_back(Token::literal(static_cast<unsigned>(symbol)));
         continue;
       }
       if (symbol == kEndOfBlock) return !in.overrun();
@@ -429,41 +411,13 @@ class TokenReader {
       if (distanceExtraBits < 0) return false;
       const std::uint32_t distanceExtra = in.peek(static_cast<unsigned>(distanceExtraBits));
       in.skip(static_cast<unsigned>(distanceExtraBits));
-      if (!add(Token::match(static_cast<unsigned>(symbol), lengthExtra, static_cast<unsigned>(distance),
-                            distanceExtra))) {
-        return false;
-      }
+      tokens_.push_back(
+          Token::match(static_cast<unsigned>(symbol), lengthExtra, static_cast<unsigned>(distance), distanceExtra));
     }
     return false;
   }
 
  private:
-  // Keeps a token past the primed bytes; of a match that runs past them, the
-  // part past them, as a match while it is long enough to be one. False for a
-  // stream that inflates to more than the input.
-  bool add(Token token) {
-    if (primedLeft_ == 0) {
-      tokens_.push_back(token);
-      return true;
-    }
-    const std::size_t length = token.length();
-    if (length <= primedLeft_) {
-      primedLeft_ -= length;
-      return true;
-    }
-    const std::size_t rest = length - primedLeft_;
-    primedLeft_ = 0;
-    if (rest >= 3) {
-      tokens_.push_back(Token::matchOfLength(rest, token));
-      return true;
-    }
-    if (primed_ + rest > input_.size()) return false;
-    for (std::size_t i = 0; i < rest; ++i) {
-      tokens_.push_back(Token::literal(static_cast<unsigned char>(input_[primed_ + i])));
-    }
-    return true;
-  }
-
   // Before a block: the blocks read so far go out while another follows, so
   // the final block is always written last.
   void makeRoom() {
@@ -474,9 +428,6 @@ class TokenReader {
 
   static constexpr std::size_t kWindow = std::size_t{1} << 21;
   BlockWriter& writer_;
-  std::string_view input_;
-  std::size_t primed_;
-  std::size_t primedLeft_;
   std::vector<Token> tokens_;
   SymbolTable literals_;
   SymbolTable distances_;
@@ -485,15 +436,10 @@ class TokenReader {
 }  // namespace
 
 std::optional<ReblockedStream> reblockDeflate(std::string_view stream) {
-  return reblockDeflateAfter(stream, {}, 0);
-}
-
-std::optional<ReblockedStream> reblockDeflateAfter(std::string_view stream, std::string_view input,
-                                                   std::size_t primed) {
   if (stream.size() < 2) return std::nullopt;
   ReblockedStream result{.bytes = ByteBuffer::ofCapacity(stream.size() - 1), .end = {}};
   BlockWriter writer(result.bytes);
-  TokenReader reader(writer, input, primed);
+  TokenReader reader(writer);
   if (!walkBlocks(stream, reader)) return std::nullopt;
   reader.finish();
   result.end = writer.finish();

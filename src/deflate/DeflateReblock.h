@@ -19,11 +19,3 @@ struct ReblockedStream {
 // The stream with its blocks chosen anew, or nothing when that would not make
 // it smaller or the data is not one well-formed stream. Throws std::bad_alloc.
 std::optional<ReblockedStream> reblockDeflate(std::string_view stream);
-
-// The same, less what the first `primed` bytes of `input`, which the stream
-// inflates to, were written as: a stream of the rest that reaches back into
-// those bytes, to follow them in a longer stream. A match that runs past them
-// keeps its distance for the part past them. Nothing when the data is not one
-// well-formed stream or the rest does not come out smaller than the stream.
-std::optional<ReblockedStream> reblockDeflateAfter(std::string_view stream, std::string_view input,
-                                                   std::size_t primed);

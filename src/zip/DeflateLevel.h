@@ -11,7 +11,7 @@ struct DeflateLevel {
   std::uint16_t optionBits;   // general-purpose bits 1-2: 4 fast, 0 normal, 2 maximum
 
   // The effort for an input of `size` bytes: units of about the level's size,
-  // as many as shares out evenly over 2, 4 or 8 cores.
+  // an even number of them, which shares out evenly over two cores.
   DeflateEffort wholeBufferFor(std::uint64_t size) const;
 };
 

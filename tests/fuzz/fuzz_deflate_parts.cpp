@@ -1,6 +1,6 @@
 // Deflates the input as the packer does, at any level, in units joined into
-// one stream, re-blocked or not and carrying on or not, and has zlib read it
-// back, and the read-back inflate the parts side by side.
+// one stream and re-blocked or not, and has zlib read it back, and the
+// read-back inflate the units side by side.
 #include <cstdint>
 
 #include "FuzzCheck.h"
@@ -13,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first two bytes choose the effort and the units; the rest is deflated.
   const std::string_view input = fuzzBytes(data + 2, size - 2);
   const std::size_t units = 1 + data[1] % 8;
-  const DeflateEffort effort{.level = 1 + data[0] % 12,
-                             .reblock = data[0] / 12 % 2 == 1,
-                             .unitBytes = input.size() / units + 1,
-                             .unitsPerPart = std::size_t{1} + data[1] / 8 % 4};
+  const DeflateEffort effort{
+      .level = 1 + data[0] % 12, .reblock = data[0] / 12 % 2 == 1, .unitBytes = input.size() / units + 1};
 
   const std::optional<DeflatedStream> deflated = deflateWhole(input, effort);
   if (!deflated) return 0;

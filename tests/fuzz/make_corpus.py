@@ -59,10 +59,9 @@ def raw_deflate(data, level=6, strategy=zlib.Z_DEFAULT_STRATEGY, zdict=None, flu
 
 def deflate_parts():
     # The first byte picks the level (1 + b % 12) and re-blocking (b // 12 % 2),
-    # the second the number of units (1 + b % 8) and of units a part has
-    # (1 + b // 8 % 4), where re-blocking lets them carry on.
-    def seed(level, reblock, parts, data, per_part=1):
-        return bytes([level - 1 + 12 * reblock, parts - 1 + 8 * (per_part - 1)]) + data
+    # the second the number of units (1 + b % 8).
+    def seed(level, reblock, parts, data):
+        return bytes([level - 1 + 12 * reblock, parts - 1]) + data
 
     mixed = text(6000, 4) + noise(3000, 5) + text(6000, 6)
     return {
@@ -77,8 +76,6 @@ def deflate_parts():
         "high_bytes_fixed_codes": seed(12, 1, 2, bytes(144 + b % 112 for b in noise(8000, 2))),
         "repeats": seed(1, 1, 8, b"ab" * 5000),
         "two_bytes": seed(1, 0, 8, b"aa"),
-        "records_carrying_on": seed(12, 1, 6, records(20000, 20), 3),
-        "noise_between_text_carrying_on": seed(8, 1, 5, mixed, 4),
     }
 
 

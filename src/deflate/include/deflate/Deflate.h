@@ -15,19 +15,16 @@
 // How hard deflateWhole tries: libdeflate's level 1-12, and whether the blocks
 // libdeflate made are chosen again by their exact cost. The input is deflated
 // a unit at a time, side by side over the cores; between units the work looks
-// whether it should stop and tells how far it is. Each part, a whole number of
-// units, starts afresh: the read-back inflates parts side by side. Inside a
-// part, each unit after the first reaches back into the one before it, which
-// takes re-blocking; without it every unit is a part of its own. Units cost
-// next to nothing at the end of a block, more where a part starts afresh.
+// whether it should stop and tells how far it is. Each unit starts afresh, and
+// what that costs depends on the data it starts in: at a few MiB, next to
+// nothing.
 struct DeflateEffort {
   int level = 6;
   bool reblock = false;
   std::size_t unitBytes = SIZE_MAX;
-  std::size_t unitsPerPart = 1;
 };
 
-// Where one part of a stream deflated in parts begins, past the first: on a
+// Where one unit of a stream deflated in units begins, past the first: on a
 // byte of its own, after a block that is not the last, and with no distance
 // reaching back before it.
 struct DeflateSeam {
@@ -35,7 +32,7 @@ struct DeflateSeam {
   std::size_t inflatedOffset = 0;
 };
 
-// Raw deflate data, with the seams between the parts it was deflated in.
+// Raw deflate data, with the seams between the units it was deflated in.
 struct DeflatedStream {
   ByteBuffer bytes;
   std::vector<DeflateSeam> seams;
