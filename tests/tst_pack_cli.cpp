@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
 
 #include "support/Files.h"
 #include "support/GameFiles.h"
@@ -144,7 +145,8 @@ class PackCliTest : public QObject {
     QProcess pack;
     pack.start(QStringLiteral(PACK_PROGRAM), {"-C", out.path(), "-l", "9", inputs.map, inputs.shot});
     QByteArray log;
-    while (!log.contains("Packing /maps/dm1.bsp\n") && pack.waitForReadyRead(60000)) log += pack.readAllStandardOutput();
+    while (!log.contains("Packing /maps/dm1.bsp\n") && pack.waitForReadyRead(60000))
+      log += pack.readAllStandardOutput();
     QVERIFY2(log.contains("Packing /maps/dm1.bsp\n"), log.constData());
     ::kill(static_cast<pid_t>(pack.processId()), signal);
     QVERIFY(pack.waitForFinished(60000));
@@ -210,8 +212,8 @@ class PackCliTest : public QObject {
     const Inputs inputs;
     const QString data = inputs.folder.filePath("baseq3");
     const QString map = data + "/maps/dm1.bsp";
-    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(mapUsing(
-                                          {"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
+    writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(
+                                          mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
                      {"textures/dm1/glow.tga", "glowing pixels"}});
     QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
     // The lines from the result on, each front end's program folder named alike.
