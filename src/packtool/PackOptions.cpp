@@ -236,7 +236,8 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
 
 The build's log goes to standard output, and so do the files --assets finds
 nowhere and its warnings; a line that ends a build without a package goes to
-standard error.
+standard error. Ctrl+C stops a build at its next safe point, within a second:
+the old package stays as it was, and no temporary file is left.
 
 Exit status:
   0  the package was written (or, with --dry-run, would be)
@@ -246,5 +247,6 @@ Exit status:
      file missing, left out or found nowhere; or standard output could not be
      written (a closed pipe), after the build ran to its end
   2  the command line was wrong
+  130  interrupted by Ctrl+C (143: by SIGTERM) before the build was done
 )";
 }
