@@ -80,7 +80,10 @@ UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const De
 // end on its own copy of its bytes and is then dropped.
 struct UnitWork {
   UnitWork(std::string_view input, const DeflateEffort& how)
-      : data(input), effort(how), units(deflateUnitsOf(input.size(), how)), join(input, units),
+      : data(input),
+        effort(how),
+        units(deflateUnitsOf(input.size(), how)),
+        join(input, units),
         startedAt(units.size()) {}
 
   std::string_view data;  // the caller's: read only under the lock, and never once abandoned
@@ -91,7 +94,7 @@ struct UnitWork {
   DeflateJoin join;
   std::size_t next = 0;
   std::uint64_t deflatedBytes = 0;
-  Clock::duration deflatingTime{};  // of the units done, each from its start
+  Clock::duration deflatingTime{};                          // of the units done, each from its start
   std::vector<std::optional<Clock::time_point>> startedAt;  // of the units being deflated
   bool abandoned = false;
   std::exception_ptr failure;
@@ -169,20 +172,23 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
   watch.safePoint();
   const auto work = std::make_shared<UnitWork>(data, effort);
   if (startThreads(work, threads) == 0) UnitWork::deflateUnits(work);
+  // However this ends, no unit touches the caller's data afterwards.
+  const struct Abandon {
+    UnitWork& work;
+    ~Abandon() {
+      const std::lock_guard<std::mutex> hold(work.lock);
+      work.abandoned = true;
+    }
+  } abandon{*work};
   std::uint64_t reported = 0;
   std::unique_lock<std::mutex> hold(work->lock);
   for (;;) {
-    if (work->failure) {
-      work->abandoned = true;
-      std::rethrow_exception(work->failure);
-    }
+    if (work->failure) std::rethrow_exception(work->failure);
     if (work->join.complete()) break;
     const std::uint64_t before = work->deflatedBytes;
-    work->changed.wait_for(hold, watch.stop, kReportEvery, [&] { return work->failure || work->deflatedBytes != before; });
-    if (watch.stop.stop_requested()) {
-      work->abandoned = true;
-      throw WorkStopped{};
-    }
+    work->changed.wait_for(hold, watch.stop, kReportEvery,
+                           [&] { return work->failure || work->deflatedBytes != before; });
+    if (watch.stop.stop_requested()) throw WorkStopped{};
     // The figure never goes back, though the speed measured may.
     reported = std::max(reported, work->estimatedBytes());
     const std::uint64_t shown = reported;
