@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DeflateReblock.h"
 #include "DeflateJoin.h"
+#include "DeflateReblock.h"
 #include "DeflateStreamEnd.h"
 #include "DeflateUnits.h"
 #include "HuffmanCode.h"
@@ -413,8 +413,8 @@ TEST_CASE("random mixtures come back whole") {
           break;
       }
     }
-    const DeflateEffort effort = inUnits({.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1},
-                                         data.size(), 1 + dice() % 6);
+    const DeflateEffort effort =
+        inUnits({.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1}, data.size(), 1 + dice() % 6);
     const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
     if (!deflated) continue;
     CHECK((inflateWithZlib(deflated->bytes.view(), data.size()) == data));

@@ -166,8 +166,8 @@ class PackCliTest : public QObject {
     const QString arena = inputs.folder.filePath("empty.arena");
     writeFile(arena, "\r\n");
     QTemporaryDir out;
-    const ProgramRun run =
-        pack({"-a", arena.toStdString(), inputs.map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
+    const ProgramRun run = pack({"-a", arena.toStdString(), inputs.map.toStdString(), inputs.shot.toStdString()},
+                                out.path().toStdString());
     QCOMPARE(run.status, 0);
     const QStringList lines = QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.mid(lines.size() - 2),

@@ -41,7 +41,8 @@ std::unique_ptr<Form1> readyWindow(const BenchmarkInputs& inputs, const QString&
   picker->answer(inputs.map.string());
   picker->answer(inputs.screenshot.string());
   const std::string folder = appDir.toStdString();
-  auto window = std::make_unique<Form1>(Form1::Platform{std::move(picker), nullptr, nullptr, [folder] { return folder; }});
+  auto window =
+      std::make_unique<Form1>(Form1::Platform{std::move(picker), nullptr, nullptr, [folder] { return folder; }});
   window->show();
   press(*window, "BSP_Pick");
   press(*window, "SS_Pick");
