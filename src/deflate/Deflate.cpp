@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -23,7 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the waiting thread tells how far the work is while units run.
+// How often the waiting thread looks at the units and the stop, soon at first
+// for the many small files, and how often it tells how far the work is while
+// units run. It looks rather than waits on a condition: MinGW's threads have
+// lost a wake-up and its time-out together.
+constexpr std::chrono::microseconds kFirstLook{100};
+constexpr std::chrono::milliseconds kLookEvery{10};
 constexpr std::chrono::milliseconds kReportEvery{200};
 
 struct FreeCompressor {
@@ -90,7 +94,6 @@ struct UnitWork {
   DeflateEffort effort;
   std::vector<DeflateUnit> units;
   std::mutex lock;
-  std::condition_variable_any changed;
   DeflateJoin join;
   std::size_t next = 0;
   std::uint64_t deflatedBytes = 0;
@@ -124,12 +127,10 @@ struct UnitWork {
         work->join.add(k, std::move(stream));
         work->deflatedBytes += unit.length;
         work->deflatingTime += Clock::now() - start;
-        work->changed.notify_all();
       }
     } catch (...) {
       const std::lock_guard<std::mutex> hold(work->lock);
       if (!work->failure) work->failure = std::current_exception();
-      work->changed.notify_all();
     }
   }
 
@@ -181,22 +182,35 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
     }
   } abandon{*work};
   std::uint64_t reported = 0;
-  std::unique_lock<std::mutex> hold(work->lock);
+  std::uint64_t deflatedWhenReported = 0;
+  Clock::time_point reportedAt = Clock::now();
+  std::chrono::microseconds nextLook = kFirstLook;
   for (;;) {
-    if (work->failure) std::rethrow_exception(work->failure);
-    if (work->join.complete()) break;
-    const std::uint64_t before = work->deflatedBytes;
-    work->changed.wait_for(hold, watch.stop, kReportEvery,
-                           [&] { return work->failure || work->deflatedBytes != before; });
-    if (watch.stop.stop_requested()) throw WorkStopped{};
-    // The figure never goes back, though the speed measured may.
-    reported = std::max(reported, work->estimatedBytes());
-    const std::uint64_t shown = reported;
-    hold.unlock();
-    watch.report(shown, data.size());
-    hold.lock();
+    std::uint64_t estimate = 0;
+    bool unitDone = false;
+    bool complete = false;
+    {
+      const std::lock_guard<std::mutex> hold(work->lock);
+      if (work->failure) std::rethrow_exception(work->failure);
+      complete = work->join.complete();
+      unitDone = work->deflatedBytes != deflatedWhenReported;
+      deflatedWhenReported = work->deflatedBytes;
+      estimate = work->estimatedBytes();
+    }
+    if (complete) {
+      watch.report(data.size(), data.size());
+      return work->join.take();
+    }
+    watch.safePoint();
+    if (unitDone || Clock::now() - reportedAt >= kReportEvery) {
+      // The figure never goes back, though the speed measured may.
+      reported = std::max(reported, estimate);
+      reportedAt = Clock::now();
+      watch.report(reported, data.size());
+    }
+    std::this_thread::sleep_for(nextLook);
+    nextLook = std::min<std::chrono::microseconds>(2 * nextLook, kLookEvery);
   }
-  return work->join.take();
 }
 
 std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const WorkWatch& watch) {

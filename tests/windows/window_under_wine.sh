@@ -55,7 +55,7 @@ sed -n 6p "$work/window.out" | grep -q '^Windows API (window, dialogs, pictures)
   echo "Project opened: $(windows_path "$project")"
   # The window shows what the search found wanting after the "Packing" lines.
   awk '/^(Not found|Missing)/ { wanting = wanting $0 "\n"; next }
-       /^Result: / { printf "%s", wanting } { print }' "$work/linux-2.out"
+       /^Writing \/PK3\// { printf "%s", wanting } { print }' "$work/linux-2.out"
 } >"$work/expected.out"
 tail -n +8 "$work/window.out" | diff "$work/expected.out" - || fail "the window's log differs (above: expected, window)"
 
