@@ -154,7 +154,7 @@ TEST_CASE("units are laid out from the input alone") {
   };
   CHECK(lengths(1000, 4000) == std::vector<std::size_t>{1000});
   CHECK(lengths(7000, 4000) == std::vector<std::size_t>{4000, 3000});
-  CHECK(lengths(10000, 4000) == std::vector<std::size_t>{500, 3500, 4000, 2000});
+  CHECK(lengths(10000, 4000) == std::vector<std::size_t>{500, 4000, 4000, 1500});
   CHECK(deflateUnitsOf(10000, {.unitBytes = 4000}).back().last);
 }
 

@@ -14,9 +14,11 @@ std::vector<DeflateUnit> deflateUnitsOf(std::size_t size, const DeflateEffort& e
   const std::size_t unitBytes = std::max<std::size_t>(effort.unitBytes, 1);
   std::vector<std::size_t> ends;
   // Of several units, the first is an eighth as long: done early, it tells how
-  // fast the rest will go.
-  if (size / unitBytes >= 2 && unitBytes >= 8) ends.push_back(unitBytes / 8);
-  for (std::size_t end = unitBytes; end < size; end += unitBytes) ends.push_back(end);
+  // fast the rest will go. The last is that much shorter, so that two cores
+  // still end together.
+  const std::size_t first = size / unitBytes >= 2 ? unitBytes / 8 : 0;
+  if (first > 0) ends.push_back(first);
+  for (std::size_t end = first + unitBytes; end < size; end += unitBytes) ends.push_back(end);
   ends.push_back(size);
   std::vector<DeflateUnit> units;
   std::size_t begin = 0;
