@@ -30,6 +30,13 @@ constexpr std::chrono::microseconds kFirstLook{100};
 constexpr std::chrono::milliseconds kLookEvery{10};
 constexpr std::chrono::milliseconds kReportEvery{200};
 
+// Less than this is deflated on the calling thread: over in a blink even at
+// the slowest level, and the many small files of a package start no threads.
+constexpr std::size_t kOnTheCallingThread = std::size_t{1} << 20;
+// A unit no thread has taken by then is the calling thread's to deflate:
+// under Wine a thread has been seen never to start.
+constexpr std::chrono::milliseconds kTakenWithin{250};
+
 struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
@@ -172,7 +179,8 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
   if (data.size() < 2) return std::nullopt;
   watch.safePoint();
   const auto work = std::make_shared<UnitWork>(data, effort);
-  if (startThreads(work, threads) == 0) UnitWork::deflateUnits(work);
+  if (data.size() < kOnTheCallingThread || startThreads(work, threads) == 0) UnitWork::deflateUnits(work);
+  const Clock::time_point begun = Clock::now();
   // However this ends, no unit touches the caller's data afterwards.
   const struct Abandon {
     UnitWork& work;
@@ -189,10 +197,12 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
     std::uint64_t estimate = 0;
     bool unitDone = false;
     bool complete = false;
+    bool untaken = false;
     {
       const std::lock_guard<std::mutex> hold(work->lock);
       if (work->failure) std::rethrow_exception(work->failure);
       complete = work->join.complete();
+      untaken = work->next == 0 && Clock::now() - begun >= kTakenWithin;
       unitDone = work->deflatedBytes != deflatedWhenReported;
       deflatedWhenReported = work->deflatedBytes;
       estimate = work->estimatedBytes();
@@ -201,6 +211,7 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
       watch.report(data.size(), data.size());
       return work->join.take();
     }
+    if (untaken) UnitWork::deflateUnits(work);
     watch.safePoint();
     if (unitDone || Clock::now() - reportedAt >= kReportEvery) {
       // The figure never goes back, though the speed measured may.
