@@ -169,9 +169,9 @@ QString longest(const std::optional<double>& seconds) {
 
 int timeStops(const BenchmarkInputs& inputs, const QTemporaryDir& work, std::uint64_t mapMiB) {
   // Into the map's deflating at the fast levels, and well into it at the slow ones.
-  const double delays[] = {1.5, 4.0};
-  std::printf("map %llu MiB; Exit (SIGINT) %.1f s and %.1f s into the build; goal: gone within 1 s\n",
-              static_cast<unsigned long long>(mapMiB), delays[0], delays[1]);
+  const double delays[] = {0.5, 1.5, 4.0};
+  std::printf("map %llu MiB; Exit (SIGINT) %.1f s, %.1f s and %.1f s into the build; goal: gone within 1 s\n",
+              static_cast<unsigned long long>(mapMiB), delays[0], delays[1], delays[2]);
   std::printf("%-6s %24s %30s\n", "level", "longest Exit to gone (s)", "longest SIGINT to pack's end (s)");
   for (int level = 1; level <= 9; ++level) {
     std::optional<double> window;
