@@ -96,6 +96,18 @@ DeflateEffort inUnits(DeflateEffort effort, std::size_t size, std::size_t units)
   return effort;
 }
 
+// The packer hands deflate the file's buffer: the same bytes in one of their own.
+std::optional<DeflatedStream> deflateBytes(std::string_view data, DeflateEffort effort) {
+  ByteBuffer input = ByteBuffer::copyOf(data);
+  return deflateWhole(input, effort);
+}
+
+std::optional<DeflatedStream> deflateBytesOn(std::size_t threads, std::string_view data, DeflateEffort effort,
+                                             const WorkWatch& watch = {}) {
+  ByteBuffer input = ByteBuffer::copyOf(data);
+  return deflateInUnits(input, effort, threads, watch);
+}
+
 }  // namespace
 
 // Whole inputs are megabytes: their comparisons sit in doubled parentheses, so
@@ -126,7 +138,7 @@ TEST_CASE("units deflated side by side join into one stream") {
   forEachCase(cases, [](const Case& test) {
     const std::string data = test.input();
     const DeflateEffort effort = inUnits({.level = test.level, .reblock = test.reblock}, data.size(), test.units);
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
+    const std::optional<DeflatedStream> deflated = deflateBytes(data, effort);
     REQUIRE(deflated);
     CHECK_LT(deflated->bytes.size(), data.size());
     CHECK(deflated->seams.size() == deflateUnitsOf(data.size(), effort).size() - 1);
@@ -138,7 +150,7 @@ TEST_CASE("units deflated side by side join into one stream") {
     CHECK(inflatedCrc(deflated->bytes.view(), data.size(), out, deflated->seams) == crc32Of(data));
     CHECK((out.view() == data));
     // Splitting costs little: within a fiftieth of what one stream takes, for units this small.
-    const std::optional<DeflatedStream> whole = deflateWhole(data, {.level = test.level, .reblock = test.reblock});
+    const std::optional<DeflatedStream> whole = deflateBytes(data, {.level = test.level, .reblock = test.reblock});
     REQUIRE(whole);
     CHECK_LE(deflated->bytes.size(), whole->bytes.size() + whole->bytes.size() / 50);
   });
@@ -164,7 +176,7 @@ TEST_CASE("units give the same bytes on any number of cores and stop between the
   const std::string data = text(3 << 20, 34) + noise(1 << 19, 35) + text(2 << 20, 36);
   for (const DeflateEffort& effort :
        {inUnits({.level = 1}, data.size(), 11), inUnits({.level = 8, .reblock = true}, data.size(), 11)}) {
-    const std::optional<DeflatedStream> one = deflateInUnits(data, effort, 1);
+    const std::optional<DeflatedStream> one = deflateBytesOn(1, data, effort);
     REQUIRE(one);
     for (const std::size_t threads : {2, 3}) {
       std::vector<std::uint64_t> reports;
@@ -172,7 +184,7 @@ TEST_CASE("units give the same bytes on any number of cores and stop between the
                               CHECK(total == data.size());
                               reports.push_back(done);
                             }};
-      const std::optional<DeflatedStream> many = deflateInUnits(data, effort, threads, watch);
+      const std::optional<DeflatedStream> many = deflateBytesOn(threads, data, effort, watch);
       REQUIRE(many);
       CHECK((many->bytes.view() == one->bytes.view()));
       CHECK(std::is_sorted(reports.begin(), reports.end()));
@@ -187,20 +199,21 @@ TEST_CASE("units give the same bytes on any number of cores and stop between the
                               askedAt = done;
                               stop.request_stop();
                             }};
-      CHECK_THROWS_AS(deflateInUnits(data, effort, threads, watch), WorkStopped);
+      CHECK_THROWS_AS(deflateBytesOn(threads, data, effort, watch), WorkStopped);
       CHECK(askedAt < data.size());
     }
   }
 }
 
-// A stop does not wait for the units being deflated: they run to their end on
-// copies of their bytes and are dropped, so the caller may free the data.
+// A stop does not wait for the unit being deflated: it runs to its end on the
+// caller's buffer, which it takes along, and is dropped.
 TEST_CASE("a stop lets the caller go while a unit runs") {
-  auto data = std::make_unique<std::string>(records(16 << 20, 37));
+  ByteBuffer data = ByteBuffer::copyOf(records(16 << 20, 37));
   std::stop_source stop;
   const WorkWatch watch{stop.get_token(), [&](std::uint64_t, std::uint64_t) { stop.request_stop(); }};
-  CHECK_THROWS_AS(deflateInUnits(*data, {.level = 12, .reblock = true}, 1, watch), WorkStopped);
-  data.reset();
+  CHECK_THROWS_AS(deflateInUnits(data, {.level = 12, .reblock = true}, 1, watch), WorkStopped);
+  CHECK(data.size() == 0);
+  data = ByteBuffer::copyOf(records(1 << 20, 38));  // the caller's to use again
 }
 
 TEST_CASE("seams that do not fit are refused") {
@@ -223,7 +236,7 @@ TEST_CASE("seams that do not fit are refused") {
   };
   forEachCase(cases, [](const Case& test) {
     const std::string data = text(1 << 20, 28);
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, inUnits({.level = 1}, data.size(), test.parts));
+    const std::optional<DeflatedStream> deflated = deflateBytes(data, inUnits({.level = 1}, data.size(), test.parts));
     REQUIRE(deflated);
     std::vector<DeflateSeam> seams = deflated->seams;
     if (seams.empty())
@@ -245,8 +258,8 @@ TEST_CASE("seams that do not fit are refused") {
 TEST_CASE("a part that ends the stream before its seam is refused") {
   const std::string first = text(300000, 29);
   const std::string second = text(300000, 30);
-  const std::optional<DeflatedStream> a = deflateWhole(first, {.level = 1});
-  const std::optional<DeflatedStream> b = deflateWhole(second, {.level = 1});
+  const std::optional<DeflatedStream> a = deflateBytes(first, {.level = 1});
+  const std::optional<DeflatedStream> b = deflateBytes(second, {.level = 1});
   REQUIRE((a && b));
   const std::string stream = std::string(a->bytes.view()) + std::string(b->bytes.view());
   const DeflateSeam seam{.compressedOffset = a->bytes.size(), .inflatedOffset = first.size()};
@@ -256,8 +269,8 @@ TEST_CASE("a part that ends the stream before its seam is refused") {
 
 TEST_CASE("input that cannot shrink is left alone") {
   const std::string data = noise(3 << 20, 10);
-  CHECK_FALSE(deflateWhole(data, inUnits({.level = 1}, data.size(), 3)));
-  CHECK_FALSE(deflateWhole(data, {.level = 12}));
+  CHECK_FALSE(deflateBytes(data, inUnits({.level = 1}, data.size(), 3)));
+  CHECK_FALSE(deflateBytes(data, {.level = 12}));
 }
 
 TEST_CASE("a stream's end is found to the bit") {
@@ -280,7 +293,7 @@ TEST_CASE("a stream's end is found to the bit") {
   forEachCase(cases, [](const Case& test) {
     // A stream deflated alone, then the same stream with another after it, so
     // the walk must stop at the end of the first.
-    const std::optional<DeflatedStream> deflated = deflateWhole(test.input(), {.level = test.level});
+    const std::optional<DeflatedStream> deflated = deflateBytes(test.input(), {.level = test.level});
     REQUIRE(deflated);
     const std::string stream(deflated->bytes.view());
     const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(stream + stream);
@@ -297,7 +310,7 @@ TEST_CASE("stored blocks are stepped over") {
   // Two stored blocks that are not the last, then a stream of codes.
   const std::string first = noise(1000, 16);
   const std::string tail = text(50000, 17);
-  const std::optional<DeflatedStream> coded = deflateWhole(tail, {.level = 6});
+  const std::optional<DeflatedStream> coded = deflateBytes(tail, {.level = 6});
   REQUIRE(coded);
   const std::string stream = storedBlock(first) + storedBlock("abc") + std::string(coded->bytes.view());
   CHECK((inflateWithZlib(stream, 1003 + tail.size()) == first + "abc" + tail));
@@ -330,7 +343,7 @@ TEST_CASE("re-blocking keeps every byte and saves some") {
   forEachCase(cases, [](const Case& test) {
     const std::string storedFirst = test.storedFirst();
     const std::string input = test.input();
-    const std::optional<DeflatedStream> deflated = deflateWhole(input, {.level = test.level});
+    const std::optional<DeflatedStream> deflated = deflateBytes(input, {.level = test.level});
     REQUIRE(deflated);
     std::string stream;
     for (std::size_t at = 0; at < storedFirst.size(); at += 40000) stream += storedBlock(storedFirst.substr(at, 40000));
@@ -415,7 +428,7 @@ TEST_CASE("random mixtures come back whole") {
     }
     const DeflateEffort effort =
         inUnits({.level = static_cast<int>(1 + dice() % 12), .reblock = dice() % 2 == 1}, data.size(), 1 + dice() % 6);
-    const std::optional<DeflatedStream> deflated = deflateWhole(data, effort);
+    const std::optional<DeflatedStream> deflated = deflateBytes(data, effort);
     if (!deflated) continue;
     CHECK((inflateWithZlib(deflated->bytes.view(), data.size()) == data));
 
@@ -431,9 +444,9 @@ TEST_CASE("random mixtures come back whole") {
 }
 
 TEST_CASE("damaged streams have no end") {
-  const std::optional<DeflatedStream> good = deflateWhole(text(200000, 15), {.level = 6});
+  const std::optional<DeflatedStream> good = deflateBytes(text(200000, 15), {.level = 6});
   // Past the end the reader sees zeros, which this code reads as the letter a, forever.
-  const std::optional<DeflatedStream> letterStream = deflateWhole(letters(100000, 24), {.level = 1});
+  const std::optional<DeflatedStream> letterStream = deflateBytes(letters(100000, 24), {.level = 1});
   REQUIRE((good && letterStream));
   const std::string stream(good->bytes.view());
   struct Case {

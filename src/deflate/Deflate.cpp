@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -41,25 +40,23 @@ struct FreeCompressor {
   void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// What one thread deflates its units with, one after another: a compressor's
-// tables and a fresh buffer's pages cost more to set up than a unit takes to
-// fill them.
-struct Tools {
-  explicit Tools(int level) : compressor(libdeflate_alloc_compressor(level)) {
-    if (!compressor) throw std::bad_alloc();
-  }
-  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
-  ByteBuffer input;  // a copy of the unit's bytes
-  ByteBuffer room;   // what libdeflate writes
-};
+// One thread's compressor, for all the units it deflates: its tables cost
+// more to set up than a small unit takes to fill them.
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 
-// Deflates a unit from a copy of its bytes.
-UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const DeflateEffort& effort, Tools& tools) {
-  ByteBuffer& room = tools.room;
-  room.makeRoom(input.size());
+Compressor compressorOf(int level) {
+  Compressor compressor(libdeflate_alloc_compressor(level));
+  if (!compressor) throw std::bad_alloc();
+  return compressor;
+}
+
+UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const DeflateEffort& effort,
+                       libdeflate_compressor* compressor) {
+  // Only the pages written are touched, and those past them are given back.
+  ByteBuffer room = ByteBuffer::ofCapacity(input.size() - 1);
   // Anything as long as the unit's bytes is no smaller than storing them.
-  const std::size_t written = libdeflate_deflate_compress(tools.compressor.get(), input.data(), input.size(),
-                                                          room.room().data(), input.size() - 1);
+  const std::size_t written =
+      libdeflate_deflate_compress(compressor, input.data(), input.size(), room.room().data(), input.size() - 1);
   room.commit(written);
   UnitStream stream;
   if (written == 0) return stream;
@@ -74,21 +71,21 @@ UnitStream deflateUnit(std::string_view input, const DeflateUnit& unit, const De
       // Re-blocking only makes the stream smaller; without the memory for it, the stream stays as it is.
     }
   }
-  stream.bytes = ByteBuffer::copyOf(room.view());
   // Only the streams before the last are walked: their ends are joined to the next.
-  if (unit.last) return stream;
-  if (const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(room.view())) {
+  if (!unit.last) {
+    const std::optional<DeflateStreamEnd> end = findDeflateStreamEnd(room.view());
+    if (!end) return stream;
     stream.end = *end;
-  } else {
-    stream.bytes.reset();
   }
+  room.shrinkToFit();
+  stream.bytes = std::move(room);
   return stream;
 }
 
 // The units' work, shared by the threads that deflate them and the thread that
 // waits for them, and kept until the last of them lets go of it: a stop lets
 // the waiting thread go at once, while each unit being deflated runs to its
-// end on its own copy of its bytes and is then dropped.
+// end on the caller's bytes, whose buffer the work then keeps, and is dropped.
 struct UnitWork {
   UnitWork(std::string_view input, const DeflateEffort& how)
       : data(input),
@@ -97,7 +94,8 @@ struct UnitWork {
         join(input, units),
         startedAt(units.size()) {}
 
-  std::string_view data;  // the caller's: read only under the lock, and never once abandoned
+  std::string_view data;  // in the caller's buffer, or once abandoned in `kept`
+  ByteBuffer kept;        // the caller's buffer, while units abandoned still read it
   DeflateEffort effort;
   std::vector<DeflateUnit> units;
   std::mutex lock;
@@ -112,21 +110,18 @@ struct UnitWork {
   // Deflates units until none is left, the work is abandoned or a unit fails.
   static void deflateUnits(const std::shared_ptr<UnitWork>& work) {
     try {
-      Tools tools(work->effort.level);
+      const Compressor compressor = compressorOf(work->effort.level);
       for (;;) {
         std::unique_lock<std::mutex> hold(work->lock);
         if (work->abandoned || work->failure || work->next == work->units.size()) return;
         const std::size_t k = work->next++;
         const DeflateUnit unit = work->units[k];
         const std::string_view input = work->data.substr(unit.begin, unit.length);
-        tools.input.makeRoom(input.size());
-        std::memcpy(tools.input.room().data(), input.data(), input.size());
-        tools.input.commit(input.size());
         const Clock::time_point start = Clock::now();
         work->startedAt[k] = start;
         hold.unlock();
 
-        UnitStream stream = deflateUnit(tools.input.view(), unit, work->effort, tools);
+        UnitStream stream = deflateUnit(input, unit, work->effort, compressor.get());
 
         hold.lock();
         work->startedAt[k].reset();
@@ -173,22 +168,28 @@ std::size_t startThreads(const std::shared_ptr<UnitWork>& work, std::size_t thre
 
 }  // namespace
 
-std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffort effort, std::size_t threads,
+std::optional<DeflatedStream> deflateInUnits(ByteBuffer& input, DeflateEffort effort, std::size_t threads,
                                              const WorkWatch& watch) {
+  const std::string_view data = input.view();
   // Room for anything smaller than the input: a result that does not fit is not worth it.
   if (data.size() < 2) return std::nullopt;
   watch.safePoint();
   const auto work = std::make_shared<UnitWork>(data, effort);
   if (data.size() < kOnTheCallingThread || startThreads(work, threads) == 0) UnitWork::deflateUnits(work);
   const Clock::time_point begun = Clock::now();
-  // However this ends, no unit touches the caller's data afterwards.
+  // However this ends, no unit starts afterwards, and those still running
+  // take the caller's buffer with them.
   const struct Abandon {
     UnitWork& work;
+    ByteBuffer& input;
     ~Abandon() {
       const std::lock_guard<std::mutex> hold(work.lock);
       work.abandoned = true;
+      if (std::ranges::any_of(work.startedAt, [](const auto& started) { return started.has_value(); })) {
+        work.kept = std::move(input);
+      }
     }
-  } abandon{*work};
+  } abandon{*work, input};
   std::uint64_t reported = 0;
   std::uint64_t deflatedWhenReported = 0;
   Clock::time_point reportedAt = Clock::now();
@@ -224,7 +225,7 @@ std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffor
   }
 }
 
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const WorkWatch& watch) {
+std::optional<DeflatedStream> deflateWhole(ByteBuffer& data, DeflateEffort effort, const WorkWatch& watch) {
   return deflateInUnits(data, effort, usableThreads(), watch);
 }
 

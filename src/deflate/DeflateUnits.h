@@ -7,5 +7,5 @@
 #include "deflate/Deflate.h"
 
 // deflateWhole on a given number of threads: the bytes are the same on any.
-std::optional<DeflatedStream> deflateInUnits(std::string_view data, DeflateEffort effort, std::size_t threads,
+std::optional<DeflatedStream> deflateInUnits(ByteBuffer& data, DeflateEffort effort, std::size_t threads,
                                              const WorkWatch& watch = {});

@@ -5,31 +5,27 @@
 
 namespace {
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
+// A unit starts afresh, which costs what the matches and the statistics of the
+// bytes before it would have saved. At 6 MiB that is under a thousandth of a
+// compiled map's package at every level, while two cores or more share the
+// units out evenly; and the first, short unit tells early how fast they go.
+constexpr std::size_t kUnitBytes = std::size_t{6} << 20;
 
 }  // namespace
 
 DeflateLevel deflateLevel(int level) {
   // CMP1-CMP5 keep their numbers. CMP6 takes libdeflate's 7: its 6 comes out a
-  // little larger than zip -9 on compiled maps. The top two reach libdeflate's
-  // slow, small end; CMP8 takes its 11, as its 10 in units came out a thousandth
-  // larger than whole.
-  constexpr std::array<int, 9> kWholeBuffer{1, 2, 3, 4, 5, 7, 8, 11, 12};
+  // little larger than zip -9 on compiled maps. The top three reach libdeflate's
+  // slow, small end.
+  constexpr std::array<int, 9> kWholeBuffer{1, 2, 3, 4, 5, 7, 8, 10, 12};
   const int clamped = std::clamp(level, 1, 9);
   const bool maximum = clamped >= 8;
   // The bits zip tools write: 1-2 fast, 8-9 maximum, normal between.
   const std::uint16_t optionBits = clamped <= 2 ? 4 : maximum ? 2 : 0;
-  // A unit starts afresh, which costs what the matches and the statistics of
-  // the bytes before it would have saved: next to nothing in most data, more
-  // at the slow levels and where a cut falls in a long run of like records.
-  // Units this long keep that under half a thousandth of a compiled map's
-  // package, and a stop does not wait for the units in flight. At the maximum
-  // levels, choosing the blocks again saves half a percent for about a tenth
-  // more time.
-  constexpr std::array<std::size_t, 9> kUnitMiB{4, 4, 4, 4, 4, 4, 4, 8, 24};
-  const DeflateEffort effort{.level = kWholeBuffer[static_cast<std::size_t>(clamped - 1)],
-                             .reblock = maximum,
-                             .unitBytes = kUnitMiB[static_cast<std::size_t>(clamped - 1)] * kMiB};
+  // At the maximum levels, choosing the blocks again saves half a percent for
+  // about a tenth more time.
+  const DeflateEffort effort{
+      .level = kWholeBuffer[static_cast<std::size_t>(clamped - 1)], .reblock = maximum, .unitBytes = kUnitBytes};
   return {effort, clamped, optionBits};
 }
 

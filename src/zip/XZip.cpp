@@ -123,7 +123,7 @@ void XZip::AddToArchiveAs(const std::string& source, const std::string& package,
       ByteBuffer bytes = readFileBuffer(source, std::move(pending_->wholeFile));
       addition->digest = {bytes.size(), crc32Of(bytes.view())};
       const DeflateLevel deflation = deflateLevel(level);
-      std::optional<DeflatedStream> deflated = deflateWhole(bytes.view(), deflation.wholeBufferFor(size), watch_);
+      std::optional<DeflatedStream> deflated = deflateWhole(bytes, deflation.wholeBufferFor(size), watch_);
       const bool stored = !deflated;
       ByteBuffer packed;
       if (!stored) {

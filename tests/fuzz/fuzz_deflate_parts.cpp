@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   // The first two bytes choose the effort and the units; the rest is deflated.
   const std::string_view input = fuzzBytes(data + 2, size - 2);
+  ByteBuffer bytes = ByteBuffer::copyOf(input);
   const std::size_t units = 1 + data[1] % 8;
   const DeflateEffort effort{
       .level = 1 + data[0] % 12, .reblock = data[0] / 12 % 2 == 1, .unitBytes = input.size() / units + 1};
 
-  const std::optional<DeflatedStream> deflated = deflateWhole(input, effort);
+  const std::optional<DeflatedStream> deflated = deflateWhole(bytes, effort);
   if (!deflated) return 0;
   fuzzCheck(deflated->bytes.size() < input.size(), "the deflated data is not smaller than the input");
   fuzzCheck(inflateWithZlib(deflated->bytes.view(), input.size()) == input,

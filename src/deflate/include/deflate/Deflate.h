@@ -38,13 +38,15 @@ struct DeflatedStream {
   std::vector<DeflateSeam> seams;
 };
 
-// Raw deflate data of the input, or nothing when deflate would not make it
-// smaller. The same input and effort give the same bytes on any number of
-// cores. A unit that does not shrink is stored as it is. Throws
+// Raw deflate data of the bytes `data` holds, or nothing when deflate would
+// not make them smaller. The same input and effort give the same bytes on any
+// number of cores. A unit that does not shrink is stored as it is. Throws
 // std::bad_alloc when memory runs out, and WorkStopped between units when the
 // watch asks; the watch hears, on the calling thread, how many input bytes
-// are deflated of all.
-std::optional<DeflatedStream> deflateWhole(std::string_view data, DeflateEffort effort, const WorkWatch& watch = {});
+// are deflated of all. A stop does not wait for the units being deflated:
+// when it throws, those still running may have taken data's buffer, leaving
+// data empty.
+std::optional<DeflatedStream> deflateWhole(ByteBuffer& data, DeflateEffort effort, const WorkWatch& watch = {});
 
 // The CRC-32 of what raw deflate data inflates to, which must be exactly `size`
 // bytes; nothing when the data is damaged or of another size. Inflates into
