@@ -8,13 +8,8 @@ build=$1 source=$2
 shift 2
 icon=$source/src/resources/cratewright.ico
 tools=("$@")
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/support/test_work.sh"
+prefix=$work
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

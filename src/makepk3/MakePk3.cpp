@@ -126,7 +126,7 @@ MakePk3Result runPreparedBuild(const PackJob& job, const PreparedBuild& prepared
   MakePk3Result result{.outcome = runBuild(request, files, zip, log, watch), .note = std::nullopt};
   if (result.outcome.packaged() && !job.customFiles) {
     result.note = missingFilesNote(request.BSP_File, packagePath(request.App_Dir, request.Work_Name), request.Work_Name,
-                                   job.packCustomFilesHint);
+                                   job.remedies.packCustomFiles);
   }
   return result;
 }

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-PackJob packJobFor(const Project& project, const std::string& appDir, ArenaSource arena,
-                   std::string packCustomFilesHint) {
+PackJob packJobFor(const Project& project, const std::string& appDir, ArenaSource arena, Remedies remedies) {
   PackJob job{.request = {.App_Dir = appDir,
                           .Work_Name = project.workName,
                           .SS_File = project.screenshot,
@@ -13,7 +12,7 @@ PackJob packJobFor(const Project& project, const std::string& appDir, ArenaSourc
                           .level = project.level},
               .arena = std::move(arena),
               .customFiles = {},
-              .packCustomFilesHint = std::move(packCustomFilesHint)};
+              .remedies = std::move(remedies)};
   if (project.packCustomFiles) job.customFiles = CustomFilesChoice{};
   return job;
 }

@@ -27,9 +27,10 @@ ArenaSource arenaSourceOf(const PackOptions& options) {
 }
 
 PackJob jobOf(const PackOptions& options, const std::string& directory) {
-  PackJob job = packJobFor(options.project, directory, arenaSourceOf(options), "add --assets to pack");
+  PackJob job = packJobFor(options.project, directory, arenaSourceOf(options),
+                           {.packCustomFiles = "add --assets to pack",
+                            .emptyArena = "give the arena's fields (-d, -t) or a script that is not empty (--arena)"});
   job.request.stagedArenaIsProjects = options.buildsTheProject;
-  job.remedies = {.emptyArena = "give the arena's fields (-d, -t) or a script that is not empty (--arena)"};
   if (job.customFiles) {
     job.customFiles = CustomFilesChoice{
         .dataFolder = options.dataFolder,

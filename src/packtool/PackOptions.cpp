@@ -145,8 +145,9 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
     }
   }
   const int operands = argc - optind;
-  if (options.projectFile && operands == 1)
+  if (options.projectFile && operands == 1) {
     return UsageError{"with --project, give both MAP and SCREENSHOT or neither"};
+  }
   if (!options.projectFile && operands < 2) {
     return UsageError{operands == 0 ? "missing MAP and SCREENSHOT" : "missing SCREENSHOT"};
   }

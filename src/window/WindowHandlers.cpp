@@ -71,9 +71,9 @@ void WindowHandlers::Build_OK_Click() {
   if (refusedWhileBuilding()) return;
   const Project shown = shownProject(state_, controls_);
   PackJob job =
-      packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText}, "tick \"Pack custom files\" to pack");
+      packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText},
+                 {.packCustomFiles = "tick \"Pack custom files\" to pack", .emptyArena = "press \"Write arena file\""});
   job.request.stagedArenaIsProjects = project_.builds(state_.Work_Name);
-  job.remedies = {.emptyArena = "press \"Write arena file\""};
   job.screenshotChosenBeforeMap = screenshotChosenBeforeMap(state_);
   building_ = true;
   build_.start(std::move(job), *platform_.files, platform_.newZip(), log_,

@@ -5,7 +5,7 @@
 # Usage: same_bytes_as_linux.sh LINUX_PACK LINUX_CHECK WINE WINDOWS_PACK WINDOWS_CHECK SOURCE_DIR
 set -uo pipefail
 linux_pack=$1 linux_check=$2 wine=$3 windows_pack=$4 windows_check=$5 source_dir=$6
-source "$(dirname "$0")/test_work.sh"
+source "$(dirname "$0")/../support/test_work.sh"
 
 python3 "$source_dir/tests/windows/make_sample_data.py" "$work/data" || exit 1
 cd "$work/data"

@@ -9,7 +9,7 @@
 set -uo pipefail
 linux_pack=$1 wine=$2 window=$3 driver=$4 source_dir=$5 picture=${6:-}
 [ -n "${DISPLAY:-}" ] || { echo "FAIL no display: run under Xvfb (scripts/build-windows starts one)"; exit 1; }
-source "$(dirname "$0")/test_work.sh"
+source "$(dirname "$0")/../support/test_work.sh"
 windows_path() {
   printf 'Z:%s' "${1//\//\\}"
 }

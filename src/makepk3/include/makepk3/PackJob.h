@@ -24,11 +24,8 @@ struct PackJob {
   BuildRequest request;
   ArenaSource arena;
   std::optional<CustomFilesChoice> customFiles{};
-  // How this front end's user asks for the custom files, completing the note
-  // after a package without them: "tick \"Pack custom files\" to pack".
-  std::string packCustomFilesHint;
-  // How this front end's user mends what the verdict on a package finds.
-  Remedies remedies{};
+  // How this front end's user mends what the package lacks.
+  Remedies remedies;
   // The screenshot was chosen before the map: it may show another map, and
   // the build says so.
   bool screenshotChosenBeforeMap = false;

@@ -15,8 +15,10 @@ struct PackageProblems {
   std::size_t otherErrors = 0;  // errors the check names
 };
 
-// How a front end's user mends what the verdict finds.
+// How a front end's user mends what a build finds its package lacks.
 struct Remedies {
+  // Completes the note after a package without its custom files: "tick \"Pack custom files\" to pack".
+  std::string packCustomFiles;
   std::string emptyArena;  // e.g. "press \"Write arena file\""
 };
 

@@ -7,6 +7,5 @@
 
 // The job that builds what a project holds, in appDir, its arena file from
 // `arena`; custom files, when the project packs them, as CustomFilesChoice's
-// defaults choose them.
-PackJob packJobFor(const Project& project, const std::string& appDir, ArenaSource arena,
-                   std::string packCustomFilesHint);
+// defaults choose them; the build tells what the package lacks in `remedies`.
+PackJob packJobFor(const Project& project, const std::string& appDir, ArenaSource arena, Remedies remedies);

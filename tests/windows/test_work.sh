@@ -1,9 +1,0 @@
-# What the Windows build's test scripts share, sourced: a work folder that goes
-# when the script ends, and failures counted as they are told.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL $*"
-  failures=$((failures + 1))
-}
