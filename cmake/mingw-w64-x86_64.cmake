@@ -23,6 +23,6 @@ set(doctest_DIR "${CRATEWRIGHT_WINDOWS_DEPS}/lib/cmake/doctest")
 # The programs carry zlib inside, as they do the C++ runtime.
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# Tests run under Wine.
+# Tests run under Wine, through a wrapper that gives it a locale of its own
+# (the top-level CMakeLists.txt writes it as wine-utf8 into the build folder).
 find_program(WINE_PROGRAM NAMES wine64 wine HINTS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
