@@ -24,7 +24,7 @@ set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"
   "Threads::Threads=cw_work"
   "Qt6::Widgets=cw_shell"
-  "comctl32=cw_winshell" "comdlg32=cw_winshell" "gdi32=cw_winshell" "ole32=cw_winshell" "uuid=cw_winshell"
+  "comctl32=cw_winshell" "comdlg32=cw_winshell" "gdi32=cw_winshell" "ole32=cw_winshell" "shell32=cw_winshell" "uuid=cw_winshell"
   "windowscodecs=cw_winshell"
   "Qt6::Core=cratewright")
 

@@ -22,7 +22,12 @@ done
 
 desktop=$prefix/share/applications/cratewright.desktop
 desktop-file-validate "$desktop" || fail "cratewright.desktop is not valid"
-grep -qx 'Exec=cratewright' "$desktop" || fail "cratewright.desktop does not start cratewright"
+grep -qx 'Exec=cratewright %f' "$desktop" || fail "cratewright.desktop does not start cratewright with the file opened"
+grep -qx 'MimeType=application/x-cratewright-project;' "$desktop" || fail "cratewright.desktop does not open projects"
+# The project type, as shared-mime-info builds its database from it.
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "the project type is not a valid shared-mime-info file"
+grep -qx 'application/x-cratewright-project:\*.cwproj' "$prefix/share/mime/globs" ||
+  fail "*.cwproj is not the project type"
 grep -qx 'Icon=cratewright' "$desktop" || fail "cratewright.desktop does not name the icon"
 
 # Every size the .ico holds, as a PNG of that size.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -365,6 +366,51 @@ class ProjectTest : public QObject {
     QCOMPARE(run.status, 0);
     QVERIFY2(readPackage(out.filePath("PK3/dm1.pk3")).value("scripts/dm1.arena").contains("map \"dm1\""),
              run.out.c_str());
+  }
+
+  // Files dropped anywhere on the window, over a button as over the editor
+  // that would take them as text, take the buttons' roads; so does the file
+  // the window is started with, as a double-click on a project starts it.
+  void droppedFilesAndTheStartingFileOpenAsTheirButtonsDo() {
+    const MapperFolder mapper;
+    TestWindow saved;
+    workOn(saved, mapper);
+    saveProject(saved, mapper.project);
+
+    TestWindow dropped;
+    // As the system hands a drop to the window: at a point over a control.
+    const auto drop = [&](const char* onto, const QString& path) {
+      const QWidget* control = dropped.get<QWidget>(onto);
+      const QPoint at = control->mapTo(dropped.form.get(), control->rect().center());
+      QMimeData files;
+      files.setUrls({QUrl::fromLocalFile(path)});
+      QWindow* window = dropped.form->windowHandle();
+      QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &enter);
+      QVERIFY(enter.isAccepted());
+      QDropEvent dropping(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window, &dropping);
+    };
+    dropped.form->winId();  // the window the system hands drops to
+    const qsizetype before = dropped.log().size();
+    drop("BSP_Pick", mapper.map);
+    drop("Ar_Edit", mapper.shot);
+    drop("Debug_Out", mapper.path("notes.txt"));
+    QCOMPARE(dropped.log().mid(before),
+             QStringList({"BSP file set.", "Work name: dm1", "Screenshot file set.",
+                          "Not opened: \"" + mapper.path("notes.txt") +
+                              "\" is no map (.bsp), screenshot (.jpg) or project (.cwproj)."}));
+    QVERIFY(dropped.get<QPlainTextEdit>("Ar_Edit")->toPlainText().isEmpty());
+    QCOMPARE(QString::fromStdString(dropped.form->state().SS_File), mapper.shot);
+    drop("mapdes", mapper.project);
+    QCOMPARE(controlsOf(dropped), controlsOf(saved));
+    QCOMPARE(dropped.log().last(), "Project opened: " + mapper.project);
+
+    TestWindow started;
+    started.form->openCommandLine({mapper.project.toStdString()});
+    QCOMPARE(controlsOf(started), controlsOf(saved));
+    QCOMPARE(started.log().last(), "Project opened: " + mapper.project);
+    QVERIFY(started.picker->shown.empty());
   }
 
   // What the command line gives wins over the project; the rest is the project's.

@@ -209,7 +209,7 @@ TEST_CASE("the whole road: banner, picks, arena, build, each line in its order")
   CHECK(readPackage(work.appDir.filePath("PK3/dm1.pk3")).size() == 3);
 }
 
-TEST_CASE("a click during a build gets one line and does nothing; Exit stops the build and then quits") {
+TEST_CASE("a click or a drop during a build gets one line and does nothing; Exit stops the build and then quits") {
   BuildWorkspace work;
   std::promise<void> gate;
   Window window(work.appDir.path(),
@@ -226,9 +226,12 @@ TEST_CASE("a click during a build gets one line and does nothing; Exit stops the
   window.handlers->Build_OK_Click();
   window.handlers->Make_Script_Click();
   window.handlers->Open_P_Click();
+  window.handlers->filesDropped({"other.jpg", "other.bsp"});  // one line for the whole drop
   CHECK(window.picker->shown.size() == 2);  // no dialog was shown
+  CHECK(window.controls.screenshotList == work.shotPath);
+  CHECK(window.controls.mapList == work.mapPath);
   const Lines refused(window.list.lines.begin() + static_cast<std::ptrdiff_t>(before), window.list.lines.end());
-  CHECK(refused == Lines(5, "A build is running: wait until it has finished."));
+  CHECK(refused == Lines(6, "A build is running: wait until it has finished."));
 
   // Asked twice, the window says once, at once, that it stops the build.
   CHECK_FALSE(window.handlers->exitAsked());
@@ -285,4 +288,77 @@ TEST_CASE("a program folder the window may not write in gives way to the per-use
                              "\" " + unsuitable.reason + ".");
     CHECK(isEmptyFolder(unsuitable.workFolder));
   }
+}
+
+// Files from outside the window, dropped on it or on its command line, take
+// the roads of the buttons, with their lines.
+TEST_CASE("a dropped map, screenshot or project is picked as its button picks it; other files are one line") {
+  BuildWorkspace work;
+  Window window(work.appDir.path());
+  const std::string project = work.appDir.filePath("dm1.cwproj");
+  window.picker->answer(work.mapPath);
+  window.handlers->BSP_Pick_Click();
+  window.picker->answer(project);
+  window.handlers->sAve_P_Click();
+  window.controls = {};
+  window.list.lines.clear();
+  const std::string upperCaseMap = work.appDir.filePath("DM2.BSP");
+  writeFile(upperCaseMap, mapBytes(1000, 2));
+
+  window.handlers->filesDropped({upperCaseMap, work.shotPath, work.appDir.filePath("notes.txt")});
+  // Picked as "Set" picks it: the work name loses only a ".bsp" in lower case.
+  CHECK(window.list.lines == Lines{"BSP file set.", "Work name: DM2.BSP", "Screenshot file set.",
+                                   "Not opened: \"" + work.appDir.filePath("notes.txt") +
+                                       "\" is no map (.bsp), screenshot (.jpg) or project (.cwproj)."});
+  CHECK(window.controls.mapList == upperCaseMap);
+  CHECK(window.controls.fields.mapname == "DM2.BSP");
+  CHECK(window.controls.caption == "Cratewright (ZOVU) - Project: DM2.BSP.pk3");
+  CHECK(window.controls.screenshotList == work.shotPath);
+  CHECK(window.preview.shown == work.shotPath);
+
+  window.list.lines.clear();
+  window.handlers->filesDropped({project});
+  CHECK(window.list.lines == Lines{"BSP file set.", "Work name: dm1", "Project opened: " + project});
+  CHECK(window.controls.mapList == work.mapPath);
+  CHECK(window.controls.screenshotList.empty());
+  CHECK(window.handlers->state().Work_Name == "dm1");
+  CHECK(window.picker->shown.size() == 2);  // no dialog was shown
+}
+
+TEST_CASE("the command line: one file taken as a dropped one; more, or one that cannot be opened, is one line") {
+  BuildWorkspace work;
+  Window window(work.appDir.path());
+  const std::string damaged = work.appDir.filePath("damaged.cwproj");
+  writeFile(damaged, "map = \"dm1.bsp\n");
+  const std::string missing = work.appDir.filePath("gone.bsp");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<bool(const Lines&)> expected;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, [](const Lines& lines) { return lines.empty(); }},
+      {"a map and more",
+       {work.mapPath, work.shotPath, "x y.cwproj"},
+       [&](const Lines& lines) {
+         return lines == Lines{"BSP file set.", "Work name: dm1",
+                               "The window opens one file at start; not opened: \"" + work.shotPath +
+                                   "\", \"x y.cwproj\"."};
+       }},
+      {"a file that is not there",
+       {missing},
+       [&](const Lines& lines) {
+         return lines.size() == 1 && lines[0].starts_with("Not opened: \"" + missing + "\" cannot be read: ");
+       }},
+      {"a damaged project",
+       {damaged},
+       [](const Lines& lines) { return lines.size() == 1 && lines[0].starts_with("Project not opened: "); }},
+  };
+  for (const Case& each : cases) {
+    CAPTURE(each.name);
+    window.list.lines.clear();
+    window.handlers->commandLine(each.arguments);
+    CHECK(each.expected(window.list.lines));
+  }
+  CHECK(window.handlers->state().BSP_File == work.mapPath);
 }

@@ -11,10 +11,14 @@ std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::strin
     log.Deb("No project file set.");
     return std::nullopt;
   }
+  return openProjectFile(chosen, files, log);
+}
+
+std::optional<OpenedProject> openProjectFile(const std::string& path, const FileSystem& files, P1& log) {
   try {
-    ProjectRead read = readProjectFile(chosen, files);
-    if (!read.unknownKeys.empty()) log.Deb(unknownKeysLine(chosen, read.unknownKeys));
-    return OpenedProject{chosen, std::move(read.project)};
+    ProjectRead read = readProjectFile(path, files);
+    if (!read.unknownKeys.empty()) log.Deb(unknownKeysLine(path, read.unknownKeys));
+    return OpenedProject{path, std::move(read.project)};
   } catch (const ProjectFileError& failure) {
     log.Deb(std::string("Project not opened: ") + failure.what() + ".");
     return std::nullopt;

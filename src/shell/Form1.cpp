@@ -3,10 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,6 +91,18 @@ std::string textOf(const QLineEdit& field) {
   return field.text().toStdString();
 }
 
+// The files a drag carries, as the system names them on disk; none when it
+// carries anything but files.
+std::vector<std::string> draggedFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (data == nullptr || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return files;
+}
+
 }  // namespace
 
 Form1::Form1(Platform platform) {
@@ -101,6 +117,7 @@ Form1::Form1(Platform platform) {
   setFixedSize(593, 452);
   createControls();
   setTabOrder();
+  takeDropsEverywhere();
   centreOnScreen(*this);
 
   log_ = std::make_unique<DebugOutLog>(*Debug_Out_);
@@ -208,6 +225,46 @@ void Form1::setTabOrder() {
     if (previous != nullptr) QWidget::setTabOrder(previous, control);
     previous = control;
   }
+}
+
+// Files dropped anywhere on the window are the window's: the fields and the
+// editor, which would take a file's name as text, hand them over.
+void Form1::takeDropsEverywhere() {
+  setAcceptDrops(true);
+  for (auto* child : findChildren<QWidget*>()) {
+    if (child->acceptDrops()) child->installEventFilter(this);
+  }
+}
+
+void Form1::openCommandLine(const std::vector<std::string>& arguments) {
+  handlers_->commandLine(arguments);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!draggedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> files = draggedFiles(event->mimeData());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  handlers_->filesDropped(files);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (!draggedFiles(drag->mimeData()).empty()) {
+      if (type == QEvent::Drop) {
+        dropEvent(drag);
+      } else {
+        drag->acceptProposedAction();
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <string>
+#include <vector>
 
 #include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
@@ -15,5 +17,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(programIcon());
   Form1 window;
   window.show();
+  // Qt has taken its own options out of argv: what is left is the user's.
+  window.openCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   return QApplication::exec();
 }

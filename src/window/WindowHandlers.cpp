@@ -1,5 +1,6 @@
 #include "window/WindowHandlers.h"
 
+#include "inputs/InputCheck.h"
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
 #include "makepk3/ProjectJob.h"
@@ -12,6 +13,7 @@
 #include "resources/ArenaTemplate.h"
 #include "window/Banner.h"
 #include "window/CompressionLevel.h"
+#include "window/GivenFile.h"
 #include "window/WorkFolder.h"
 #include "zip/XZip.h"
 
@@ -48,15 +50,19 @@ void WindowHandlers::Form_Load(std::string_view toolkit) {
 
 void WindowHandlers::BSP_Pick_Click() {
   if (refusedWhileBuilding() || !pickMap(*platform_.fPicker, state_, log_)) return;
-  controls_.showMapFile(state_.BSP_File);
-  controls_.showMapName(state_.Work_Name);
-  showProjectCaption();
+  showMap();
 }
 
 void WindowHandlers::SS_Pick_Click() {
   if (!refusedWhileBuilding() && pickScreenshot(*platform_.fPicker, preview_, state_, log_)) {
     controls_.showScreenshotFile(state_.SS_File);
   }
+}
+
+void WindowHandlers::showMap() {
+  controls_.showMapFile(state_.BSP_File);
+  controls_.showMapName(state_.Work_Name);
+  showProjectCaption();
 }
 
 void WindowHandlers::Make_Script_Click() {
@@ -101,9 +107,13 @@ bool WindowHandlers::refusedWhileBuilding() {
 
 void WindowHandlers::Open_P_Click() {
   if (refusedWhileBuilding()) return;
-  const auto opened = askForProject(*platform_.fPicker, projectDialogFolder(), *platform_.files, log_);
-  if (!opened) return;
-  const Project& project = opened->project;
+  if (const auto opened = askForProject(*platform_.fPicker, projectDialogFolder(), *platform_.files, log_)) {
+    showOpenedProject(*opened);
+  }
+}
+
+void WindowHandlers::showOpenedProject(const OpenedProject& opened) {
+  const Project& project = opened.project;
   takeProjectInputs(project, preview_, state_, log_);
   controls_.showMapFile(state_.BSP_File);
   controls_.showScreenshotFile(state_.SS_File);
@@ -113,8 +123,47 @@ void WindowHandlers::Open_P_Click() {
   controls_.tickDeleteDuplicates(project.deleteDuplicates);
   controls_.tickPackCustomFiles(project.packCustomFiles);
   showProjectCaption();
-  project_ = {opened->path, project.workName};
-  log_.Deb(projectOpenedLine(opened->path));
+  project_ = {opened.path, project.workName};
+  log_.Deb(projectOpenedLine(opened.path));
+}
+
+void WindowHandlers::filesDropped(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (refusedWhileBuilding()) return;
+    takeFile(path);
+  }
+}
+
+void WindowHandlers::commandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return;
+  takeFile(arguments.front());
+  if (arguments.size() == 1) return;
+  std::string left;
+  for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+    left += (left.empty() ? "\"" : ", \"") + *argument + "\"";
+  }
+  log_.Deb("The window opens one file at start; not opened: " + left + ".");
+}
+
+void WindowHandlers::takeFile(const std::string& path) {
+  const GivenFileKind kind = givenFileKind(path);
+  if (kind == GivenFileKind::Project) {
+    if (const auto opened = openProjectFile(path, *platform_.files, log_)) showOpenedProject(*opened);
+    return;
+  }
+  if (kind == GivenFileKind::Other) return log_.Deb(notTakenLine(path));
+  // A dialog offers only files that are there; a path from outside may name none.
+  const Member role = kind == GivenFileKind::Map ? Member::Map : Member::Screenshot;
+  if (const auto warning = checkInput(path, role); warning && warning->unreadable) {
+    return log_.Deb("Not opened: \"" + path + "\" " + warning->reason + ".");
+  }
+  if (kind == GivenFileKind::Map) {
+    setMap(path, state_, log_);
+    showMap();
+  } else {
+    setScreenshot(path, preview_, state_, log_);
+    controls_.showScreenshotFile(state_.SS_File);
+  }
 }
 
 void WindowHandlers::sAve_P_Click() {

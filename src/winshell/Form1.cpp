@@ -11,6 +11,7 @@
 #include "ListBoxLog.h"
 #include "LongLineTips.h"
 #include "ProgramFolder.h"
+#include "ShellFiles.h"
 #include "WicPreview.h"
 #include "WideText.h"
 #include "Win32FilePicker.h"
@@ -111,6 +112,8 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
       0, kWindowClass, wideText(kWindowCaption).c_str(), style, free.left + (free.right - free.left - width) / 2,
       free.top + (free.bottom - free.top - height) / 2, width, height, nullptr, nullptr, instance, this);
   createControls();
+  // Files dropped anywhere on the window, its controls included, come to it.
+  DragAcceptFiles(window_, TRUE);
 
   log_ = std::make_unique<ListBoxLog>(control(kDebug_Out));
   preview_ = std::make_unique<WicPreview>(control(kSS_Ex));
@@ -176,6 +179,10 @@ int Form1::run() {
   return static_cast<int>(message.wParam);
 }
 
+void Form1::openCommandLine(const std::vector<std::string>& arguments) {
+  handlers_->commandLine(arguments);
+}
+
 LRESULT CALLBACK Form1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -208,6 +215,13 @@ LRESULT Form1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRunPosted:
       runPosted();
       return 0;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      const std::vector<std::string> files = droppedFiles(drop);
+      DragFinish(drop);
+      handlers_->filesDropped(files);
+      return 0;
+    }
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "ShellFiles.h"
 #include "io/TimeZoneLookup.h"
 #include "winshell/Form1.h"
 
@@ -15,6 +16,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   int exitCode = 0;
   {
     Form1 window(instance);
+    window.openCommandLine(commandLineArguments());
     exitCode = window.run();
   }
   CoUninitialize();

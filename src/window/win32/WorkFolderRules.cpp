@@ -35,13 +35,16 @@ bool writable(const std::string& folder) {
   return true;
 }
 
-// Below "Program Files" an administrator may write, but programs there keep
-// their users' files elsewhere.
+// Below "Program Files" an administrator may write, and below the user's own
+// programs folder (where an installer that needs no administrator puts them)
+// the user may, but programs there keep their users' files elsewhere.
 bool isSystemProgramFolder(const std::string& folder) {
   const std::filesystem::path path = fileSystemPath(folder);
-  const std::array<const wchar_t*, 2> variables{L"ProgramFiles", L"ProgramFiles(x86)"};
-  for (const wchar_t* variable : variables) {
-    const std::wstring programs = environmentVariable(variable);
+  const std::wstring localData = environmentVariable(L"LOCALAPPDATA");
+  const std::array<std::wstring, 3> programFolders{environmentVariable(L"ProgramFiles"),
+                                                   environmentVariable(L"ProgramFiles(x86)"),
+                                                   localData.empty() ? localData : localData + L"\\Programs"};
+  for (const std::wstring& programs : programFolders) {
     if (programs.empty()) continue;
     std::error_code error;
     for (std::filesystem::path part = path; !part.empty(); part = part.parent_path()) {

@@ -23,6 +23,9 @@ struct OpenedProject {
 std::optional<OpenedProject> askForProject(FilePicker& fPicker, const std::string& initDir, const FileSystem& files,
                                            P1& log);
 
+// The same for a project file already chosen.
+std::optional<OpenedProject> openProjectFile(const std::string& path, const FileSystem& files, P1& log);
+
 // Chooses the project's map and screenshot as their "Set" buttons do, with
 // their lines, then takes its work name. A file left empty is unset.
 void takeProjectInputs(const Project& project, ScreenshotPreview& preview, ProjectState& state, P1& log);

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "project/ProjectState.h"
 #include "shell/DebugOutLog.h"
@@ -11,6 +13,8 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,16 +38,22 @@ class Form1 : public QWidget, private WindowControls {
   const ProjectState& state() const { return handlers_->state(); }
   // From "Make PK3" until its last line is shown.
   bool building() const { return handlers_->building(); }
+  // The files named on the program's command line.
+  void openCommandLine(const std::vector<std::string>& arguments);
 
  signals:
   void buildFinished();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createControls();
   void setTabOrder();
+  void takeDropsEverywhere();
 
   ArenaFields arenaFields() const override;
   std::string arenaEditorLines() const override;

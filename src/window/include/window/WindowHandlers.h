@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/FileSystem.h"
 #include "project/FilePicker.h"
@@ -15,6 +16,8 @@
 #include "window/PostToWindow.h"
 #include "window/WindowControls.h"
 #include "zip/PackageWriter.h"
+
+struct OpenedProject;
 
 // The outside world a window works through. The toolkit's window gives the
 // dialog and the program's folder; an empty files or newZip gets the real one.
@@ -48,6 +51,14 @@ class WindowHandlers {
   // its next safe point, and the window quits once the build has ended.
   bool exitAsked();
 
+  // Files dropped on the window, each in turn: a map or a screenshot is
+  // picked as its "Set" would pick it, a project opened as "Open Project"
+  // opens it, with the same lines; any other file is one line.
+  void filesDropped(const std::vector<std::string>& paths);
+  // The window's command line after the program: none, or one file taken as a
+  // dropped one is. More are one line, after the first is taken.
+  void commandLine(const std::vector<std::string>& arguments);
+
   const ProjectState& state() const { return state_; }
   // From "Make PK3" until its last line is shown.
   bool building() const { return building_; }
@@ -56,6 +67,9 @@ class WindowHandlers {
 
  private:
   bool refusedWhileBuilding();
+  void takeFile(const std::string& path);
+  void showOpenedProject(const OpenedProject& opened);
+  void showMap();
   void showBuildResult(const MakePk3Result& result);
   void showProjectCaption();
   // Project dialogs start where the last project was opened or saved.

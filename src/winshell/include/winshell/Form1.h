@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "window/WindowControls.h"
 #include "window/WindowHandlers.h"
@@ -26,6 +28,8 @@ class Form1 : private WindowControls {
 
   // Shows the window and handles its messages until the program ends; the exit code.
   int run();
+  // The files named on the program's command line.
+  void openCommandLine(const std::vector<std::string>& arguments);
 
  private:
   static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
