@@ -3,7 +3,8 @@
 ; installer put there. Built by packaging/windows/CMakeLists.txt, which passes
 ; VERSION, FILES (the folder the programs were installed into), ICON and
 ; OUTFILE. Silent: /S, /D=<folder> (last, unquoted), /DESKTOP for the desktop shortcut.
-Unicode true
+; The programs are 64-bit, and so is the installer: it runs where they do.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -54,7 +55,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${PUBLISHER}"
   ${Do} "README.txt"
 !macroend
 !macro InstallFile Name
-  File "${FILES}\${Name}"
+  File "${FILES}/${Name}"
 !macroend
 !macro RemoveFile Name
   Delete "$INSTDIR\${Name}"
@@ -105,7 +106,9 @@ Section "Uninstall"
   !insertmacro ProgramFiles "!insertmacro RemoveFile"
   Delete "$INSTDIR\uninstall.exe"
   ; Only when empty: what the user keeps there stays, and the folder with it.
+  ; So does the user's programs folder, which the install may have made.
   RMDir "$INSTDIR"
+  RMDir "$LOCALAPPDATA\Programs"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$DESKTOP\${PRODUCT}.lnk"
 

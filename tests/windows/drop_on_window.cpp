@@ -5,8 +5,9 @@
 // Usage: drop_on_window FIRST_LINE LOG_OUT [FILE DROPPED_LINE]
 // The log is written as UTF-8, its lines ending in CR LF.
 #include <windows.h>
-// shellapi.h needs windows.h before it.
+// shellapi.h and shlobj.h need windows.h before them.
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <filesystem>

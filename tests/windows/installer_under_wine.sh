@@ -4,7 +4,8 @@
 # with reg query), a project in a folder with spaces and non-ASCII letters
 # opened through its file type with a file dropped on the window that opens,
 # a silent uninstall that leaves nothing of its own, and an upgrade over an
-# older version installed elsewhere with a desktop shortcut.
+# older version installed elsewhere with a desktop shortcut, whose uninstall
+# keeps the project a user left in its folder.
 # Needs a display (scripts/build-windows starts Xvfb).
 # Usage: installer_under_wine.sh WINE SETUP VERSION OLDER_SETUP (of version 0.99) DROP_DRIVER SOURCE_DIR
 set -uo pipefail
@@ -15,7 +16,7 @@ wineserver=$(dirname "$wine")/wineserver
 # A home of its own too: Wine links the user's folders to the home's, and no
 # menu entries of the user's desktop are made for the Start-menu link.
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES=winemenubuilder.exe=d
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$WINEPREFIX"
 "$wineserver" -p </dev/null >/dev/null
 trap '"$wineserver" -k; rm -rf "$work"' EXIT
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
@@ -95,23 +96,28 @@ cp "$folder/maps/same_bytes.bsp" "$folder/dropped map.bsp"
 project="$folder/crate yard é.cwproj"
 printf 'version = 1\nwork_name = "crate_yard"\n[files]\nmap = "maps/same_bytes.bsp"\nscreenshot = "levelshot.jpg"\n' \
   >"$project"
-"$wine" start /unix "$project" </dev/null >/dev/null 2>&1 || fail "the shell did not start the project's program"
+# Wine's shell does not look in the user's own classes, which Windows' does:
+# the shell's step is done here, the registered command run with the project
+# in place of %1.
+type=$(value 'HKCU\Software\Classes\.cwproj')
+command=$(value "HKCU\\Software\\Classes\\$type\\shell\\open\\command")
+program=$(sed -n 's/^"\([^"]*\)" "%1"$/\1/p' <<<"$command")
+[ -n "$program" ] || fail "no command opens $type files"
+"$wine" "$program" "$(windows_path "$project")" </dev/null >/dev/null 2>&1 &
+window=$!
 "$wine" "$driver" "Project opened: $(windows_path "$project")" "$(windows_path "$work/log.txt")" \
   "$(windows_path "$folder/dropped map.bsp")" "Work name: dropped map" </dev/null ||
   fail "the window started by the project did not open it, or took no drop"
+wait "$window" || fail "the window ended with status $?"
 tr -d '\r' <"$work/log.txt" >"$work/log.out"
 grep -qxF "Working in \"$local_data\\Cratewright\": the program's folder \"$default_folder\" holds the system's programs." \
   "$work/log.out" || fail "the installed window does not work in the user's data folder"
 grep -qxF "Work name: crate_yard" "$work/log.out" || fail "the window did not take the project's work name"
 
-# A project the user keeps in the program's folder, and the window's work, stay.
-cp "$project" "$(unix_path "$default_folder")/mine.cwproj"
+# Nothing of the installer's is left, and the window's work folder stays.
 uninstall "$default_folder"
 expect_uninstalled
-[ "$(ls -A "$(unix_path "$default_folder")")" = mine.cwproj ] ||
-  fail "the uninstall left or took: $(ls -A "$(unix_path "$default_folder")" | tr '\n' ' ')"
-rm "$(unix_path "$default_folder")/mine.cwproj"
-rmdir "$(unix_path "$default_folder")"
+[ -e "$(unix_path "$default_folder")" ] && fail "the uninstall left $default_folder"
 [ -d "$(unix_path "$local_data\\Cratewright")" ] || fail "the uninstall took the window's work folder"
 rmdir "$(unix_path "$local_data\\Cratewright")"
 diff <(echo "$before") <(snapshot) >"$work/left.diff" || fail "the uninstall left: $(cat "$work/left.diff")"
@@ -127,9 +133,12 @@ expect_installed "$other" "$version"
 [ -e "$(unix_path "$default_folder")" ] && fail "the upgrade installed a second copy"
 [ "$(run reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' | grep -c 'Cratewright')" = 1 ] ||
   fail "more than one uninstall entry"
+# A project the user keeps in the program's folder stays, and the folder with it.
+cp "$project" "$(unix_path "$other")/mine.cwproj"
 uninstall "$other"
 expect_uninstalled
-[ -e "$(unix_path "$other")" ] && fail "the uninstall left $other"
+[ "$(ls -A "$(unix_path "$other")")" = mine.cwproj ] ||
+  fail "the uninstall left or took: $(ls -A "$(unix_path "$other")" | tr '\n' ' ')"
 
 [ "$failures" -eq 0 ] && echo "installed, opened a project by its file type, took a drop, upgraded and uninstalled cleanly"
 exit "$((failures > 0))"
