@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
 
+#include "io/PathText.h"
 #include "log/LogSeparator.h"
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
@@ -227,7 +229,7 @@ TEST_CASE("a click or a drop during a build gets one line and does nothing; Exit
   window.handlers->Make_Script_Click();
   window.handlers->Open_P_Click();
   window.handlers->filesDropped({"other.jpg", "other.bsp"});  // one line for the whole drop
-  CHECK(window.picker->shown.size() == 2);  // no dialog was shown
+  CHECK(window.picker->shown.size() == 2);                    // no dialog was shown
   CHECK(window.controls.screenshotList == work.shotPath);
   CHECK(window.controls.mapList == work.mapPath);
   const Lines refused(window.list.lines.begin() + static_cast<std::ptrdiff_t>(before), window.list.lines.end());
@@ -319,7 +321,7 @@ TEST_CASE("a dropped map, screenshot or project is picked as its button picks it
   window.list.lines.clear();
   window.handlers->filesDropped({project});
   CHECK(window.list.lines == Lines{"BSP file set.", "Work name: dm1", "Project opened: " + project});
-  CHECK(window.controls.mapList == work.mapPath);
+  CHECK(std::filesystem::equivalent(fileSystemPath(window.controls.mapList), fileSystemPath(work.mapPath)));
   CHECK(window.controls.screenshotList.empty());
   CHECK(window.handlers->state().Work_Name == "dm1");
   CHECK(window.picker->shown.size() == 2);  // no dialog was shown
@@ -341,9 +343,9 @@ TEST_CASE("the command line: one file taken as a dropped one; more, or one that 
       {"a map and more",
        {work.mapPath, work.shotPath, "x y.cwproj"},
        [&](const Lines& lines) {
-         return lines == Lines{"BSP file set.", "Work name: dm1",
-                               "The window opens one file at start; not opened: \"" + work.shotPath +
-                                   "\", \"x y.cwproj\"."};
+         return lines ==
+                Lines{"BSP file set.", "Work name: dm1",
+                      "The window opens one file at start; not opened: \"" + work.shotPath + "\", \"x y.cwproj\"."};
        }},
       {"a file that is not there",
        {missing},
@@ -361,4 +363,13 @@ TEST_CASE("the command line: one file taken as a dropped one; more, or one that 
     CHECK(each.expected(window.list.lines));
   }
   CHECK(window.handlers->state().BSP_File == work.mapPath);
+
+  // A path relative to the folder the window was started in is kept whole.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(fileSystemPath(parentFolder(work.mapPath)));
+  window.handlers->commandLine({lastPathComponent(work.mapPath)});
+  std::filesystem::current_path(before);
+  const std::filesystem::path taken = fileSystemPath(window.handlers->state().BSP_File);
+  CHECK(taken.is_absolute());
+  CHECK(std::filesystem::equivalent(taken, fileSystemPath(work.mapPath)));
 }

@@ -1,5 +1,7 @@
 #include "window/WindowHandlers.h"
 
+#include <filesystem>
+
 #include "inputs/InputCheck.h"
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
@@ -29,6 +31,14 @@ Project shownProject(const ProjectState& state, const WindowControls& controls) 
           .level = compressionLevel(controls.tickedOptions()),
           .deleteDuplicates = controls.deleteDuplicatesTicked(),
           .packCustomFiles = controls.packCustomFilesTicked()};
+}
+
+// A path typed in a terminal may be relative to the folder it was typed in;
+// the window keeps and shows it whole, as its dialogs give paths.
+std::string absoluteFromHere(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(fileSystemPath(path), error);
+  return error ? path : utf8Path(whole);
 }
 
 }  // namespace
@@ -136,7 +146,7 @@ void WindowHandlers::filesDropped(const std::vector<std::string>& paths) {
 
 void WindowHandlers::commandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return;
-  takeFile(arguments.front());
+  takeFile(absoluteFromHere(arguments.front()));
   if (arguments.size() == 1) return;
   std::string left;
   for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
