@@ -419,16 +419,14 @@ class ProjectTest : public QObject {
     QTest::addColumn<QString>("package");
     QTest::addColumn<QString>("levelLine");
     QTest::addColumn<QByteArray>("arena");
-    const QByteArray projectArena =
-        "{\r\nmap \"crate_yard\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm tdm "
-        "ctf\"\r\n}\r\n";
+    const QByteArray projectArena = "{\r\nmap \"crate_yard\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm tdm "
+                                    "ctf\"\r\n}\r\n";
     QTest::newRow("level") << QStringList{"-l", "2"} << "crate_yard"
                            << "Creating PK3, Compression level 2 ..." << projectArena;
     QTest::newRow("name") << QStringList{"-n", "other"} << "other"
                           << "Creating PK3, Compression level 7 ..."
-                          << QByteArray(
-                                 "{\r\nmap \"other\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm "
-                                 "tdm\"\r\n}");
+                          << QByteArray("{\r\nmap \"other\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm "
+                                        "tdm\"\r\n}");
     QTest::newRow("map and screenshot") << QStringList{"<map2>", "<shot>"} << "dm2"
                                         << "Creating PK3, Compression level 7 ..." << projectArena;
   }
@@ -468,18 +466,13 @@ class ProjectTest : public QObject {
   void textsReadBackAsSaved_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("description");
-    QTest::newRow("plain") << "{\nmap \"dm1\"\n}"
-                           << "Description";
-    QTest::newRow("leading line break") << "\n{\n}\n"
-                                        << "x";
-    QTest::newRow("triple quotes") << "a '''b''' \"\"\"c\"\"\"\n"
-                                   << "it's \"quoted\"";
-    QTest::newRow("tabs, CR and backslashes") << "a\tb\rc\\d\\\n"
-                                              << "back\\slash";
+    QTest::newRow("plain") << "{\nmap \"dm1\"\n}" << "Description";
+    QTest::newRow("leading line break") << "\n{\n}\n" << "x";
+    QTest::newRow("triple quotes") << "a '''b''' \"\"\"c\"\"\"\n" << "it's \"quoted\"";
+    QTest::newRow("tabs, CR and backslashes") << "a\tb\rc\\d\\\n" << "back\\slash";
     QTest::newRow("control characters") << QString("a") + QChar(1) + QChar(0x7f) + "b" << QString("c") + QChar(0x1b);
     QTest::newRow("beyond ASCII") << QString::fromUtf8("caf\u00e9 \u6f22 \U0001F600\n") << QString::fromUtf8("\u20ac");
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("empty") << "" << "";
   }
   void textsReadBackAsSaved() {
     QFETCH(QString, script);
