@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix, and the tree it leaves: the programs,
 # which run from there; a valid desktop entry; the icon at every size the .ico
-# holds; manual pages that say what --help says; the bash completions.
+# holds; manual pages that say what --help says; the bash completions; the
+# project file type; and the Debian package with its SHA256SUMS.
 # Arguments: the build folder, the source folder, then the command-line tools.
 set -euo pipefail
 build=$1 source=$2
@@ -62,6 +63,12 @@ for tool in "${tools[@]}"; do
     bash -c 'source "$1" && complete -p "$2"' _ "$completion" "$tool" >/dev/null || fail "the completion of $tool does not load"
   fi
 done
+
+# The Debian package of the same tree, and SHA256SUMS beside it that checks it.
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null) || fail "cpack made no package"
+(cd "$work/package" && sha256sum --check --quiet SHA256SUMS) || fail "SHA256SUMS does not check the package"
+[[ $(cut -d' ' -f3- "$work/package/SHA256SUMS") == "$(cd "$work/package" && echo *.deb)" ]] ||
+  fail "SHA256SUMS does not name the package alone: $(cat "$work/package/SHA256SUMS")"
 
 ((failures == 0)) && echo "The installed tree is complete."
 exit $((failures > 0))
