@@ -19,6 +19,9 @@ export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all LANG=C.UTF-8 WINED
 mkdir -p "$HOME" "$WINEPREFIX"
 "$wineserver" -p </dev/null >/dev/null
 trap '"$wineserver" -k; rm -rf "$work"' EXIT
+# A test that runs out of time is killed outright, past any trap: the
+# prefix's server and programs must not outlive it.
+(while kill -0 $$ 2>/dev/null; do sleep 1; done; "$wineserver" -k; rm -rf "$work") </dev/null >/dev/null 2>&1 &
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
 
