@@ -83,11 +83,11 @@ bool showsPlaceholder(const QLabel* preview) {
   return preview->pixmap().toImage() == placeholderPicture().toImage();
 }
 
-// The names of the controls on the window and in its one frame.
+// The names of the controls in the client area (below the menu bar) and in its one frame.
 QStringList controlNames(const QWidget& form) {
   QStringList names;
-  const auto* frame = form.findChild<QWidget*>(QStringLiteral("Frame2"), Qt::FindDirectChildrenOnly);
-  for (const QWidget* parent : {&form, frame}) {
+  const auto* frame = form.findChild<QWidget*>(QStringLiteral("Frame2"));
+  for (const QWidget* parent : {static_cast<const QWidget*>(frame->parentWidget()), frame}) {
     for (const QWidget* control : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       names << control->objectName();
     }
@@ -123,7 +123,7 @@ class WindowTest : public QObject {
  private slots:
   void controlsSitWhereTheLayoutPutsThem() {
     TestWindow window;
-    QCOMPARE(window.form->size(), QSize(593, 452));
+    QCOMPARE(window.get<QWidget>("Frame2")->parentWidget()->size(), QSize(593, 452));
     QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
     QStringList names;
     for (const ExpectedControl& expected : kControls) {

@@ -50,13 +50,6 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
   }
 }
 
-// A script's first definition of a shader: the game reads no further in it.
-struct ShaderPlace {
-  const HeldFile* script = nullptr;
-  int line = 1;
-  bool inBase = false;
-};
-
 struct ReadScript {
   const HeldFile* script;
   bool inBase;
@@ -79,8 +72,7 @@ std::vector<ReadScript> readingOrder(const CheckedFolder& folder, std::string_vi
 // Each package's scripts are held to one budget (see ShaderBudget).
 using Budgets = std::unordered_map<const FileSource*, ShaderBudget>;
 
-void collectShaders(const ReadScript& read, std::map<std::string, std::vector<ShaderPlace>>& shaders, Budgets& budgets,
-                    Findings& findings) {
+void collectShaders(const ReadScript& read, ShaderPlaces& shaders, Budgets& budgets, Findings& findings) {
   const HeldFile& script = *read.script;
   try {
     const std::string text = readHeld(script, kLargestShaderScript);
@@ -110,8 +102,8 @@ std::string described(const ShaderPlace& place, const ShaderPlace& finding) {
 std::string sameShaderMessage(const std::string& shader, const std::vector<ShaderPlace>& places,
                               const ShaderPlace& finding) {
   const ShaderPlace& used = places.front();
-  const bool hidesBase = !used.inBase && std::any_of(places.begin(), places.end(),
-                                                      [](const ShaderPlace& place) { return place.inBase; });
+  const bool hidesBase =
+      !used.inBase && std::any_of(places.begin(), places.end(), [](const ShaderPlace& place) { return place.inBase; });
   std::string ignored;
   for (std::size_t index = 1; index < places.size(); ++index) {
     ignored += (index == 1 ? "" : index + 1 == places.size() ? " and " : ", ") + described(places[index], finding);
@@ -123,12 +115,7 @@ std::string sameShaderMessage(const std::string& shader, const std::vector<Shade
 void checkShaders(const CheckedFolder& folder, Findings& findings) {
   // Each kind of map reads its own folder: the two never meet.
   for (const std::string_view shaderFolder : {"scripts/", "shaders/"}) {
-    std::map<std::string, std::vector<ShaderPlace>> shaders;
-    Budgets budgets;
-    for (const ReadScript& script : readingOrder(folder, shaderFolder)) {
-      collectShaders(script, shaders, budgets, findings);
-    }
-    for (const auto& [key, places] : shaders) {
+    for (const auto& [key, places] : shaderPlacesIn(folder, shaderFolder, findings)) {
       if (places.size() < 2) continue;
       for (const ShaderPlace& place : places) {
         if (place.inBase) continue;
@@ -140,6 +127,14 @@ void checkShaders(const CheckedFolder& folder, Findings& findings) {
 }
 
 }  // namespace
+
+ShaderPlaces shaderPlacesIn(const CheckedFolder& folder, std::string_view shaderFolder, Findings& findings) {
+  ShaderPlaces shaders;
+  Budgets budgets;
+  for (const ReadScript& script : readingOrder(folder, shaderFolder))
+    collectShaders(script, shaders, budgets, findings);
+  return shaders;
+}
 
 void checkConflicts(const CheckedFolder& folder, Findings& findings) {
   checkSameFiles(folder, findings);

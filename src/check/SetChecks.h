@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,3 +41,18 @@ std::size_t checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, Fi
 // Files the game finds in two places: in two packages, or in a package and the
 // base; and shaders two scripts define.
 void checkConflicts(const CheckedFolder& folder, Findings& findings);
+
+// A script's first definition of a shader: the game reads no further in it.
+struct ShaderPlace {
+  const HeldFile* script = nullptr;
+  int line = 1;
+  bool inBase = false;
+};
+// By shader name as the game compares them (shaderKey), each shader's
+// definitions in the order the game reads them: the first is the one it uses.
+using ShaderPlaces = std::map<std::string, std::vector<ShaderPlace>>;
+
+// The shaders the scripts directly in shaderFolder ("scripts/" or "shaders/")
+// define, the base's and the packages'; a package's script that cannot be read
+// is a finding.
+ShaderPlaces shaderPlacesIn(const CheckedFolder& folder, std::string_view shaderFolder, Findings& findings);

@@ -8,10 +8,12 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
+#include "game/GameSettings.h"
 #include "inputs/InputCheck.h"
 #include "io/PathText.h"
 #include "makepk3/MakePk3.h"
 #include "makepk3/ProjectJob.h"
+#include "package/BuildPaths.h"
 #include "package/BuildPlan.h"
 #include "zip/XZip.h"
 
@@ -58,6 +60,39 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
   }
 }
 
+// Lines to a stream, one each, unless quiet.
+class StreamLines : public P1 {
+ public:
+  StreamLines(std::ostream& stream, bool quiet) : stream_(stream), quiet_(quiet) {}
+  void Deb(const std::string& text) override {
+    if (!quiet_) stream_ << text << std::endl;
+  }
+
+ private:
+  std::ostream& stream_;
+  bool quiet_;
+};
+
+// --install and --play, after a build (or a dry run) that went.
+int tryTheGame(const PackOptions& options, const std::string& appDir, FileSystem& files, std::ostream& out,
+               std::ostream& err) {
+  if (!options.gameSteps) return 0;
+  const GameSettingsRead settings = readGameSettings();
+  if (settings.problem) err << *settings.problem << '\n';
+  const GameTrial trial{
+      .game = chooseGame(options.game, options.project.game, settings.game),
+      .steps = *options.gameSteps,
+      .package = packagePath(appDir, options.project.workName),
+      .workName = options.project.workName,
+      .dryRun = options.dryRun,
+      .remedy = "give --game-data DIR and --game PROGRAM, or set the game in the window",
+  };
+  StreamLines done(out, options.quiet);
+  StreamLines problems(err, false);
+  out.flush();
+  return tryInGame(trial, files, {done, problems}) ? 0 : 1;
+}
+
 }  // namespace
 
 int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& out, std::ostream& err,
@@ -90,7 +125,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
       return 1;
     }
     if (!options.quiet) printPlan(std::get<BuildPlan>(plan), out);
-    return 0;
+    return tryTheGame(options, appDir, files, out, err);
   }
 
   std::optional<TerminalProgress> progress;
@@ -103,7 +138,7 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   if (progress) progress->wipe();
   if (result.outcome.packaged()) {
     if (result.note && !options.quiet) out << *result.note << '\n';
-    return 0;
+    return tryTheGame(options, appDir, files, out, err);
   }
   out.flush();
   err << result.outcome.line << '\n';

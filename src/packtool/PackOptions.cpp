@@ -12,7 +12,20 @@
 
 namespace {
 
-enum LongOnly { kDryRun = 256, kVersion, kAssets, kBase, kStrict, kWhy, kProject };
+enum LongOnly {
+  kDryRun = 256,
+  kVersion,
+  kAssets,
+  kBase,
+  kStrict,
+  kWhy,
+  kProject,
+  kInstall,
+  kPlay,
+  kGame,
+  kGameData,
+  kGameArgs
+};
 
 const option kOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
@@ -31,6 +44,11 @@ const option kOptions[] = {
     {"strict", no_argument, nullptr, kStrict},
     {"why", no_argument, nullptr, kWhy},
     {"project", required_argument, nullptr, kProject},
+    {"install", no_argument, nullptr, kInstall},
+    {"play", no_argument, nullptr, kPlay},
+    {"game", required_argument, nullptr, kGame},
+    {"game-data", required_argument, nullptr, kGameData},
+    {"game-args", required_argument, nullptr, kGameArgs},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -140,9 +158,27 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
       case kProject:
         options.projectFile = optarg;
         break;
+      case kInstall:
+        if (!options.gameSteps) options.gameSteps = GameTrial::Steps::Install;
+        break;
+      case kPlay:
+        options.gameSteps = GameTrial::Steps::InstallAndPlay;
+        break;
+      case kGame:
+        options.game.program = optarg;
+        break;
+      case kGameData:
+        options.game.dataFolder = optarg;
+        break;
+      case kGameArgs:
+        options.game.arguments = optarg;
+        break;
       default:
         return UsageError{refusedOption(code, argv)};
     }
+  }
+  if (!options.gameSteps && options.game != GameSetup{}) {
+    return UsageError{"--game, --game-data and --game-args go with --install or --play"};
   }
   const int operands = argc - optind;
   if (options.projectFile && operands == 1) {
@@ -231,22 +267,39 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
                             "Delete duplicates" and "Pack custom files"; MAP
                             SCREENSHOT and the options above override it, and
                             -n, -d or -t compose the arena script anew
+      --install           after the build, copy the package into the game's
+                            data folder, replacing only an earlier build of
+                            the same map, and warn of packages there that
+                            would hide its files, shaders or arena
+      --play              --install, then start the game on the map:
+                            PROGRAM +set sv_pure 0 +devmap MAP ARGS, from
+                            the program's folder
+      --game PROGRAM      the game's program
+      --game-data DIR     the game's data folder, where its .pk3 files are
+      --game-args ARGS    console commands for the game's command line
+                            (default for these three: the project's [game]
+                            table, then the game set in the window, kept in
+                            ~/.config/cratewright/settings.toml)
   -q, --quiet             print nothing but failures
   -h, --help              show this help and exit
       --version           show the version and exit
 
 The build's log goes to standard output, and so do the files --assets finds
 nowhere and its warnings; a line that ends a build without a package goes to
-standard error. Ctrl+C stops a build at its next safe point, within a second:
-the old package stays as it was, and no temporary file is left.
+standard error, as do the warnings of --install and --play. Ctrl+C stops a
+build at its next safe point, within a second: the old package stays as it
+was, and no temporary file is left. The game, once started, runs on by itself.
 
 Exit status:
-  0  the package was written (or, with --dry-run, would be)
+  0  the package was written (or, with --dry-run, would be), and installed
+     and the game started as asked
   1  the build stopped: a project file that cannot be read, a refused work
      name, a staged arena script of the same name without --replace, a failed
      step, custom files that cannot be packed as they are, or with --strict a
      file missing, left out or found nowhere; or standard output could not be
-     written (a closed pipe), after the build ran to its end
+     written (a closed pipe), after the build ran to its end; with
+     --install or --play, the package was not installed or the game could
+     not be started
   2  the command line was wrong
   130  interrupted by Ctrl+C (143: by SIGTERM) before the build was done
 )";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmdline/ToolMain.h"
+#include "game/GameTrial.h"
 #include "io/FileSystem.h"
 #include "projectfile/Project.h"
 
@@ -30,6 +31,9 @@ struct PackOptions {
   std::vector<std::string> bases;  // the game's archives and folders; empty: the default
   bool strict = false;             // a missing file fails the build
   bool why = false;                // print each custom file's reason chain
+  // --install or --play: after the build, the package goes into the game.
+  std::optional<GameTrial::Steps> gameSteps;
+  GameSetup game;  // --game, --game-data, --game-args: over the project's and the settings'
 };
 
 // Reads the project file, if one is given, through files.

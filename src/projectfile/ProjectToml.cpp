@@ -23,14 +23,20 @@ const char* const kHeader =
 // The keys of each part of the file; "" is the top level.
 struct Section {
   const char* name;
-  std::array<const char*, 5> keys;  // unused places are null
+  std::array<const char*, 6> keys;  // unused places are null
 };
 const Section kSections[] = {
-    {"", {"version", "work_name", "files", "arena", "build"}},
+    {"", {"version", "work_name", "files", "arena", "build", "game"}},
     {"files", {"map", "screenshot"}},
     {"arena", {"map_name", "map_description", "map_type", "script"}},
     {"build", {"level", "delete_duplicates", "pack_custom_files"}},
+    {"game", {"program", "data", "arguments"}},
 };
+
+const char* const kSettingsHeader =
+    "# Cratewright's settings: the game \"Test in game\" installs packages for\n"
+    "# and starts, as \"Set the game…\" set it. arguments are added to the\n"
+    "# game's command line after +devmap.\n\n";
 
 std::string quoted(const std::string& path) {
   return '"' + path + '"';
@@ -129,11 +135,52 @@ std::string formatted(const toml::table& table, toml::format_flags flags) {
   return text.str();
 }
 
+using NamedTexts = std::vector<std::pair<const char*, const std::string*>>;
+
+void requireUtf8(const NamedTexts& texts, const char* file) {
+  for (const auto& [what, text] : texts) {
+    if (!isValidUtf8(*text)) {
+      throw ProjectFileError(std::string(what) + " is not UTF-8 text, which " + file + " cannot hold");
+    }
+  }
+}
+
+NamedTexts gameTexts(const GameSetup& game) {
+  return {{"the game's program", &game.program},
+          {"the game's data folder", &game.dataFolder},
+          {"the game's arguments", &game.arguments}};
+}
+
+toml::table gameTable(const GameSetup& game) {
+  toml::table table;
+  if (!game.program.empty()) table.insert("program", game.program);
+  if (!game.dataFolder.empty()) table.insert("data", game.dataFolder);
+  if (!game.arguments.empty()) table.insert("arguments", game.arguments);
+  return table;
+}
+
+GameSetup gameOf(const TomlReader& reader) {
+  if (const toml::node* node = reader.find("", "game"); node != nullptr && !node->is_table()) {
+    throw reader.mistake(*node, "game", "a table");
+  }
+  return {.program = reader.text("game", "program").value_or(""),
+          .dataFolder = reader.text("game", "data").value_or(""),
+          .arguments = reader.text("game", "arguments").value_or("")};
+}
+
+toml::table parsedToml(std::string_view text, const std::string& path) {
+  try {
+    return toml::parse(text, path);
+  } catch (const toml::parse_error& error) {
+    throw ProjectFileError(placeIn(path, error.source().begin) + ": " + plainTomlError(error.description()));
+  }
+}
+
 }  // namespace
 
 std::string projectFileText(const Project& project, const std::string& projectPath) {
   const std::filesystem::path folder = projectFolder(projectPath);
-  const std::pair<const char*, const std::string*> texts[] = {
+  const NamedTexts texts = {
       {"the map path", &project.map},
       {"the screenshot path", &project.screenshot},
       {"the work name", &project.workName},
@@ -142,12 +189,9 @@ std::string projectFileText(const Project& project, const std::string& projectPa
       {"Map type", &project.fields.gametype},
       {"the arena editor's text", &project.arenaText},
   };
-  for (const auto& [what, text] : texts) {
-    if (!isValidUtf8(*text)) {
-      throw ProjectFileError(std::string(what) + " is not UTF-8 text, which a project file cannot hold");
-    }
-  }
-  const toml::table table{
+  requireUtf8(texts, "a project file");
+  requireUtf8(gameTexts(project.game), "a project file");
+  toml::table table{
       {"version", kProjectVersion},
       {"work_name", project.workName},
       {"files", toml::table{{"map", pathForProjectFile(project.map, folder)},
@@ -160,6 +204,8 @@ std::string projectFileText(const Project& project, const std::string& projectPa
                             {"delete_duplicates", project.deleteDuplicates},
                             {"pack_custom_files", project.packCustomFiles}}},
   };
+  // Only a project that names its own game has the table.
+  if (const toml::table game = gameTable(project.game); !game.empty()) table.insert("game", game);
   // The script reads best as a multi-line string, but the writer's multi-line
   // forms lose a leading line break or may meet their own closing quotes: what
   // does not read back the same is written with escapes instead.
@@ -172,12 +218,7 @@ std::string projectFileText(const Project& project, const std::string& projectPa
 }
 
 ProjectRead parseProjectFile(std::string_view text, const std::string& projectPath) {
-  toml::table root;
-  try {
-    root = toml::parse(text, projectPath);
-  } catch (const toml::parse_error& error) {
-    throw ProjectFileError(placeIn(projectPath, error.source().begin) + ": " + plainTomlError(error.description()));
-  }
+  const toml::table root = parsedToml(text, projectPath);
   const TomlReader reader(root, projectPath);
   checkVersion(reader);
   ProjectRead read;
@@ -207,5 +248,18 @@ ProjectRead parseProjectFile(std::string_view text, const std::string& projectPa
   project.level = levelOf(reader);
   project.deleteDuplicates = reader.get<bool>("build", "delete_duplicates", "true or false").value_or(false);
   project.packCustomFiles = reader.get<bool>("build", "pack_custom_files", "true or false").value_or(false);
+  project.game = gameOf(reader);
   return read;
+}
+
+std::string gameSettingsText(const GameSetup& game) {
+  requireUtf8(gameTexts(game), "a settings file");
+  std::ostringstream text;
+  text << kSettingsHeader << toml::toml_formatter(toml::table{{"game", gameTable(game)}}) << '\n';
+  return text.str();
+}
+
+GameSetup parseGameSettings(std::string_view text, const std::string& path) {
+  const toml::table root = parsedToml(text, path);
+  return gameOf(TomlReader(root, path));
 }

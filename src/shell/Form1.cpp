@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -114,8 +115,13 @@ Form1::Form1(Platform platform) {
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFont(fontOf(kWindowFaces, 8.25, false));
-  setFixedSize(593, 452);
+  // The controls keep their places in a client area of the size the layout
+  // has; the menu bar sits above it, and the window grows by its height.
+  client_ = new QWidget(this);
   createControls();
+  createMenus();
+  client_->setGeometry(0, menuBar_->height(), 593, 452);
+  setFixedSize(593, menuBar_->height() + 452);
   setTabOrder();
   takeDropsEverywhere();
   centreOnScreen(*this);
@@ -136,18 +142,18 @@ Form1::~Form1() = default;
 void Form1::createControls() {
   const QFont headingFont = fontOf(kWindowFaces, 8.25, true);
   const auto heading = [&](const char* name, const QRect& geometry, const char* text) {
-    place<QLabel>(this, name, geometry, QString::fromLatin1(text))->setFont(headingFont);
+    place<QLabel>(client_, name, geometry, QString::fromLatin1(text))->setFont(headingFont);
   };
 
   heading("Label1", twips(120, 240, 1575, 255), "Screenshot file:");
-  auto* ssPick = place<QPushButton>(this, "SS_Pick", twips(7560, 120, 1215, 255), "Set");
-  SS_ = oneLineList(this, "SS", twips(120, 480, 8655, 255));
+  auto* ssPick = place<QPushButton>(client_, "SS_Pick", twips(7560, 120, 1215, 255), "Set");
+  SS_ = oneLineList(client_, "SS", twips(120, 480, 8655, 255));
   heading("Label2", twips(120, 960, 975, 255), "BSP map:");
-  auto* bspPick = place<QPushButton>(this, "BSP_Pick", twips(7560, 840, 1215, 255), "Set");
-  BSP_ = oneLineList(this, "BSP", twips(120, 1200, 8655, 255));
+  auto* bspPick = place<QPushButton>(client_, "BSP_Pick", twips(7560, 840, 1215, 255), "Set");
+  BSP_ = oneLineList(client_, "BSP", twips(120, 1200, 8655, 255));
 
   heading("Label3", twips(120, 1920, 1455, 255), "Arena editor:");
-  Ar_Edit_ = place<QPlainTextEdit>(this, "Ar_Edit", twips(120, 2160, 3735, 1815));
+  Ar_Edit_ = place<QPlainTextEdit>(client_, "Ar_Edit", twips(120, 2160, 3735, 1815));
   Ar_Edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Ar_Edit_->setTabChangesFocus(true);
@@ -155,17 +161,19 @@ void Form1::createControls() {
   // are short lines, and a pasted megabyte must not freeze the window.
   Ar_Edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
-  mapname_ = place<QLineEdit>(this, "mapname", twips(3960, 2160, 2055, 285), "map");
+  mapname_ = place<QLineEdit>(client_, "mapname", twips(3960, 2160, 2055, 285), "map");
   heading("Label5", twips(3960, 2520, 1455, 255), "Map Description:");
-  mapdes_ = place<QLineEdit>(this, "mapdes", twips(3960, 2760, 2055, 285), QString::fromUtf8(kDefaultArenaDescription));
+  mapdes_ =
+      place<QLineEdit>(client_, "mapdes", twips(3960, 2760, 2055, 285), QString::fromUtf8(kDefaultArenaDescription));
   heading("Label6", twips(3960, 3120, 1335, 255), "Map type:");
-  gametype_ = place<QLineEdit>(this, "gametype", twips(3960, 3360, 2055, 285), QString::fromUtf8(kDefaultArenaTypes));
-  auto* makeScript = place<QPushButton>(this, "Make_Script", twips(3960, 3720, 2055, 255), "Write arena file");
+  gametype_ =
+      place<QLineEdit>(client_, "gametype", twips(3960, 3360, 2055, 285), QString::fromUtf8(kDefaultArenaTypes));
+  auto* makeScript = place<QPushButton>(client_, "Make_Script", twips(3960, 3720, 2055, 255), "Write arena file");
 
-  SS_Ex_ = place<QLabel>(this, "SS_Ex", twips(6240, 1560, 2535, 2415));
+  SS_Ex_ = place<QLabel>(client_, "SS_Ex", twips(6240, 1560, 2535, 2415));
   SS_Ex_->setScaledContents(true);  // stretched to the whole rectangle, proportions ignored
 
-  auto* frame = place<QGroupBox>(this, "Frame2", twips(120, 4080, 8655, 975));
+  auto* frame = place<QGroupBox>(client_, "Frame2", twips(120, 4080, 8655, 975));
   frame->setTitle(QStringLiteral("Options"));
   OverW_ = place<QCheckBox>(frame, "OverW", twips(120, 240, 1575, 255), "Delete duplicates");
   Pack_Custom_ = place<QCheckBox>(frame, "Pack_Custom", twips(120, 600, 1575, 255), "Pack custom files");
@@ -190,7 +198,7 @@ void Form1::createControls() {
   // application's font instead of the window's.
   frame->setStyleSheet(QString::fromLatin1(kFrameLook));
 
-  Debug_Out_ = place<QListWidget>(this, "Debug_Out", twips(120, 5160, 8655, 1530));
+  Debug_Out_ = place<QListWidget>(client_, "Debug_Out", twips(120, 5160, 8655, 1530));
   Debug_Out_->setFont(fontOf(kLogFaces, 9, true));
   Debug_Out_->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
   clipLongLines(*Debug_Out_);
@@ -200,7 +208,7 @@ void Form1::createControls() {
   // for; outside a dialog Qt leaves that to the space bar alone.
   for (auto* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
-  const auto onClick = [this](QPushButton* button, void (WindowHandlers::*handler)()) {
+  const auto onClick = [this](QPushButton* button, Handler handler) {
     connect(button, &QPushButton::clicked, this, [this, handler] { (handlers_.get()->*handler)(); });
   };
   onClick(bspPick, &WindowHandlers::BSP_Pick_Click);
@@ -209,9 +217,35 @@ void Form1::createControls() {
   onClick(buildOk, &WindowHandlers::Build_OK_Click);
   onClick(openP, &WindowHandlers::Open_P_Click);
   onClick(saveP, &WindowHandlers::sAve_P_Click);
-  connect(closePk3, &QPushButton::clicked, this, [this] {
-    if (handlers_->exitAsked()) QCoreApplication::quit();
-  });
+  connect(closePk3, &QPushButton::clicked, this, &Form1::exitClicked);
+}
+
+void Form1::createMenus() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setObjectName(QStringLiteral("Menu_Bar"));
+  const auto item = [this](QMenu* menu, const char* name, const char* text, const QKeySequence& keys, Handler handler) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [this, handler] { (handlers_.get()->*handler)(); });
+  };
+  QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
+  item(file, "Open_Project", "&Open Project…", QKeySequence::Open, &WindowHandlers::Open_P_Click);
+  item(file, "Save_Project", "&Save Project…", QKeySequence::Save, &WindowHandlers::sAve_P_Click);
+  file->addSeparator();
+  QAction* exit = file->addAction(QStringLiteral("E&xit"));
+  exit->setObjectName(QStringLiteral("Exit"));
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(exit, &QAction::triggered, this, &Form1::exitClicked);
+  QMenu* game = menuBar_->addMenu(QStringLiteral("&Game"));
+  item(game, "Set_Game", "&Set the game…", {}, &WindowHandlers::Set_Game_Click);
+  item(game, "Test_Game", "&Test in game", Qt::Key_F5, &WindowHandlers::Test_Game_Click);
+  item(game, "Check_Game", "&Check the game's folder", {}, &WindowHandlers::Check_Game_Click);
+  menuBar_->setGeometry(0, 0, 593, menuBar_->sizeHint().height());
+}
+
+void Form1::exitClicked() {
+  if (handlers_->exitAsked()) QCoreApplication::quit();
 }
 
 void Form1::setTabOrder() {

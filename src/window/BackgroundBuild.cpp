@@ -1,15 +1,22 @@
 #include "window/BackgroundBuild.h"
 
+#include <utility>
+
 #include "PostedLog.h"
 
 void BackgroundBuild::start(PackJob job, FileSystem& files, std::unique_ptr<PackageWriter> zip, ActivityLog& log,
-                            Finished finished) {
+                            Finished finished, AfterPackaged after) {
   stopAndWait();  // the last build has posted its result: only its thread's end is left
   thread_ = std::jthread([post = post_, job = std::move(job), &files, zip = std::move(zip), &log,
-                          finished = std::move(finished)](std::stop_token stop) mutable {
+                          finished = std::move(finished), after = std::move(after)](std::stop_token stop) mutable {
     auto posted = std::make_shared<PostedLog>(post, log);
     const WorkWatch watch{stop, [posted](std::uint64_t done, std::uint64_t total) { posted->progress(done, total); }};
     MakePk3Result result = makePk3(job, files, *zip, *posted, watch);
+    if (after && result.outcome.packaged() && !stop.stop_requested()) {
+      // The build's own note comes before what follows it.
+      if (result.note) posted->Deb(*std::exchange(result.note, std::nullopt));
+      after(*posted);
+    }
     post([finished = std::move(finished), result = std::move(result)] { finished(result); });
   });
 }

@@ -3,9 +3,14 @@
 #include <filesystem>
 
 #include "inputs/InputCheck.h"
+#include "game/GameCommand.h"
+#include "game/GameFolderCheck.h"
+#include "game/GameSettings.h"
+#include "game/GameTrial.h"
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
 #include "makepk3/ProjectJob.h"
+#include "package/BuildPaths.h"
 #include "project/ArenaWrite.h"
 #include "project/MapPick.h"
 #include "project/OpenProject.h"
@@ -21,8 +26,11 @@
 
 namespace {
 
+// How the window's user sets the game.
+constexpr char kSetTheGame[] = "choose \"Set the game…\" in the Game menu";
+
 // What the window shows, as the project "Save Project" writes and "Make PK3" builds.
-Project shownProject(const ProjectState& state, const WindowControls& controls) {
+Project shownProject(const ProjectState& state, const WindowControls& controls, const GameSetup& game) {
   return {.map = state.BSP_File,
           .screenshot = state.SS_File,
           .workName = state.Work_Name,
@@ -30,7 +38,8 @@ Project shownProject(const ProjectState& state, const WindowControls& controls) 
           .arenaText = controls.arenaEditorLines(),
           .level = compressionLevel(controls.tickedOptions()),
           .deleteDuplicates = controls.deleteDuplicatesTicked(),
-          .packCustomFiles = controls.packCustomFilesTicked()};
+          .packCustomFiles = controls.packCustomFilesTicked(),
+          .game = game};
 }
 
 // A path typed in a terminal may be relative to the folder it was typed in;
@@ -83,17 +92,76 @@ void WindowHandlers::Make_Script_Click() {
   showProjectCaption();
 }
 
-void WindowHandlers::Build_OK_Click() {
-  if (refusedWhileBuilding()) return;
-  const Project shown = shownProject(state_, controls_);
+PackJob WindowHandlers::shownJob() const {
+  const Project shown = shownProject(state_, controls_, projectGame_);
   PackJob job =
       packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText},
                  {.packCustomFiles = "tick \"Pack custom files\" to pack", .emptyArena = "press \"Write arena file\""});
   job.request.stagedArenaIsProjects = project_.builds(state_.Work_Name);
   job.screenshotChosenBeforeMap = screenshotChosenBeforeMap(state_);
+  return job;
+}
+
+void WindowHandlers::Build_OK_Click() {
+  if (refusedWhileBuilding()) return;
   building_ = true;
-  build_.start(std::move(job), *platform_.files, platform_.newZip(), log_,
+  build_.start(shownJob(), *platform_.files, platform_.newZip(), log_,
                [this](const MakePk3Result& result) { showBuildResult(result); });
+}
+
+void WindowHandlers::Test_Game_Click() {
+  if (refusedWhileBuilding()) return;
+  PackJob job = shownJob();
+  const GameTrial trial{.game = gameInUse(),
+                        .steps = GameTrial::Steps::InstallAndPlay,
+                        .package = packagePath(state_.App_Dir, job.request.Work_Name),
+                        .workName = job.request.Work_Name,
+                        .dryRun = false,
+                        .remedy = kSetTheGame};
+  building_ = true;
+  build_.start(
+      std::move(job), *platform_.files, platform_.newZip(), log_,
+      [this](const MakePk3Result& result) { showBuildResult(result); },
+      [trial, &files = *platform_.files](P1& log) {
+        tryInGame(trial, files, {log, log});
+      });
+}
+
+void WindowHandlers::Set_Game_Click() {
+  GameSettingsRead settings = readGameSettings();
+  if (settings.problem) log_.Deb(*settings.problem);
+  GameSetup& game = settings.game;
+  const std::string program =
+      askForFile(*platform_.fPicker, "Choose the game's program",
+                 game.program.empty() ? state_.App_Dir : parentFolder(game.program), gameProgramPattern());
+  if (program.empty()) return log_.Deb("The game is not set.");
+  const std::string archive =
+      askForFile(*platform_.fPicker, "Choose one of the game's own .pk3 archives, in its data folder",
+                 game.dataFolder.empty() ? parentFolder(program) : game.dataFolder, "*.pk3");
+  if (archive.empty()) return log_.Deb("The game is not set.");
+  game.program = program;
+  game.dataFolder = parentFolder(archive);
+  try {
+    const std::string saved = writeGameSettings(game);
+    log_.Deb("Game set: \"" + game.program + "\", its data folder \"" + game.dataFolder + "\" (kept in \"" + saved +
+             "\").");
+  } catch (const std::exception& failure) {
+    log_.Deb("The game is not set: " + std::string(failure.what()) + ".");
+  }
+}
+
+void WindowHandlers::Check_Game_Click() {
+  const GameSetup game = gameInUse();
+  if (game.dataFolder.empty()) {
+    return log_.Deb("Could not check the game's folder: it is not set; " + std::string(kSetTheGame) + ".");
+  }
+  for (const std::string& line : gameFolderCheckLines(game.dataFolder)) log_.Deb(line);
+}
+
+GameSetup WindowHandlers::gameInUse() {
+  const GameSettingsRead settings = readGameSettings();
+  if (settings.problem) log_.Deb(*settings.problem);
+  return chooseGame({}, projectGame_, settings.game);
 }
 
 void WindowHandlers::showBuildResult(const MakePk3Result& result) {
@@ -132,6 +200,7 @@ void WindowHandlers::showOpenedProject(const OpenedProject& opened) {
   controls_.tickOption(project.level);
   controls_.tickDeleteDuplicates(project.deleteDuplicates);
   controls_.tickPackCustomFiles(project.packCustomFiles);
+  projectGame_ = project.game;
   showProjectCaption();
   project_ = {opened.path, project.workName};
   log_.Deb(projectOpenedLine(opened.path));
@@ -177,7 +246,7 @@ void WindowHandlers::takeFile(const std::string& path) {
 }
 
 void WindowHandlers::sAve_P_Click() {
-  const Project shown = shownProject(state_, controls_);
+  const Project shown = shownProject(state_, controls_, projectGame_);
   if (const auto saved = saveProject(shown, *platform_.fPicker, projectDialogFolder(), *platform_.files, log_)) {
     project_ = {*saved, shown.workName};
   }

@@ -78,6 +78,30 @@ void showOnlyLine(HWND list, const std::string& path) {
   if (!path.empty()) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideText(path).c_str()));
 }
 
+// The menu bar, outside the client area: "File" sends the numbers of the
+// buttons it repeats.
+HMENU menuBar() {
+  const HMENU file = CreatePopupMenu();
+  AppendMenuW(file, MF_STRING, kOpen_P, L"&Open Project…\tCtrl+O");
+  AppendMenuW(file, MF_STRING, kSAve_P, L"&Save Project…\tCtrl+S");
+  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(file, MF_STRING, kClose_PK3, L"E&xit");
+  const HMENU game = CreatePopupMenu();
+  AppendMenuW(game, MF_STRING, kSetGameCommand, L"&Set the game…");
+  AppendMenuW(game, MF_STRING, kTestGameCommand, L"&Test in game\tF5");
+  AppendMenuW(game, MF_STRING, kCheckGameCommand, L"&Check the game's folder");
+  const HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(game), L"&Game");
+  return bar;
+}
+
+HACCEL menuKeys() {
+  ACCEL keys[] = {
+      {FVIRTKEY | FCONTROL, 'O', kOpen_P}, {FVIRTKEY | FCONTROL, 'S', kSAve_P}, {FVIRTKEY, VK_F5, kTestGameCommand}};
+  return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
 }  // namespace
 
 Form1::Form1(HINSTANCE instance) : instance_(instance) {
@@ -102,7 +126,7 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
   // A fixed single border: no resizing, no maximise or minimise button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   RECT frame{0, 0, pixels(kClientTwips.cx, dpi_), pixels(kClientTwips.cy, dpi_)};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  AdjustWindowRectEx(&frame, style, TRUE, 0);  // the menu bar adds to the frame, not to the client area
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // Centred on the screen's free area.
@@ -110,7 +134,8 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &free, 0);
   window_ = CreateWindowExW(
       0, kWindowClass, wideText(kWindowCaption).c_str(), style, free.left + (free.right - free.left - width) / 2,
-      free.top + (free.bottom - free.top - height) / 2, width, height, nullptr, nullptr, instance, this);
+      free.top + (free.bottom - free.top - height) / 2, width, height, nullptr, menuBar(), instance, this);
+  menuKeys_ = menuKeys();
   createControls();
   // Files dropped anywhere on the window, its controls included, come to it.
   DragAcceptFiles(window_, TRUE);
@@ -134,6 +159,7 @@ Form1::~Form1() {
   for (HGDIOBJ font : {windowFont_, headingFont_, logFont_}) DeleteObject(font);
   DestroyIcon(icon_);
   DestroyIcon(smallIcon_);
+  DestroyAcceleratorTable(menuKeys_);
 }
 
 void Form1::createControls() {
@@ -172,6 +198,7 @@ int Form1::run() {
       SendMessageW(message.hwnd, BM_CLICK, 0, 0);
       continue;
     }
+    if (TranslateAcceleratorW(window_, menuKeys_, &message)) continue;
     if (IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -248,6 +275,12 @@ void Form1::command(int id) {
       return copyLog(false);
     case kCopyAllCommand:
       return copyLog(true);
+    case kSetGameCommand:
+      return handlers_->Set_Game_Click();
+    case kTestGameCommand:
+      return handlers_->Test_Game_Click();
+    case kCheckGameCommand:
+      return handlers_->Check_Game_Click();
     default:
       return;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "inputs/ArenaScript.h"
+#include "projectfile/GameSetup.h"
 
 // Project files are named so, and dialogs offer them by this pattern.
 inline constexpr char kProjectPattern[] = "*.cwproj";
@@ -17,9 +18,10 @@ struct Project {
   std::string workName{};    // names every staged and packed file
   ArenaFields fields = kStartArenaFields;
   std::string arenaText{};  // the arena editor's text, its lines ending in "\n"
-  int level = 1;          // 1 to 9
+  int level = 1;            // 1 to 9
   bool deleteDuplicates = false;
   bool packCustomFiles = false;
+  GameSetup game{};  // the project's own game, over the user's
 
   bool operator==(const Project&) const = default;
 };

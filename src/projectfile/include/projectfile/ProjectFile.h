@@ -34,3 +34,10 @@ void writeProjectFile(const std::string& path, const Project& project, FileSyste
 
 // The one line warning about unknown keys, naming the file.
 std::string unknownKeysLine(const std::string& path, const std::vector<std::string>& keys);
+
+// The per-user settings file's text: the game and nothing else. Throws
+// ProjectFileError when a text is not UTF-8.
+std::string gameSettingsText(const GameSetup& game);
+// Reads a settings file's text; keys it does not know are passed over.
+// Throws ProjectFileError naming the file, and the line and column of a mistake.
+GameSetup parseGameSettings(std::string_view text, const std::string& path);

@@ -18,6 +18,7 @@ class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenuBar;
 class QPlainTextEdit;
 class QRadioButton;
 class QtScreenshotPreview;
@@ -51,9 +52,12 @@ class Form1 : public QWidget, private WindowControls {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  using Handler = void (WindowHandlers::*)();
   void createControls();
+  void createMenus();
   void setTabOrder();
   void takeDropsEverywhere();
+  void exitClicked();
 
   ArenaFields arenaFields() const override;
   std::string arenaEditorLines() const override;
@@ -84,6 +88,8 @@ class Form1 : public QWidget, private WindowControls {
   QCheckBox* Pack_Custom_ = nullptr;
   std::array<QRadioButton*, 9> options_{};
   QListWidget* Debug_Out_ = nullptr;
+  QWidget* client_ = nullptr;  // the layout's 593 × 452 area, below the menu bar
+  QMenuBar* menuBar_ = nullptr;
 
   std::unique_ptr<DebugOutLog> log_;
   std::unique_ptr<QtScreenshotPreview> preview_;

@@ -16,12 +16,15 @@
 class BackgroundBuild {
  public:
   using Finished = std::function<void(const MakePk3Result&)>;
+  // What follows a build that packaged, on the same thread, its lines in the same log.
+  using AfterPackaged = std::function<void(P1& log)>;
 
   explicit BackgroundBuild(PostToWindow post) : post_(std::move(post)) {}
   // A build still running uses what it was given: it stops first.
   ~BackgroundBuild() { stopAndWait(); }
 
-  void start(PackJob job, FileSystem& files, std::unique_ptr<PackageWriter> zip, ActivityLog& log, Finished finished);
+  void start(PackJob job, FileSystem& files, std::unique_ptr<PackageWriter> zip, ActivityLog& log, Finished finished,
+             AfterPackaged after = {});
   // Asks a running build to stop at its next safe point; its result still comes.
   void requestStop() { thread_.request_stop(); }
   void stopAndWait();

@@ -11,6 +11,7 @@
 #include "project/ProjectInUse.h"
 #include "project/ProjectState.h"
 #include "project/ScreenshotPreview.h"
+#include "projectfile/GameSetup.h"
 #include "window/ActivityLog.h"
 #include "window/BackgroundBuild.h"
 #include "window/PostToWindow.h"
@@ -46,6 +47,13 @@ class WindowHandlers {
   void Build_OK_Click();
   void Open_P_Click();
   void sAve_P_Click();
+  // The "Game" menu: the game's program and data folder, asked for through the
+  // file dialog and stored in the settings file; "Make PK3", then the package
+  // into the game and the game started on the map, off the event thread; the
+  // check over the game's data folder.
+  void Set_Game_Click();
+  void Test_Game_Click();
+  void Check_Game_Click();
   // "Exit" or closing the window: true when the window may close now. During a
   // build it says at once that it stops the build, asks the build to stop at
   // its next safe point, and the window quits once the build has ended.
@@ -70,7 +78,11 @@ class WindowHandlers {
   void takeFile(const std::string& path);
   void showOpenedProject(const OpenedProject& opened);
   void showMap();
+  PackJob shownJob() const;
   void showBuildResult(const MakePk3Result& result);
+  // The game as the opened project and the settings file name it; a settings
+  // file that cannot be read is one line.
+  GameSetup gameInUse();
   void showProjectCaption();
   // Project dialogs start where the last project was opened or saved.
   std::string projectDialogFolder() const;
@@ -80,7 +92,8 @@ class WindowHandlers {
   ScreenshotPreview& preview_;
   WindowPlatform platform_;
   ProjectState state_;
-  ProjectInUse project_;  // the project last opened or saved, if any
+  ProjectInUse project_;   // the project last opened or saved, if any
+  GameSetup projectGame_;  // the opened project's own game, saved with it again
   bool building_ = false;
   bool exitWhenBuilt_ = false;
   BackgroundBuild build_;  // last: a running build stops before what it uses goes

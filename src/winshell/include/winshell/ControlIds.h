@@ -31,6 +31,10 @@ enum ControlId : int {
   // The log's context menu.
   kCopyCommand = 1101,
   kCopyAllCommand,
+  // The menu bar's "Game" menu; its "File" menu sends the project buttons' and Exit's numbers.
+  kSetGameCommand = 1201,
+  kTestGameCommand,
+  kCheckGameCommand,
 };
 
 // The window's class, by which it can be found.

@@ -72,6 +72,7 @@ class Form1 : private WindowControls {
   HFONT logFont_ = nullptr;
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
+  HACCEL menuKeys_ = nullptr;  // the menu items' shortcuts
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   std::unique_ptr<LongLineTips> longLineTips_;
