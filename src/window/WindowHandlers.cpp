@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "inputs/InputCheck.h"
 #include "game/GameCommand.h"
 #include "game/GameFolderCheck.h"
 #include "game/GameSettings.h"
 #include "game/GameTrial.h"
+#include "inputs/InputCheck.h"
 #include "io/DiskFileSystem.h"
 #include "io/PathText.h"
 #include "makepk3/ProjectJob.h"

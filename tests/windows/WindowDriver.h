@@ -89,9 +89,13 @@ struct Window {
     return count;
   }
 
-  // Answers the file dialog of this title with a path, as typed into its name box.
+  // Clicks the button, and answers the file dialog it opens.
   void answer(const wchar_t* title, const std::wstring& path, int button) const {
     click(button);
+    answerDialog(title, path);
+  }
+  // Answers the file dialog of this title with a path, as typed into its name box.
+  void answerDialog(const wchar_t* title, const std::wstring& path) const {
     HWND dialog = nullptr;
     if (!waitFor([&] { return (dialog = FindWindowW(L"#32770", title)) != nullptr; })) {
       return fail("no dialog titled " + utf8(title));

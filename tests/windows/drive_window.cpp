@@ -1,7 +1,8 @@
 // Drives cratewright.exe as a person would, through its real dialogs: pick the
 // map and the screenshot, write the arena script, choose CMP9, Make PK3, Save
 // Project, change the fields, Open Project, copy the log, Make PK3 again with
-// "Delete duplicates" and "Pack custom files", and Exit during a third build.
+// "Delete duplicates" and "Pack custom files", set the game and press F5 when
+// OUT_FOLDER holds a game, and Exit during a last build.
 // It reads the log through the window's own "Copy all" and leaves it, with the
 // arena template resource and the package, for window_under_wine.sh to compare.
 // Usage: drive_window WINDOW_EXE MAP SCREENSHOT PROJECT OUT_FOLDER [PICTURE]
@@ -183,6 +184,30 @@ void checkLogUnderPointer(const Window& window, DWORD processId) {
   SetCursorPos(0, 0);
 }
 
+// The game in OUT_FOLDER (a stand-in that writes down what reached it), set
+// through the Game menu, then F5: the build, the package into the game's data
+// folder, and the game started on the map from its own folder, whose name has
+// spaces and letters beyond ASCII.
+void testInGame(const Window& window, const std::wstring& out, const std::wstring& appData) {
+  const std::wstring folder = out + L"\\Game Folder \u00dcber Sp\u00e4t";
+  const std::wstring program = folder + L"\\quake3.exe";
+  if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  const std::wstring data = folder + L"\\baseq3";
+  PostMessageW(window.form, WM_COMMAND, kSetGameCommand, 0);  // posted: it opens a modal dialog
+  window.answerDialog(L"Choose the game's program", program);
+  window.answerDialog(L"Choose one of the game's own .pk3 archives, in its data folder", data + L"\\pak0.pk3");
+  window.expectLogLine(L"Game set: \"" + program + L"\", its data folder \"" + data + L"\" (kept in \"" + appData +
+                       L"\\Cratewright\\settings.toml\").");
+  SetForegroundWindow(window.form);
+  INPUT f5[] = {key(VK_F5), key(VK_F5, KEYEVENTF_KEYUP)};
+  SendInput(2, f5, sizeof(INPUT));
+  window.expectLogLine(L"Installed same_bytes.pk3 into \"" + data + L"\".");
+  window.expectLogLine(L"Starting the game in \"" + folder + L"\": \"" + program +
+                       L"\" +set sv_pure 0 +devmap same_bytes");
+  const std::filesystem::path record(folder + L"\\fake-game-record.txt");
+  if (!waitFor([&] { return std::filesystem::exists(record); })) fail("the game did not start");
+}
+
 // The resources the window was built with.
 void checkResources(const std::wstring& program, const std::filesystem::path& templateOut) {
   const HMODULE image =
@@ -220,6 +245,10 @@ int main(int argc, char* argv[]) {
   const std::wstring project = wide(argv[4]);
   const std::wstring out = wide(argv[5]);
   checkResources(program, out + L"\\template.bin");
+
+  // The window keeps its settings here, not in the Wine user's own folder.
+  const std::wstring appData = out + L"\\appdata";
+  SetEnvironmentVariableW(L"APPDATA", appData.c_str());
 
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -281,6 +310,8 @@ int main(int argc, char* argv[]) {
   std::ofstream(std::filesystem::path(out + L"\\log.txt"), std::ios::binary) << utf8(window.log()) << "\n";
   const std::wstring package = program.substr(0, program.rfind(L'\\')) + L"\\PK3\\same_bytes.pk3";
   if (!CopyFileW(package.c_str(), (out + L"\\built.pk3").c_str(), FALSE)) fail("no package to copy");
+
+  testInGame(window, out, appData);
 
   // Exit while a build runs: the build stops at a safe point, or ends, and then the program.
   window.click(kBuild_OK);

@@ -22,11 +22,28 @@ mkdir -p "$work/app"
 cp "$window" "$work/app/cratewright.exe"
 export SOURCE_DATE_EPOCH=1700000000
 
+# A game for F5: the stand-in game as quake3.exe in a folder whose name has
+# spaces and letters beyond ASCII, with its own archive in baseq3.
+game="$work/Game Folder Über Spät"
+if [ -n "${FAKE_GAME:-}" ]; then
+  mkdir -p "$game/baseq3"
+  cp "$FAKE_GAME" "$game/quake3.exe"
+  python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("textures/base/wall.tga", "stock")' \
+    "$game/baseq3/pak0.pk3"
+fi
+
 project=$work/data/same_bytes.cwproj
 "$wine" "$driver" "$(windows_path "$work/app/cratewright.exe")" "$(windows_path "$work/data/maps/same_bytes.bsp")" \
   "$(windows_path "$work/data/levelshot.jpg")" "$(windows_path "$project")" "$(windows_path "$work")" \
   ${picture:+"$(windows_path "$(realpath "$picture")")"} || fail "the window did not do what it was asked"
 cmp "$work/template.bin" "$source_dir/src/resources/ArenaTemplate.bin" || fail "CUSTOM 101 is not the arena template"
+if [ -n "${FAKE_GAME:-}" ]; then
+  # F5 installed the package and started the game on the map from its folder.
+  tr -d '\r' <"$game/fake-game-record.txt" >"$work/record.txt"
+  grep -qx "folder $(windows_path "$game")" "$work/record.txt" || fail "the game did not start in its own folder"
+  grep -A1 -x 'argument +devmap' "$work/record.txt" | grep -qx 'argument same_bytes' || fail "the game did not open the map"
+  grep -qx 'package same_bytes.pk3' "$work/record.txt" || fail "the package was not in the game's folder"
+fi
 
 # The same two builds on Linux, the second replacing what the first staged.
 linux() {
