@@ -40,7 +40,8 @@ cmp "$work/template.bin" "$source_dir/src/resources/ArenaTemplate.bin" || fail "
 if [ -n "${FAKE_GAME:-}" ]; then
   # F5 installed the package and started the game on the map from its folder.
   tr -d '\r' <"$game/fake-game-record.txt" >"$work/record.txt"
-  grep -qx "folder $(windows_path "$game")" "$work/record.txt" || fail "the game did not start in its own folder"
+  grep -qxF "folder $(windows_path "$game")" "$work/record.txt" ||
+    fail "the game did not start in its own folder"
   grep -A1 -x 'argument +devmap' "$work/record.txt" | grep -qx 'argument same_bytes' || fail "the game did not open the map"
   grep -qx 'package same_bytes.pk3' "$work/record.txt" || fail "the package was not in the game's folder"
 fi
