@@ -279,7 +279,8 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
       --game-args ARGS    console commands for the game's command line
                             (default for these three: the project's [game]
                             table, then the game set in the window, kept in
-                            ~/.config/cratewright/settings.toml)
+                            ~/.config/cratewright/settings.toml, on Windows
+                            in %APPDATA%\Cratewright\settings.toml)
   -q, --quiet             print nothing but failures
   -h, --help              show this help and exit
       --version           show the version and exit

@@ -12,6 +12,7 @@
 #include "support/RunProgram.h"
 #include "support/WideText.h"
 #include "support/WindowsFailure.h"
+#include "text/CommandLineArgument.h"
 
 namespace {
 
@@ -61,31 +62,11 @@ Handle nullInput() {
   return input;
 }
 
-// An argument as the C runtime splits the command line again: quoted when it
-// holds a space, a tab or a quote; a quote escaped with a backslash, and the
-// backslashes before a quote doubled.
-std::wstring quotedArgument(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(2 * backslashes, L'\\');
-  return quoted + L'"';
-}
-
 // The program's own name is read up to its closing quote, with no escapes; a
 // Windows path holds no quote.
 std::wstring commandLine(const ProgramCall& call) {
   std::wstring line = L"\"" + wideFromUtf8(call.program) + L"\"";
-  for (const std::string& argument : call.arguments) line += L" " + quotedArgument(wideFromUtf8(argument));
+  for (const std::string& argument : call.arguments) line += L" " + wideFromUtf8(quotedCommandLineArgument(argument));
   return line;
 }
 

@@ -6,30 +6,12 @@
 #include "game/GameCommand.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
+#include "text/CommandLineArgument.h"
 
 namespace {
 
 std::wstring wide(const std::string& text) {
   return fileSystemPath(text).wstring();
-}
-
-// One argument as the C runtime splits a command line again: quoted when it
-// has a space or a quote, its quotes and the backslashes before them escaped.
-std::wstring quotedArgument(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
 }
 
 }  // namespace
@@ -53,15 +35,16 @@ std::optional<std::string> findProgram(const std::string& program) {
 
 GameStart startDetached(const GameCommand& command, int watchMilliseconds) {
   const std::wstring program = wide(command.program);
-  std::wstring line = quotedArgument(program);
-  for (const std::string& argument : command.arguments) line += L" " + quotedArgument(wide(argument));
+  std::string line = quotedCommandLineArgument(command.program);
+  for (const std::string& argument : command.arguments) line += " " + quotedCommandLineArgument(argument);
+  std::wstring wideLine = wide(line);
   const std::wstring folder = wide(command.folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   // Its own process group and no console of ours: Ctrl+C in this program's
   // console does not reach it, and it outlives this program.
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+  if (!CreateProcessW(program.c_str(), wideLine.data(), nullptr, nullptr, FALSE,
                       CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS, nullptr, folder.c_str(), &startup, &process)) {
     return {.ending = GameStart::Ending::NotStarted, .reason = windowsReason(GetLastError())};
   }
