@@ -34,7 +34,7 @@ bool startGame(const GameTrial& trial, const TrialLines& lines) {
     return true;
   }
   lines.done.Deb("Starting" + where);
-  const GameStart start = startDetached(*command, kQuickExitMilliseconds);
+  const GameStart start = startDetached(*command, kQuickExitMilliseconds, trial.stop);
   switch (start.ending) {
     case GameStart::Ending::Running:
       return true;

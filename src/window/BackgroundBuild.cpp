@@ -15,7 +15,7 @@ void BackgroundBuild::start(PackJob job, FileSystem& files, std::unique_ptr<Pack
     if (after && result.outcome.packaged() && !stop.stop_requested()) {
       // The build's own note comes before what follows it.
       if (result.note) posted->Deb(*std::exchange(result.note, std::nullopt));
-      after(*posted);
+      after(*posted, stop);
     }
     post([finished = std::move(finished), result = std::move(result)] { finished(result); });
   });

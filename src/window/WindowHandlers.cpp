@@ -112,17 +112,18 @@ void WindowHandlers::Build_OK_Click() {
 void WindowHandlers::Test_Game_Click() {
   if (refusedWhileBuilding()) return;
   PackJob job = shownJob();
-  const GameTrial trial{.game = gameInUse(),
-                        .steps = GameTrial::Steps::InstallAndPlay,
-                        .package = packagePath(state_.App_Dir, job.request.Work_Name),
-                        .workName = job.request.Work_Name,
-                        .dryRun = false,
-                        .remedy = kSetTheGame};
+  GameTrial trial{.game = gameInUse(),
+                  .steps = GameTrial::Steps::InstallAndPlay,
+                  .package = packagePath(state_.App_Dir, job.request.Work_Name),
+                  .workName = job.request.Work_Name,
+                  .dryRun = false,
+                  .remedy = kSetTheGame};
   building_ = true;
   build_.start(
       std::move(job), *platform_.files, platform_.newZip(), log_,
       [this](const MakePk3Result& result) { showBuildResult(result); },
-      [trial, &files = *platform_.files](P1& log) {
+      [trial, &files = *platform_.files](P1& log, std::stop_token stop) mutable {
+        trial.stop = std::move(stop);
         tryInGame(trial, files, {log, log});
       });
 }

@@ -64,7 +64,7 @@ std::optional<std::string> findProgram(const std::string& program) {
   }
 }
 
-GameStart startDetached(const GameCommand& command, int watchMilliseconds) {
+GameStart startDetached(const GameCommand& command, int watchMilliseconds, std::stop_token stop) {
   SpawnSettings settings;
   posix_spawn_file_actions_addchdir_np(&settings.actions, command.folder.c_str());
   posix_spawn_file_actions_addopen(&settings.actions, 0, "/dev/null", O_RDONLY, 0);
@@ -90,7 +90,7 @@ GameStart startDetached(const GameCommand& command, int watchMilliseconds) {
     return {.ending = GameStart::Ending::NotStarted, .reason = systemReason(error)};
   }
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(watchMilliseconds);
-  while (std::chrono::steady_clock::now() < until) {
+  while (std::chrono::steady_clock::now() < until && !stop.stop_requested()) {
     int waited = 0;
     if (waitpid(child, &waited, WNOHANG) == child) {
       const int status = exitStatusOf(waited);

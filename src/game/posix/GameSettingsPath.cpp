@@ -4,7 +4,7 @@
 #include "game/GameSettings.h"
 
 std::optional<std::string> gameSettingsPath() {
-  // The base directory specification: a relative value is to be ignored.
+  // As the XDG base directories have it: a relative value counts as none.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
   if (config != nullptr && config[0] == '/') {

@@ -33,7 +33,7 @@ std::optional<std::string> findProgram(const std::string& program) {
   return utf8Path(std::filesystem::path(found));
 }
 
-GameStart startDetached(const GameCommand& command, int watchMilliseconds) {
+GameStart startDetached(const GameCommand& command, int watchMilliseconds, std::stop_token stop) {
   const std::wstring program = wide(command.program);
   std::string line = quotedCommandLineArgument(command.program);
   for (const std::string& argument : command.arguments) line += " " + quotedCommandLineArgument(argument);
@@ -50,7 +50,14 @@ GameStart startDetached(const GameCommand& command, int watchMilliseconds) {
   }
   CloseHandle(process.hThread);
   GameStart start{.ending = GameStart::Ending::Running};
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(watchMilliseconds)) == WAIT_OBJECT_0) {
+  // Watched in slices, so that a stop is seen within one.
+  constexpr int kSlice = 50;
+  DWORD waited = WAIT_TIMEOUT;
+  for (int elapsed = 0; waited == WAIT_TIMEOUT && elapsed < watchMilliseconds && !stop.stop_requested();
+       elapsed += kSlice) {
+    waited = WaitForSingleObject(process.hProcess, kSlice);
+  }
+  if (waited == WAIT_OBJECT_0) {
     DWORD status = 0;
     if (GetExitCodeProcess(process.hProcess, &status) && status != 0) {
       start = {.ending = GameStart::Ending::EndedEarly, .status = static_cast<int>(status)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,9 @@ struct GameStart {
 };
 
 // Starts the command detached from this program, so that it outlives it,
-// and watches it for `watchMilliseconds`. Its standard input and output are
-// the null device.
-GameStart startDetached(const GameCommand& command, int watchMilliseconds);
+// and watches it for `watchMilliseconds`, or until `stop` is asked for. Its
+// standard input and output are the null device.
+GameStart startDetached(const GameCommand& command, int watchMilliseconds, std::stop_token stop = {});
 
 // Platform side: the program's full path, looked up as the system's shell would.
 std::optional<std::string> findProgram(const std::string& program);

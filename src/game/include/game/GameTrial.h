@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 #include "io/FileSystem.h"
@@ -17,10 +18,11 @@ struct GameTrial {
   enum class Steps { Install, InstallAndPlay };
   GameSetup game;
   Steps steps = Steps::InstallAndPlay;
-  std::string package;   // the built package
-  std::string workName;  // its map
-  bool dryRun = false;   // only say what would be installed and run
-  std::string remedy;    // how this front end's user sets the game, e.g. "choose \"Set the game…\""
+  std::string package;     // the built package
+  std::string workName;    // its map
+  bool dryRun = false;     // only say what would be installed and run
+  std::string remedy;      // how this front end's user sets the game, e.g. "choose \"Set the game…\""
+  std::stop_token stop{};  // asked for: the game, once started, is watched no longer
 };
 
 // Where the lines of a trial go: what was done, and what went wrong or may.

@@ -16,8 +16,9 @@
 class BackgroundBuild {
  public:
   using Finished = std::function<void(const MakePk3Result&)>;
-  // What follows a build that packaged, on the same thread, its lines in the same log.
-  using AfterPackaged = std::function<void(P1& log)>;
+  // What follows a build that packaged, on the same thread, its lines in the
+  // same log; it is asked to stop as the build is.
+  using AfterPackaged = std::function<void(P1& log, std::stop_token stop)>;
 
   explicit BackgroundBuild(PostToWindow post) : post_(std::move(post)) {}
   // A build still running uses what it was given: it stops first.
