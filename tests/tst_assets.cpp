@@ -1069,7 +1069,7 @@ TEST_CASE("the pack command refuses asset options that cannot work") {
       {"--why without --assets",
        {"--why", "maps/mymap.bsp", "shot.jpg"},
        2,
-       "cratewright-pack: --base, --strict and --why go with --assets"},
+       "cratewright-pack: --strict and --why go with --assets"},
       {"a base that is not there",
        {"--assets=%SOURCE", "--base", "%BASE", "--dry-run", "%MAP", "shot.jpg"},
        1,

@@ -30,7 +30,7 @@ class Project {
   explicit Project(bool chooseScreenshot = true, Form1::Platform platform = {}) : window(std::move(platform)) {
     mapPath = inputs.filePath("dm1.bsp");
     shotPath = inputs.filePath("level shot.jpg");
-    writeFile(mapPath, QByteArray::fromStdString(mapBytes(200000, 1)));
+    writeFile(mapPath, QByteArray::fromStdString(loadableMap(200000)));
     QImage shot(128, 96, QImage::Format_RGB32);
     shot.fill(Qt::darkCyan);
     shot.save(shotPath, "JPEG");
@@ -260,7 +260,7 @@ class BuildTest : public QObject {
     Project project;
     project.window.get<QPlainTextEdit>("Ar_Edit")->clear();
     const QString otherMap = project.inputs.filePath("dm2.bsp");
-    writeFile(otherMap, QByteArray::fromStdString(mapBytes(20000, 2)));
+    writeFile(otherMap, QByteArray::fromStdString(loadableMap(20000)));
     project.window.picker->answer(otherMap.toStdString());
     project.window.click("BSP_Pick");
     const QStringList log = project.build();

@@ -16,6 +16,7 @@
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
+#include "support/GameFiles.h"
 #include "support/OtherZipReaders.h"
 #include "support/PackageEntries.h"
 #include "support/ProcessLimits.h"
@@ -221,7 +222,7 @@ TEST_CASE("builds racing for one package never mix it") {
   std::vector<std::future<ProgramRun>> builds;
   for (int run = 0; run < 6; ++run) {
     const std::string folder = work.inputs.filePath("run" + std::to_string(run));
-    maps.push_back(mapBytes(3 << 20, 100 + static_cast<std::uint32_t>(run)));
+    maps.push_back(mapUsing({"textures/base/wall"}) + mapBytes(3 << 20, 100 + static_cast<std::uint32_t>(run)));
     writeTree(folder, {{"dm1.bsp", maps.back()}});
     const ProgramCall call = packCall({"-q", "-r", "-C", work.appDir.path(), "-d", "run " + std::to_string(run), "-l",
                                        run % 2 ? "9" : "1", folder + "/dm1.bsp", work.shotPath});
@@ -258,6 +259,7 @@ TEST_CASE("maps are built within a fixed address space" * doctest::skip(!canLimi
   forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;
     const std::uint64_t mapSize = std::uint64_t(test.mapMiB) << 20;
+    writeFile(work.mapPath, mapUsing({"textures/base/wall"}));
     resizeSparse(work.mapPath, mapSize);
     const ProgramRun build = runProgram(
         withAddressSpaceLimit(packCall({"-q", "-C", work.appDir.path(), work.mapPath, work.shotPath}), 150 << 20));

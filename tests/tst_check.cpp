@@ -632,6 +632,80 @@ TEST_CASE("a package Cratewright writes has no finding") {
   });
 }
 
+// Without --assets too, the pack command checks what it wrote, beside the
+// game's archives in the data folder or the --base given, and exits 1 when
+// the game cannot use all of it; the package stays.
+TEST_CASE("a pack without custom files the check calls broken exits with one") {
+  struct Case {
+    const char* name;
+    std::string arena;  // the script packed as it is
+    std::string shot;
+    Lines options;
+    int status;
+    Lines afterResult;  // "…" starts a line's end; empty: no package, `err` says why
+    std::string err;
+  };
+  const std::string notJpeg =
+      "Build refused: the screenshot \"%D/shot.jpg\" is a text file, not a JPEG picture; "
+      "the game shows levelshots only as JPEG.\n";
+  const Case cases[] = {
+      {"sound", arena("dm1"), kJpeg, {}, 0, {"dm1.pk3 Done."}, ""},
+      {"an arena script of another map",
+       arena("old"),
+       kJpeg,
+       {},
+       1,
+       {"…: maps/dm1.bsp: warning: no arena script names map \"dm1\"; the game's menus do not offer it",
+        "…: scripts/dm1.arena: error: the arena at line 2 names map \"old\", which no package here and no base holds",
+        "dm1.pk3 is written, but the check finds 1 more error in it (above): mend what it names, then build again.",
+        "dm1.pk3 Done."},
+       ""},
+      {"that map in the base given",
+       arena("old"),
+       kJpeg,
+       {"--base", "%D/../old.pk3"},
+       0,
+       {"…: maps/dm1.bsp: warning: no arena script names map \"dm1\"; the game's menus do not offer it",
+        "dm1.pk3 Done."},
+       ""},
+      {"a screenshot that is not a JPEG picture", arena("dm1"), "some text", {"-q"}, 1, {}, notJpeg},
+  };
+  forEachCase(cases, [&](const Case& test) {
+    const TemporaryFolder root;
+    const std::string data = root.filePath("data");
+    writeTree(data,
+              {{"maps/dm1.bsp", mapUsing({"textures/base/wall"})}, {"shot.jpg", test.shot}, {"dm1.arena", test.arena}});
+    writeFile(data + "/pak0.pk3", rawZip(basePackage()));
+    writeFile(root.filePath("old.pk3"), rawZip({{"maps/old.bsp", mapUsing({"textures/base/wall"})}}));
+    const auto filledIn = [&](std::string text) {
+      if (const auto at = text.find("%D"); at != std::string::npos) text.replace(at, 2, data);
+      return text;
+    };
+    Lines arguments;
+    for (const std::string& option : test.options) arguments.push_back(filledIn(option));
+    arguments.insert(arguments.end(), {"--arena", data + "/dm1.arena", data + "/maps/dm1.bsp", data + "/shot.jpg"});
+    const ProgramRun packed = pack(arguments, root.path());
+    CHECK(packed.status == test.status);
+    CHECK(packed.err == filledIn(test.err));
+    CHECK(existsOnDisk(root.filePath("PK3/dm1.pk3")) == !test.afterResult.empty());
+    if (test.afterResult.empty()) return;
+    const Lines log = outputLines(packed.out);
+    const auto result =
+        std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("Result: "); });
+    REQUIRE_MESSAGE(result != log.end(), packed.out);
+    const Lines after(result + 1, log.end());
+    REQUIRE_MESSAGE(after.size() == test.afterResult.size(), packed.out);
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      const std::string& expected = test.afterResult[k];
+      if (expected.starts_with("…")) {
+        CHECK_MESSAGE(after[k].ends_with(expected.substr(std::string("…").size())), after[k]);
+      } else {
+        CHECK(after[k] == expected);
+      }
+    }
+  });
+}
+
 TEST_CASE("exit status and output") {
   struct Case {
     const char* name;

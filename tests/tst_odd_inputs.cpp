@@ -336,10 +336,14 @@ TEST_CASE("the command line gives the window's lines") {
   pickMap(picker, state, log);
   pickScreenshot(picker, preview, state, log);
   REQUIRE(log.lines.size() == 5);
+  // A screenshot the game cannot show is refused by the build, as "Make PK3" refuses it.
+  const std::string notJpeg = "Build refused: the screenshot \"" + png +
+                              "\" is a PNG picture, not a JPEG picture; the game shows levelshots only as JPEG.\n";
   const auto [status, warnings] = pack({text, png});
-  CHECK(status == 0);
-  CHECK(warnings == log.lines[2] + "\n" + log.lines[4] + "\n");
+  CHECK(status == 1);
+  CHECK(warnings == log.lines[2] + "\n" + log.lines[4] + "\n" + notJpeg);
   CHECK(warnings.starts_with("Warning: the map"));
   // Warnings are no failures: --quiet leaves them out.
-  CHECK(pack({"-q", "-r", text, png}) == std::pair(0, std::string()));
+  CHECK(pack({"-q", "-r", text, png}) == std::pair(1, notJpeg));
+  CHECK(nothingWritten(work));
 }

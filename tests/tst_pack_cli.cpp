@@ -487,7 +487,7 @@ class PackCliTest : public QObject {
 
   void givenArenaFileIsPackedAsItIs() {
     const Inputs inputs;
-    const QByteArray script("{\r\nmap \"q\xe9\"\r\n}\n");
+    const QByteArray script("{\r\nmap \"q\"\r\nlongname \"\xe9\"\r\n}\n");
     const QString arenaFile = inputs.folder.filePath("custom.arena");
     writeFile(arenaFile, script);
     QTemporaryDir out;

@@ -419,22 +419,27 @@ class ProjectTest : public QObject {
     QTest::addColumn<QString>("package");
     QTest::addColumn<QString>("levelLine");
     QTest::addColumn<QByteArray>("arena");
+    QTest::addColumn<int>("status");
     const QByteArray projectArena = "{\r\nmap \"crate_yard\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm tdm "
                                     "ctf\"\r\n}\r\n";
     QTest::newRow("level") << QStringList{"-l", "2"} << "crate_yard"
-                           << "Creating PK3, Compression level 2 ..." << projectArena;
+                           << "Creating PK3, Compression level 2 ..." << projectArena << 0;
     QTest::newRow("name") << QStringList{"-n", "other"} << "other"
                           << "Creating PK3, Compression level 7 ..."
-                          << QByteArray("{\r\nmap \"other\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm "
-                                        "tdm\"\r\n}");
+                          << QByteArray(
+                                 "{\r\nmap \"other\"\r\nlongname \"Crates \xe0 la carte\"\r\ntype \"dm "
+                                 "tdm\"\r\n}")
+                          << 0;
+    // The project's script names its own map, which the package does not hold.
     QTest::newRow("map and screenshot") << QStringList{"<map2>", "<shot>"} << "dm2"
-                                        << "Creating PK3, Compression level 7 ..." << projectArena;
+                                        << "Creating PK3, Compression level 7 ..." << projectArena << 1;
   }
   void commandLineOverridesTheProject() {
     QFETCH(QStringList, options);
     QFETCH(QString, package);
     QFETCH(QString, levelLine);
     QFETCH(QByteArray, arena);
+    QFETCH(int, status);
     const MapperFolder mapper;
     TestWindow window;
     workOn(window, mapper);
@@ -446,7 +451,7 @@ class ProjectTest : public QObject {
     std::vector<std::string> arguments{"--project", mapper.project.toStdString()};
     for (const QString& option : options) arguments.push_back(option.toStdString());
     const ProgramRun run = pack(arguments, out.path().toStdString());
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, status);
     QVERIFY2(QString::fromStdString(run.out).split('\n').contains(levelLine), run.out.c_str());
     const auto entries = readPackage(out.filePath("PK3/" + package + ".pk3"));
     QCOMPARE(entries.value("scripts/" + package + ".arena"), arena);

@@ -16,6 +16,7 @@
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
+#include "support/GameFiles.h"
 #include "support/PackageEntries.h"
 #include "support/ScriptedPicker.h"
 #include "support/UnsuitableProgramFolder.h"
@@ -372,4 +373,61 @@ TEST_CASE("the command line: one file taken as a dropped one; more, or one that 
   const std::filesystem::path taken = fileSystemPath(window.handlers->state().BSP_File);
   CHECK(taken.is_absolute());
   CHECK(std::filesystem::equivalent(taken, fileSystemPath(work.mapPath)));
+}
+
+// Without "Pack custom files" too, the package is checked as the game reads
+// it: what the game cannot use is named before "Done." (or refuses the build).
+TEST_CASE("a build the check calls broken says so before Done") {
+  struct Case {
+    const char* name;
+    std::string shot;
+    bool otherMapAfterScript;  // the arena script was written for dm1, then dm2 was picked
+    Lines expected;            // the log's last lines; "…" starts a line's end
+  };
+  const Case cases[] = {
+      {"sound", shotBytes(3000, 9), false, {"…, read back and checked", "dm1.pk3 Done."}},
+      {"a script written for the map picked before",
+       shotBytes(3000, 9),
+       true,
+       {"…: maps/dm2.bsp: warning: no arena script names map \"dm2\"; the game's menus do not offer it",
+        "…: scripts/dm2.arena: error: the arena at line 2 names map \"dm1\", which no package here and no base holds",
+        "dm2.pk3 is written, but the check finds 1 more error in it (above): mend what it names, then build again.",
+        "dm2.pk3 Done."}},
+      {"a screenshot that is not a JPEG picture",
+       "just some text",
+       false,
+       {kLogSeparator,
+        "Build refused: the screenshot \"%S\" is a text file, not a JPEG picture; the game shows "
+        "levelshots only as JPEG."}},
+  };
+  forEachCase(cases, [](const Case& test) {
+    BuildWorkspace work(loadableMap(20000), test.shot);
+    Window window(work.appDir.path());
+    window.picker->answer(work.mapPath);
+    window.handlers->BSP_Pick_Click();
+    window.handlers->Make_Script_Click();
+    if (test.otherMapAfterScript) {
+      const std::string other = work.inputs.filePath("dm2.bsp");
+      writeFile(other, loadableMap(20000));
+      window.picker->answer(other);
+      window.handlers->BSP_Pick_Click();
+    }
+    window.picker->answer(work.shotPath);
+    window.handlers->SS_Pick_Click();
+    window.build();
+    const Lines& log = window.list.lines;
+    REQUIRE(log.size() >= test.expected.size());
+    const Lines last(log.end() - static_cast<std::ptrdiff_t>(test.expected.size()), log.end());
+    for (std::size_t k = 0; k < last.size(); ++k) {
+      std::string expected = test.expected[k];
+      if (const auto at = expected.find("%S"); at != std::string::npos) expected.replace(at, 2, work.shotPath);
+      if (expected.starts_with("…")) {
+        CHECK_MESSAGE(last[k].ends_with(expected.substr(std::string("…").size())), last[k]);
+      } else {
+        CHECK(last[k] == expected);
+      }
+    }
+    CHECK(existsOnDisk(window.handlers->state().App_Dir + "/PK3/" + window.handlers->state().Work_Name + ".pk3") ==
+          test.shot.starts_with("\xff\xd8"));
+  });
 }

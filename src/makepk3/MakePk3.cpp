@@ -8,6 +8,7 @@
 #include "assets/SourceFolder.h"
 #include "check/PackageReview.h"
 #include "check/ReportText.h"
+#include "inputs/InputCheck.h"
 #include "io/FileError.h"
 #include "log/LogSeparator.h"
 #include "makepk3/PackageVerdict.h"
@@ -40,34 +41,36 @@ struct PackageReport {
   bool arenaEmpty = false;
   std::optional<std::string> screenshotNote;
   Remedies remedies;
-  // With the custom files: the check's view, and what the search told.
-  bool checked = false;
-  std::optional<std::string> folder{};
-  std::optional<std::vector<std::string>> bases{};
+  std::optional<std::string> folder;  // the data folder
+  std::optional<std::vector<std::string>> bases;
+  // Whether the map's custom files were looked for, and how many were found nowhere.
+  bool customFiles = false;
   std::size_t missing = 0;
 
-  std::vector<std::string> operator()(const std::string& package) const {
-    std::vector<std::string> lines;
+  WrittenPackageReview operator()(const std::string& package) const {
+    WrittenPackageReview written;
     PackageProblems problems{
         .filesFoundNowhere = missing, .dataFolder = folder.value_or(""), .arenaEmpty = arenaEmpty, .otherErrors = 0};
-    if (checked) {
-      const PackageReview review = reviewBesideGameArchives(package, folder, bases);
-      for (const Finding& finding : review.findings) {
-        if (toldAlready(finding)) continue;
-        lines.push_back(findingLine(finding));
-        if (finding.severity == Severity::Error) ++problems.otherErrors;
-      }
-      if (review.failure) lines.push_back(*review.failure);
+    const PackageReview review = reviewBesideGameArchives(package, folder, bases);
+    for (const Finding& finding : review.findings) {
+      if (toldAlready(finding)) continue;
+      written.lines.push_back(findingLine(finding));
+      if (finding.severity == Severity::Error) ++problems.otherErrors;
     }
-    if (screenshotNote) lines.push_back(*screenshotNote);
-    if (auto verdict = packageVerdict(workName, problems, remedies)) lines.push_back(std::move(*verdict));
-    return lines;
+    if (review.failure) written.lines.push_back(*review.failure);
+    if (screenshotNote) written.lines.push_back(*screenshotNote);
+    if (auto verdict = packageVerdict(workName, problems, remedies)) written.lines.push_back(std::move(*verdict));
+    written.hasErrors = problems.otherErrors > 0;
+    return written;
   }
 
-  // Each file found nowhere has its "Missing:" line, and the verdict tells of an empty arena script.
+  // Each file found nowhere has its "Missing:" line, or, when the custom files
+  // were not asked for, the note after the build; the verdict tells of an
+  // empty arena script.
   bool toldAlready(const Finding& finding) const {
     if (finding.entry != entryName(workName, Member::Map)) return false;
-    return finding.code == "map-missing-file" || (finding.code == "map-no-arena" && arenaEmpty);
+    if (finding.code == "map-missing-file") return true;
+    return (finding.code == "map-files" && !customFiles) || (finding.code == "map-no-arena" && arenaEmpty);
   }
 };
 
@@ -79,17 +82,16 @@ std::optional<std::string> screenshotNote(const PackJob& job) {
 
 void findCustomFilesFor(const CustomFilesChoice& choice, PreparedBuild& prepared, PackageReport& report) {
   BuildRequest& request = prepared.request;
-  const std::optional<std::string> folder = choice.dataFolder ? choice.dataFolder : sourceFolderOfMap(request.BSP_File);
-  report.checked = true;
+  const std::optional<std::string> folder = choice.dataFolder ? choice.dataFolder : report.folder;
+  report.customFiles = true;
   report.folder = folder;
-  report.bases = choice.bases;
   if (!folder) {
     prepared.customFilesReport = {"Custom files cannot be looked for: the map is not in a folder called maps."};
     return;
   }
   CustomFiles step = findCustomFiles({.map = request.BSP_File,
                                       .sourceFolder = *folder,
-                                      .bases = choice.bases,
+                                      .bases = report.bases,
                                       .strict = choice.strict,
                                       .workName = request.Work_Name});
   prepared.failure = step.failure;
@@ -101,10 +103,20 @@ void findCustomFilesFor(const CustomFilesChoice& choice, PreparedBuild& prepared
   prepared.customFiles = std::move(step);
 }
 
+// The game shows no levelshot that is not a JPEG picture. One that cannot be
+// read is left to the build, which says why.
+std::optional<std::string> screenshotRefusal(const std::string& screenshot) {
+  if (screenshot.empty()) return std::nullopt;
+  const auto warning = checkInput(screenshot, Member::Screenshot);
+  if (!warning || warning->unreadable) return std::nullopt;
+  return "Build refused: the screenshot \"" + screenshot + "\" " + warning->reason + ".";
+}
+
 }  // namespace
 
 PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
   PreparedBuild prepared{.request = job.request, .customFiles = {}, .customFilesReport = {}, .failure = {}};
+  if ((prepared.failure = screenshotRefusal(job.request.SS_File))) return prepared;
   try {
     prepared.request.arenaScript = arenaBytes(job.arena, files);
   } catch (const std::exception& failure) {
@@ -114,7 +126,9 @@ PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
   PackageReport report{.workName = job.request.Work_Name,
                        .arenaEmpty = isEmptyArenaScript(prepared.request.arenaScript),
                        .screenshotNote = screenshotNote(job),
-                       .remedies = job.remedies};
+                       .remedies = job.remedies,
+                       .folder = sourceFolderOfMap(job.request.BSP_File),
+                       .bases = job.bases};
   if (job.customFiles) findCustomFilesFor(*job.customFiles, prepared, report);
   prepared.request.reviewPackage = std::move(report);
   return prepared;

@@ -3,7 +3,7 @@
 #include "io/PathText.h"
 #include "package/BuildPaths.h"
 
-void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
+bool assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log) {
   log.Deb("Creating PK3, Compression level " + std::to_string(request.level) + " ...");
   const std::string package = packagePath(request.App_Dir, request.Work_Name);
   files.makeFolders(packageFolder(request.App_Dir));
@@ -22,7 +22,8 @@ void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
           " and reading it back...");
   zip.Finish();
   log.Deb("Result: " + zip.ResultText());
-  if (request.reviewPackage) {
-    for (const std::string& line : request.reviewPackage(package)) log.Deb(line);
-  }
+  if (!request.reviewPackage) return false;
+  const WrittenPackageReview review = request.reviewPackage(package);
+  for (const std::string& line : review.lines) log.Deb(line);
+  return review.hasErrors;
 }

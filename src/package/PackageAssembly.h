@@ -6,6 +6,7 @@
 #include "zip/PackageWriter.h"
 
 // Adds the three staged files, then the request's extra entries, to the work
-// name's package, writes it and logs the component's result.
+// name's package, writes it and logs the component's result and the review of
+// the package. Returns whether the review finds errors in it.
 // Throws FileError when a step fails.
-void assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log);
+bool assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log);

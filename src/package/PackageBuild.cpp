@@ -50,7 +50,7 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWri
       return outcome;
     }
     zip.watchWith(watch);
-    assemblePackage(request, files, zip, log);
+    outcome.packageHasErrors = assemblePackage(request, files, zip, log);
     outcome.ending = Ending::Packaged;
     outcome.line = request.Work_Name + ".pk3 Done.";
     log.Deb(outcome.line);

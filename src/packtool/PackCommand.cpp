@@ -33,13 +33,8 @@ PackJob jobOf(const PackOptions& options, const std::string& directory) {
                            {.packCustomFiles = "add --assets to pack",
                             .emptyArena = "give the arena's fields (-d, -t) or a script that is not empty (--arena)"});
   job.request.stagedArenaIsProjects = options.buildsTheProject;
-  if (job.customFiles) {
-    job.customFiles = CustomFilesChoice{
-        .dataFolder = options.dataFolder,
-        .bases = options.bases.empty() ? std::nullopt : std::optional(options.bases),
-        .strict = options.strict,
-    };
-  }
+  if (job.customFiles) job.customFiles = CustomFilesChoice{.dataFolder = options.dataFolder, .strict = options.strict};
+  if (!options.bases.empty()) job.bases = options.bases;
   return job;
 }
 
@@ -138,7 +133,10 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   if (progress) progress->wipe();
   if (result.outcome.packaged()) {
     if (result.note && !options.quiet) out << *result.note << '\n';
-    return tryTheGame(options, appDir, files, out, err);
+    // A package the check finds wanting still goes into the game: the map's
+    // author is the one to see what a player would meet.
+    const int tried = tryTheGame(options, appDir, files, out, err);
+    return result.outcome.packageHasErrors ? 1 : tried;
   }
   out.flush();
   err << result.outcome.line << '\n';

@@ -214,8 +214,8 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
   if (!options.arenaFile && options.project.arenaText.empty()) {
     if (auto problem = arenaFieldsProblem(options.project.fields, nameFromMap)) return UsageError{std::move(*problem)};
   }
-  if (!options.project.packCustomFiles && (!options.bases.empty() || options.strict || options.why)) {
-    return UsageError{"--base, --strict and --why go with --assets"};
+  if (!options.project.packCustomFiles && (options.strict || options.why)) {
+    return UsageError{"--strict and --why go with --assets"};
   }
   if (options.project.packCustomFiles) {
     if (!dataFolder) dataFolder = sourceFolderOfMap(options.project.map);
@@ -256,9 +256,10 @@ into PK3/<work name>.pk3, as the Cratewright window's "Make PK3" does.
                             map's maps/ folder), and list those found nowhere
                             and those left out (hidden, linked from outside
                             DIR, or named so the game cannot load them)
-      --base PATH         the game's own files, never packed: an archive, or a
-                            folder with its loose files and its .pk3 archives;
-                            repeatable (default: every .pk3 directly in DIR)
+      --base PATH         the game's own files, never packed, beside which the
+                            package is checked: an archive, or a folder with
+                            its loose files and its .pk3 archives; repeatable
+                            (default: every .pk3 directly in the data folder)
       --strict            with --assets, a file that is missing, left out, or
                             (with no base) found nowhere fails the build
       --why               with --assets, show why each custom file is packed
@@ -294,13 +295,14 @@ was, and no temporary file is left. The game, once started, runs on by itself.
 Exit status:
   0  the package was written (or, with --dry-run, would be), and installed
      and the game started as asked
-  1  the build stopped: a project file that cannot be read, a refused work
-     name, a staged arena script of the same name without --replace, a failed
-     step, custom files that cannot be packed as they are, or with --strict a
-     file missing, left out or found nowhere; or standard output could not be
-     written (a closed pipe), after the build ran to its end; with
-     --install or --play, the package was not installed or the game could
-     not be started
+  1  the package was written, but the check finds an error in it (named
+     above, and the package stays); or the build stopped: a project file
+     that cannot be read, a refused work name or screenshot, a staged arena
+     script of the same name without --replace, a failed step, custom files
+     that cannot be packed as they are, or with --strict a file missing, left
+     out or found nowhere; or standard output could not be written (a closed
+     pipe), after the build ran to its end; with --install or --play, the
+     package was not installed or the game could not be started
   2  the command line was wrong
   130  interrupted by Ctrl+C (143: by SIGTERM) before the build was done
 )";

@@ -12,9 +12,6 @@
 // command line's --assets.
 struct CustomFilesChoice {
   std::optional<std::string> dataFolder{};  // nothing: the folder above the map's "maps" folder
-  // The game's own archives and folders, never packed; nothing: every .pk3
-  // directly in the data folder. The search and the package check both use them.
-  std::optional<std::vector<std::string>> bases{};
   bool strict = false;  // a file found nowhere, or left out, fails the build
 };
 
@@ -24,6 +21,10 @@ struct PackJob {
   BuildRequest request;
   ArenaSource arena;
   std::optional<CustomFilesChoice> customFiles{};
+  // The game's own archives and folders, never packed; nothing: every .pk3
+  // directly in the data folder, if the map has one. The custom files' search
+  // and the package check both use them.
+  std::optional<std::vector<std::string>> bases{};
   // How this front end's user mends what the package lacks.
   Remedies remedies;
   // The screenshot was chosen before the map: it may show another map, and

@@ -11,7 +11,9 @@ struct BuildOutcome {
   };
   Ending ending = Ending::Failed;
   std::string line;
-  bool screenshotStaged = false;  // from here on the window's preview shows the placeholder
+  bool screenshotStaged = false;
+  // Packaged, but the check after it finds errors: the line before "Done." names them.
+  bool packageHasErrors = false;  // from here on the window's preview shows the placeholder
 
   bool packaged() const { return ending == Ending::Packaged; }
 };

@@ -4,6 +4,12 @@
 #include <string>
 #include <vector>
 
+// What the log says of a package just written, after its "Result:" line.
+struct WrittenPackageReview {
+  std::vector<std::string> lines;  // the check's findings, notes, and what the package lacks
+  bool hasErrors = false;          // the check finds that the game cannot use all of it
+};
+
 // A file packed beside the three members, e.g. a custom texture.
 struct ExtraEntry {
   std::string source;
@@ -26,10 +32,8 @@ struct BuildRequest {
   // Packed after the three members, in this order. Braced so that designated
   // initializers may leave it out.
   std::vector<ExtraEntry> extras{};
-  // Reads the package just written and returns what the log says of it after
-  // its "Result:" line (the package check's findings, notes, and what the
-  // package lacks); never throws. Empty: no such reading.
-  std::function<std::vector<std::string>(const std::string& package)> reviewPackage{};
+  // Reads the package just written; never throws. Empty: no such reading.
+  std::function<WrittenPackageReview(const std::string& package)> reviewPackage{};
   // What finding the extras found wanting (files missing, warnings), logged
   // after their "Packing" lines and before the result.
   std::vector<std::string> extrasReport{};
