@@ -297,7 +297,10 @@ class BuildTest : public QObject {
     // The composer refuses an empty map name; a map path ending in a separator gets there.
     project.window.picker->answer(project.inputs.filePath("maps/").toStdString());
     project.window.click("BSP_Pick");
-    QCOMPARE(project.build(), QStringList({kSeparator, "Build refused: the work name \"\" is empty."}));
+    QCOMPARE(project.build(),
+             QStringList({kSeparator,
+                          "Build refused: the work name \"\" is empty: pick the map with \"Set\" beside "
+                          "\"BSP map:\" first."}));
     QVERIFY(QDir(project.window.appDir.path()).isEmpty());
   }
 

@@ -14,6 +14,7 @@
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
+#include "support/FileNameRules.h"
 #include "support/FileStarts.h"
 #include "support/GameFiles.h"
 #include "support/MemoryLimit.h"
@@ -166,6 +167,12 @@ TEST_CASE("each finding from a package that shows it") {
       {"dot dot", alone(with(good, {"textures/../../x.tga", "x"})), "error name-dotdot good.pk3: textures/../../x.tga"},
       {"control", alone(with(good, {"textures/a\tb.tga", "x"})), "error name-control good.pk3: textures/a\tb.tga"},
       {"empty", alone(with(good, {"", "x"})), "error name-empty good.pk3: "},
+      {"a device's name on Windows", alone(with(good, {"textures/good/Aux.tga", "x"})),
+       "error name-windows good.pk3: textures/good/Aux.tga"},
+      {"a character Windows refuses", alone(with(good, {"textures/go?d/a.tga", "x"})),
+       "error name-windows good.pk3: textures/go?d/a.tga"},
+      {"a folder ending with a dot", alone(with(good, {"textures/good./a.tga", "x"})),
+       "error name-windows good.pk3: textures/good./a.tga"},
       {"case", alone(with(good, {"Textures/Good/Floor.tga", "x"})),
        "error name-case good.pk3: Textures/Good/Floor.tga"},
       // Maps.
@@ -635,6 +642,18 @@ TEST_CASE("a package Cratewright writes has no finding") {
 // Without --assets too, the pack command checks what it wrote, beside the
 // game's archives in the data folder or the --base given, and exits 1 when
 // the game cannot use all of it; the package stays.
+// Only a system that stores such names can hold a package named so.
+TEST_CASE("a package whose name Windows cannot store" * doctest::skip(!fileNamesHoldBackslashes())) {
+  const Folder folder({{"con.pk3", goodPackage()}, {"a?b.pk3", goodPackage("other")}});
+  const Lines found = lines(folder.check());
+  CHECK(found == Lines{"error name-windows " + folder.packs() +
+                           "/a?b.pk3: : the package's name contains \"?\"; "
+                           "Windows players cannot store it",
+                       "error name-windows " + folder.packs() +
+                           "/con.pk3: : the package's name names the device "
+                           "\"CON\" on Windows; Windows players cannot store it"});
+}
+
 TEST_CASE("a pack without custom files the check calls broken exits with one") {
   struct Case {
     const char* name;

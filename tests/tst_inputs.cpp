@@ -82,8 +82,10 @@ class InputsTest : public QObject {
     QTest::addColumn<QString>("workName");
     QTest::newRow("plain") << "/maps/dm1.bsp"
                            << "dm1";
-    QTest::newRow("capitals keep their extension") << "/maps/DM1.BSP"
-                                                   << "DM1.BSP";
+    QTest::newRow("capitals lose their extension too") << "/maps/DM1.BSP"
+                                                       << "DM1";
+    QTest::newRow("in any case") << "/maps/a.Bsp.bSP"
+                                 << "a";
     QTest::newRow("every occurrence goes") << "/maps/a.bsp.bsp"
                                            << "a";
     QTest::newRow("inside the name too") << "/maps/my.bspmap.bsp"

@@ -332,6 +332,21 @@ TEST_CASE("unsafe work names are refused before anything is written") {
        "a\xc2\x85"
        "b",
        "contains a control character"},
+      // Names no Windows player can store, on every system.
+      {"device", "aux", "names the device \"AUX\" on Windows; Windows players cannot store its files"},
+      {"device in capitals", "NUL", "names the device \"NUL\" on Windows; Windows players cannot store its files"},
+      {"numbered device", "COM1", "names the device \"COM1\" on Windows; Windows players cannot store its files"},
+      {"printer", "lpt9", "names the device \"LPT9\" on Windows; Windows players cannot store its files"},
+      {"device with an extension", "con.x",
+       "names the device \"CON\" on Windows; Windows players cannot store its files"},
+      {"ends with a dot", "a.", "ends with \".\"; Windows players cannot store its files"},
+      {"ends with a space", "a ", "ends with a space; Windows players cannot store its files"},
+      {"question mark", "a?b", "contains \"?\"; Windows players cannot store its files"},
+      {"star", "a*b", "contains \"*\"; Windows players cannot store its files"},
+      {"less than", "a<b", "contains \"<\"; Windows players cannot store its files"},
+      {"bar", "a|b", "contains \"|\"; Windows players cannot store its files"},
+      {"colon", "a:b", "contains \":\"; Windows players cannot store its files"},
+      {"double quote", "a\"b", "contains \"\"\"; Windows players cannot store its files"},
   };
   forEachCase(cases, [](const Case& test) {
     BuildWorkspace work;

@@ -1,32 +1,16 @@
 #include "FileIndex.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "formats/AssetNames.h"
 #include "formats/PackageMembers.h"
 #include "io/FileError.h"
-#include "text/NameKey.h"
+#include "io/FolderListing.h"
 #include "io/PathText.h"
-
-namespace fs = std::filesystem;
+#include "text/NameKey.h"
 
 namespace {
-
-// Calls `visit` for every entry directly in the folder. An entry whose kind
-// cannot be told (a dangling link) is neither a file nor a folder the game
-// could read, and is passed as neither.
-void listFolder(const std::string& folder,
-                const std::function<void(const fs::directory_entry&, bool isFolder)>& visit) {
-  std::error_code error;
-  for (fs::directory_iterator list(fileSystemPath(folder), error); !error && list != fs::directory_iterator(); list.increment(error)) {
-    std::error_code unreadable;
-    if (list->is_regular_file(unreadable)) visit(*list, false);
-    if (list->is_directory(unreadable)) visit(*list, true);
-  }
-  if (error) throw FileError("could not read the folder", folder, error.message());
-}
 
 std::string_view firstComponent(std::string_view key) {
   return key.substr(0, key.find('/'));
@@ -44,14 +28,15 @@ void FileIndex::addSet(const FileSet& set) {
 }
 
 void FileIndex::addFolder(const std::string& folder) {
-  listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
-    std::string name = utf8Path(entry.path().filename());
-    if (isFolder) {
-      unread_[nameKey(name)].push_back({folder, std::move(name)});
-    } else {
-      add(std::move(name), folder);
+  // An entry whose kind cannot be told (a dangling link) is neither a file nor
+  // a folder the game could read.
+  for (FolderEntry& entry : listFolder(folder)) {
+    if (entry.kind == FolderEntry::Kind::Folder) {
+      unread_[nameKey(entry.name)].push_back({folder, std::move(entry.name)});
+    } else if (entry.kind == FolderEntry::Kind::File) {
+      add(std::move(entry.name), folder);
     }
-  });
+  }
 }
 
 void FileIndex::readFoldersFor(std::string_view key) const {
@@ -60,16 +45,10 @@ void FileIndex::readFoldersFor(std::string_view key) const {
   const std::vector<UnreadFolder> folders = std::move(unread->second);
   unread_.erase(unread);
   for (const UnreadFolder& folder : folders) {
-    const fs::path top = fileSystemPath(folder.location) / fileSystemPath(folder.name);
-    std::error_code error;
-    fs::recursive_directory_iterator walk(top, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-      std::error_code unreadable;
-      if (!walk->is_regular_file(unreadable)) continue;
-      std::string path = folder.name + "/" + genericUtf8Path(walk->path().lexically_relative(top));
+    for (const std::string& below : filesBelow(joinedPath(folder.location, folder.name))) {
+      std::string path = folder.name + "/" + below;
       files_[nameKey(path)].push_back({std::move(path), folder.location});
     }
-    if (error) throw FileError("could not read the folder", utf8Path(top), error.message());
   }
 }
 
@@ -123,13 +102,11 @@ std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
 
 std::vector<std::string> archivesIn(const std::string& folder) {
   std::vector<std::string> archives;
-  listFolder(folder, [&](const fs::directory_entry& entry, bool isFolder) {
-    const std::string name = utf8Path(entry.path().filename());
-    if (!isFolder && nameKey(extensionOf(name)) == kPackageExtension) {
-      // Joined as the folder was given, so the path reads the same on every system.
-      archives.push_back(folder + kPathSeparator + name);
+  for (const FolderEntry& entry : listFolder(folder)) {
+    if (entry.kind == FolderEntry::Kind::File && nameKey(extensionOf(entry.name)) == kPackageExtension) {
+      archives.push_back(joinedPath(folder, entry.name));
     }
-  });
+  }
   std::sort(archives.begin(), archives.end());
   return archives;
 }

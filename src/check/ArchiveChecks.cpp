@@ -1,11 +1,15 @@
 #include "ArchiveChecks.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "formats/AssetNames.h"
 #include "formats/PackageMembers.h"
 #include "io/FileError.h"
+#include "io/PathText.h"
+#include "text/WindowsFileName.h"
 #include "zip/ZipLimits.h"
 
 namespace {
@@ -29,14 +33,31 @@ void checkRecord(const FileSource& package, const ZipRecord& record, Findings& f
   }
 }
 
-bool hasPart(std::string_view name, std::string_view part) {
+// Whether some part of the name, between "/" or "\\", passes the test.
+template <typename Test>
+bool anyPart(std::string_view name, Test test) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = name.find_first_of("/\\", start);
-    if (name.substr(start, end - start) == part) return true;
+    if (test(name.substr(start, end - start))) return true;
     if (end == std::string_view::npos) return false;
     start = end + 1;
   }
+}
+
+bool hasPart(std::string_view name, std::string_view part) {
+  return anyPart(name, [part](std::string_view each) { return each == part; });
+}
+
+// The first part of the name that Windows cannot store, and why.
+std::optional<std::string> windowsPartProblem(std::string_view name) {
+  std::optional<std::string> found;
+  anyPart(name, [&found](std::string_view part) {
+    if (part.empty() || part == "." || part == "..") return false;
+    if (auto problem = windowsFileNameProblem(part)) found = "\"" + std::string(part) + "\" " + *problem;
+    return found.has_value();
+  });
+  return found;
 }
 
 void checkName(const FileSource& package, const std::string& name, Findings& findings) {
@@ -50,8 +71,11 @@ void checkName(const FileSource& package, const std::string& name, Findings& fin
     beyondAscii = beyondAscii || byte >= 0x80;
   }
   if (control) error("name-control", "the name holds control characters");
-  if (name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':')) {
+  const bool absolute = name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':');
+  if (absolute) {
     error("name-absolute", "the name is absolute; the game never finds it, and unpacking it writes outside the folder");
+  } else if (const auto problem = windowsPartProblem(name); problem && !control) {
+    error("name-windows", "its part " + *problem + "; Windows players cannot unpack it");
   }
   if (hasPart(name, "..")) error("name-dotdot", "the name holds \"..\"; unpacking it writes outside the folder");
   if (name.find('\\') != std::string::npos) {
@@ -103,6 +127,10 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
 }  // namespace
 
 void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings) {
+  if (const auto problem = windowsFileNameProblem(lastPathComponent(package.path))) {
+    findings.error("name-windows", package.path, "",
+                   "the package's name " + *problem + "; Windows players cannot store it");
+  }
   if (!package.layout) {
     return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
   }

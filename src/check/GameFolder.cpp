@@ -1,7 +1,6 @@
 #include "GameFolder.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "formats/AssetNames.h"
 #include "formats/PackageMembers.h"
@@ -10,13 +9,12 @@
 #include "io/FileBytes.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
+#include "io/FolderListing.h"
 #include "io/PathText.h"
 #include "io/RegularFile.h"
 #include "text/NameKey.h"
 #include "work/SharedWork.h"
 #include "zip/FileDigest.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -172,17 +170,11 @@ FileSource folderSource(const std::string& path) {
   FileSource source;
   source.path = path;
   source.isArchive = false;
-  std::error_code error;
-  fs::recursive_directory_iterator walk(fileSystemPath(path), fs::directory_options::skip_permission_denied, error);
-  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    std::error_code unreadable;
-    if (!walk->is_regular_file(unreadable)) continue;
-    std::string name = genericUtf8Path(walk->path().lexically_relative(fileSystemPath(path)));
+  for (std::string& name : filesBelow(path)) {
     // The folder's archives are sources of their own.
-    if (walk.depth() == 0 && nameKey(extensionOf(name)) == kPackageExtension) continue;
+    if (name.find('/') == std::string::npos && nameKey(extensionOf(name)) == kPackageExtension) continue;
     source.keys.push_back(nameKey(name));
     source.looseFiles.push_back(std::move(name));
   }
-  if (error) throw FileError("could not read the folder", path, error.message());
   return source;
 }

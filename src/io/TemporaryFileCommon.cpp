@@ -2,8 +2,10 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "io/FileError.h"
+#include "io/FolderListing.h"
 #include "io/PathText.h"
 #include "io/TemporaryFile.h"
 
@@ -53,13 +55,18 @@ void TemporaryFile::closeFile() {
 
 void TemporaryFile::removeLeftovers(const std::string& target) {
   const std::string prefix = prefixFor(target);
-  std::error_code error;
-  // No folder, no leftovers; one that cannot be removed is left for the next build.
-  for (std::filesystem::directory_iterator listing(fileSystemPath(parentFolder(target)), error), end;
-       !error && listing != end; listing.increment(error)) {
-    if (isTemporaryOf(utf8Path(listing->path().filename()), prefix)) {
+  const std::string folder = parentFolder(target);
+  std::vector<FolderEntry> entries;
+  try {
+    entries = listFolder(folder);
+  } catch (const FileError&) {
+    return;  // no folder, no leftovers; any other the build that writes there will name
+  }
+  // One that cannot be removed is left for the next build.
+  for (const FolderEntry& entry : entries) {
+    if (isTemporaryOf(entry.name, prefix)) {
       std::error_code ignored;
-      std::filesystem::remove(listing->path(), ignored);
+      std::filesystem::remove(fileSystemPath(joinedPath(folder, entry.name)), ignored);
     }
   }
 }

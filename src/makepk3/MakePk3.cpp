@@ -116,6 +116,10 @@ std::optional<std::string> screenshotRefusal(const std::string& screenshot) {
 
 PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
   PreparedBuild prepared{.request = job.request, .customFiles = {}, .customFilesReport = {}, .failure = {}};
+  if (job.request.Work_Name.empty() && !job.remedies.emptyWorkName.empty()) {
+    prepared.failure = "Build refused: the work name \"\" is empty: " + job.remedies.emptyWorkName + ".";
+    return prepared;
+  }
   if ((prepared.failure = screenshotRefusal(job.request.SS_File))) return prepared;
   try {
     prepared.request.arenaScript = arenaBytes(job.arena, files);

@@ -10,6 +10,7 @@
 #include "io/TemporaryFile.h"
 #include "package/BuildPaths.h"
 #include "text/Utf8.h"
+#include "text/WindowsFileName.h"
 #include "zip/PackageTemporaryNames.h"
 
 namespace {
@@ -68,6 +69,8 @@ std::optional<std::string> workNameProblem(const std::string& appDir, std::strin
     if (character == '/' || character == '\\') return std::string("contains \"") + static_cast<char>(character) + "\"";
     if (isControl(character)) return "contains a control character";
   }
+  // Every file the build writes bears the name, and so does the package a player saves.
+  if (auto problem = windowsFileNameProblem(workName)) return *problem + "; Windows players cannot store its files";
   // The arena names the map in Windows-1252 and the package in UTF-8: past
   // ASCII the two differ, and the game would not find the map.
   if (const auto character = firstPastAscii(workName)) {

@@ -94,9 +94,10 @@ void WindowHandlers::Make_Script_Click() {
 
 PackJob WindowHandlers::shownJob() const {
   const Project shown = shownProject(state_, controls_, projectGame_);
-  PackJob job =
-      packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText},
-                 {.packCustomFiles = "tick \"Pack custom files\" to pack", .emptyArena = "press \"Write arena file\""});
+  PackJob job = packJobFor(shown, state_.App_Dir, ArenaEditorText{shown.arenaText},
+                           {.packCustomFiles = "tick \"Pack custom files\" to pack",
+                            .emptyArena = "press \"Write arena file\"",
+                            .emptyWorkName = "pick the map with \"Set\" beside \"BSP map:\" first"});
   job.request.stagedArenaIsProjects = project_.builds(state_.Work_Name);
   job.screenshotChosenBeforeMap = screenshotChosenBeforeMap(state_);
   return job;

@@ -14,3 +14,9 @@ std::string parentFolder(std::string_view path) {
 std::string longPathForm(const std::string& path) {
   return path;
 }
+
+std::string joinedPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && !path.ends_with('/')) path += '/';
+  return path + std::string(name);
+}

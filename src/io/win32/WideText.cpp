@@ -1,5 +1,6 @@
 #include "WideText.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "io/FileError.h"
@@ -21,7 +22,12 @@ std::string utf8Text(std::wstring_view wide) {
 std::wstring widePath(const std::string& path) {
   constexpr std::size_t kShortestLimit = 248;  // CreateDirectoryW's
   std::wstring wide = fileSystemPath(path).wstring();
-  if (wide.size() < kShortestLimit || wide.starts_with(LR"(\\?\)")) return wide;
+  // Windows turns no "/" into "\\" in a "\\?\" path, where a name joined on with "/" would be no name.
+  if (wide.starts_with(LR"(\\?\)")) {
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+  }
+  if (wide.size() < kShortestLimit) return wide;
   const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return wide;
   std::wstring full(size, L'\0');

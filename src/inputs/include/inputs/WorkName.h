@@ -3,5 +3,5 @@
 #include <string>
 #include <string_view>
 
-// The work name of a map: its file name with every ".bsp" removed (case-sensitive).
+// The work name of a map: its long file name with every ".bsp" removed, in any case.
 std::string workNameFromMapPath(std::string_view mapPath);

@@ -12,6 +12,15 @@ inline constexpr char kPathSeparator = '/';
 // The part after the last separator: the file name, or empty when the path ends in one.
 std::string lastPathComponent(std::string_view path);
 
+// The last component as the file system stores it: on Windows an 8.3 short
+// name ("LONG~ABR.BSP") gives the file's long name. As given where the system
+// keeps no other name, or the file cannot be found.
+std::string storedFileName(const std::string& path);
+
+// The name inside the folder, joined with the system's own separator ("\\"
+// on Windows, which alone holds in a "\\\\?\\" path).
+std::string joinedPath(std::string_view folder, std::string_view name);
+
 // The part before the last separator: the folder holding the path ("/" for a
 // file at the root, "." when there is no separator).
 std::string parentFolder(std::string_view path);

@@ -20,6 +20,8 @@ struct Remedies {
   // Completes the note after a package without its custom files: "tick \"Pack custom files\" to pack".
   std::string packCustomFiles;
   std::string emptyArena;  // e.g. "press \"Write arena file\""
+  // How to give a build its work name; empty: the refusal says only that it is empty.
+  std::string emptyWorkName{};
 };
 
 // The line before "<work name>.pk3 Done." that says in one sentence what the
