@@ -45,7 +45,7 @@ void FileIndex::readFoldersFor(std::string_view key) const {
   const std::vector<UnreadFolder> folders = std::move(unread->second);
   unread_.erase(unread);
   for (const UnreadFolder& folder : folders) {
-    for (const std::string& below : filesBelow(joinedPath(folder.location, folder.name))) {
+    for (const std::string& below : everyFileBelow(joinedPath(folder.location, folder.name))) {
       std::string path = folder.name + "/" + below;
       files_[nameKey(path)].push_back({std::move(path), folder.location});
     }

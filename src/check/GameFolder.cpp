@@ -170,7 +170,7 @@ FileSource folderSource(const std::string& path) {
   FileSource source;
   source.path = path;
   source.isArchive = false;
-  for (std::string& name : filesBelow(path)) {
+  for (std::string& name : everyFileBelow(path)) {
     // The folder's archives are sources of their own.
     if (name.find('/') == std::string::npos && nameKey(extensionOf(name)) == kPackageExtension) continue;
     source.keys.push_back(nameKey(name));

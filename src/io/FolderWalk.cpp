@@ -13,7 +13,7 @@ void walk(const std::string& folder, const std::string& relative, std::vector<st
 
 }  // namespace
 
-std::vector<std::string> filesBelow(const std::string& folder) {
+std::vector<std::string> everyFileBelow(const std::string& folder) {
   std::vector<std::string> files;
   walk(folder, "", files);
   return files;

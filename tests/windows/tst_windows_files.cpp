@@ -1,20 +1,22 @@
 // What only Windows has: text-mode traps, files held open by other programs,
 // read-only attributes, drive letters and backslashes, long and non-ASCII paths.
+#include <doctest/doctest.h>
 #include <windows.h>
 #include <zip.h>
 
-#include <doctest/doctest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "inputs/WorkName.h"
 #include "io/BuildLock.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileBytes.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
+#include "io/FolderListing.h"
 #include "io/PathText.h"
 #include "io/RegularFile.h"
 #include "support/DiskFiles.h"
@@ -90,8 +92,13 @@ TEST_CASE("a package that another program holds open") {
   const std::string before = fileBytes(package);
   writeFile(map, "second");
 
+  SUBCASE("without sharing at all: the build is refused before it deflates anything") {
+    HeldOpen holder(package, 0);
+    CHECK(replaceProblem(package) == "is in use by another program");
+  }
   SUBCASE("without letting others replace it: the build fails and changes nothing") {
     HeldOpen holder(package, FILE_SHARE_READ);
+    CHECK(replaceProblem(package) == "is in use by another program");
     try {
       pack(map, package);
       FAIL("the package was replaced while held open");
@@ -159,6 +166,54 @@ TEST_CASE("paths past 260 characters and names in any script") {
     std::filesystem::rename(shortened / part, shortened / "d");
     shortened /= "d";
   }
+}
+
+// The runtime's listing hands back another folder's names past 260
+// characters; a "\\?\" path takes no "/" as a separator.
+TEST_CASE("deep folders and \\\\?\\ paths are listed whole") {
+  TemporaryFolder folder;
+  std::string deep = folder.path();
+  for (int part = 0; part < 4; ++part) deep += "/" + std::string(80, static_cast<char>('a' + part));
+  REQUIRE(deep.size() > 330);
+  DiskFileSystem files;
+  files.makeFolders(deep + "/maps/sub");
+  for (const char* name : {"maps/one.bsp", "maps/sub/two.tga", "b.pk3", "a.pk3"})
+    files.writeAll(deep + "/" + name, "x");
+  std::string verbatim = R"(\\?\)" + utf8Path(std::filesystem::absolute(fileSystemPath(deep)));
+  std::replace(verbatim.begin(), verbatim.end(), '/', '\\');
+  for (const std::string& path : {deep, verbatim}) {
+    CAPTURE(path);
+    std::vector<std::string> below = everyFileBelow(path);
+    std::sort(below.begin(), below.end());
+    CHECK(below == std::vector<std::string>{"a.pk3", "b.pk3", "maps/one.bsp", "maps/sub/two.tga"});
+    CHECK(readFileBytes(path + "/maps/sub/two.tga") == "x");
+    CHECK(joinedPath(path, "a.pk3") == path + "\\a.pk3");
+  }
+  try {
+    listFolder(deep + "/none");
+    FAIL("a folder that is not there was listed");
+  } catch (const FileError& failure) {
+    CHECK(failure.reason() == "No such file or directory");
+  }
+  std::filesystem::path shortened = fileSystemPath(folder.path());
+  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
+    std::filesystem::rename(shortened / part, shortened / "d");
+    shortened /= "d";
+  }
+}
+
+TEST_CASE("a map picked by its 8.3 short name gives the long name as its work name") {
+  TemporaryFolder folder;
+  const std::string map = folder.filePath("long_abridged_name.BSP");
+  writeFile(map, "IBSP");
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(::GetShortPathNameW(fileSystemPath(map).wstring().c_str(), shortPath.data(), MAX_PATH));
+  REQUIRE(!shortPath.empty());
+  const std::string shortName = utf8Path(shortPath);
+  CAPTURE(shortName);
+  REQUIRE(lastPathComponent(shortName) != "long_abridged_name.BSP");
+  CHECK(storedFileName(shortName) == "long_abridged_name.BSP");
+  CHECK(workNameFromMapPath(shortName) == "long_abridged_name");
 }
 
 TEST_CASE("a build lock is held by one build at a time and removed after") {

@@ -40,5 +40,13 @@ std::optional<std::string> replaceProblem(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return systemReason(EISDIR);
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return kNotARegularFile;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return "is read-only";
+  // The build reads the old package and then replaces it: a program that
+  // holds it without sharing both makes the build fail, so it is told now,
+  // before any deflating, rather than at the end.
+  const HANDLE file = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastWindowsReason();
+  ::CloseHandle(file);
   return std::nullopt;
 }

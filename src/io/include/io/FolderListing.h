@@ -18,4 +18,4 @@ std::vector<FolderEntry> listFolder(const std::string& folder);
 // Every file below the folder, as paths relative to it joined with "/";
 // folders reached through links are not entered. Throws FileError as listFolder does,
 // naming the folder below that cannot be listed.
-std::vector<std::string> filesBelow(const std::string& folder);
+std::vector<std::string> everyFileBelow(const std::string& folder);
