@@ -104,7 +104,8 @@ std::vector<std::string> archivesIn(const std::string& folder) {
   std::vector<std::string> archives;
   for (const FolderEntry& entry : listFolder(folder)) {
     if (entry.kind == FolderEntry::Kind::File && nameKey(extensionOf(entry.name)) == kPackageExtension) {
-      archives.push_back(joinedPath(folder, entry.name));
+      // Joined as the folder was given, so the path reads the same on every system.
+      archives.push_back(folder + kPathSeparator + entry.name);
     }
   }
   std::sort(archives.begin(), archives.end());

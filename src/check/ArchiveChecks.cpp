@@ -127,12 +127,12 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
 }  // namespace
 
 void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings) {
+  if (!package.layout) {
+    return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
+  }
   if (const auto problem = windowsFileNameProblem(lastPathComponent(package.path))) {
     findings.error("name-windows", package.path, "",
                    "the package's name " + *problem + "; Windows players cannot store it");
-  }
-  if (!package.layout) {
-    return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
   }
   const ZipLayout& layout = *package.layout;
   if (layout.zip64End)

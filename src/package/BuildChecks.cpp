@@ -14,8 +14,7 @@ std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, cons
   }
   const std::string package = packagePath(request.App_Dir, request.Work_Name);
   if (const auto problem = replaceProblem(package)) {
-    return BuildOutcome{Ending::Stopped,
-                        "Build refused: cannot replace the package \"" + package + "\": " + *problem + "."};
+    return BuildOutcome{Ending::Stopped, replaceRefusal(package, *problem)};
   }
   // Finding an unreadable input only when it is copied would leave the files staged before it behind.
   try {
@@ -27,6 +26,10 @@ std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, cons
   }
   if (auto refusal = packageSizeRefusal(request, files)) return BuildOutcome{Ending::Stopped, std::move(*refusal)};
   return std::nullopt;
+}
+
+std::string replaceRefusal(const std::string& package, const std::string& problem) {
+  return "Build refused: cannot replace the package \"" + package + "\": " + problem + ".";
 }
 
 std::string buildFailedLine(const std::exception& failure) {

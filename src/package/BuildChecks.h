@@ -14,5 +14,9 @@
 // Nothing when the build may go on.
 std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, const FileSystem& files);
 
+// The line of a build refused as the package may not be replaced: why, as the
+// system says it ("is read-only", "is in use by another program").
+std::string replaceRefusal(const std::string& package, const std::string& problem);
+
 // The line of a build that failed at a step.
 std::string buildFailedLine(const std::exception& failure);

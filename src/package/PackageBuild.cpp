@@ -9,6 +9,7 @@
 #include "StagingTree.h"
 #include "io/BuildLock.h"
 #include "io/PathText.h"
+#include "io/RegularFile.h"
 #include "io/TemporaryFile.h"
 #include "log/LogSeparator.h"
 #include "package/BuildPaths.h"
@@ -43,6 +44,9 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWri
       return {Ending::Stopped, "Build stopped: another build of " + request.Work_Name +
                                    ".pk3 is running; try again when it has finished."};
     }
+    // Under the lock: until then another build of this package may hold it.
+    const std::string package = packagePath(request.App_Dir, request.Work_Name);
+    if (const auto problem = inUseProblem(package)) return {Ending::Stopped, replaceRefusal(package, *problem)};
     removeLeftovers(request);
     if (auto stop = stageFiles(request, files, log, watch, outcome.screenshotStaged)) {
       outcome.ending = Ending::Stopped;

@@ -45,10 +45,15 @@ LRESULT CALLBACK editorProcedure(HWND editor, UINT message, WPARAM wParam, LPARA
   return result;
 }
 
-// Ctrl+C copies the log's selected lines.
+// Ctrl+C copies the log's selected lines; Ctrl+A selects them all, as it does in the Linux window.
 LRESULT CALLBACK logProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR owner) {
-  if ((message == WM_KEYDOWN && wParam == 'C' && GetKeyState(VK_CONTROL) < 0) || message == WM_COPY) {
+  const bool control = message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
+  if ((control && wParam == 'C') || message == WM_COPY) {
     SendMessageW(reinterpret_cast<HWND>(owner), WM_COMMAND, kCopyCommand, 0);
+    return 0;
+  }
+  if (control && wParam == 'A') {
+    SendMessageW(list, LB_SETSEL, TRUE, -1);
     return 0;
   }
   return DefSubclassProc(list, message, wParam, lParam);

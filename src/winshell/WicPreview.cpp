@@ -4,10 +4,12 @@
 
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "ComPointer.h"
 #include "SystemMessage.h"
+#include "formats/FileKind.h"
 #include "io/FileError.h"
 #include "io/RegularFile.h"
 #include "winshell/ResourceIds.h"
@@ -15,11 +17,42 @@
 namespace {
 
 struct WicFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  WicFailure(HRESULT failed, const std::string& text) : std::runtime_error(text), code(failed) {}
+  HRESULT code;
 };
 
+// WIC's own codes have no text in the system's message table.
+std::string wicMessage(HRESULT code) {
+  switch (code) {
+    case WINCODEC_ERR_COMPONENTNOTFOUND:
+    case WINCODEC_ERR_UNKNOWNIMAGEFORMAT:
+      return "Windows has no reader for pictures of this kind";
+    case WINCODEC_ERR_BADHEADER:
+    case WINCODEC_ERR_BADIMAGE:
+    case WINCODEC_ERR_BADSTREAMDATA:
+    case WINCODEC_ERR_STREAMREAD:
+    case WINCODEC_ERR_FRAMEMISSING:
+      return "the picture is damaged or cut short";
+    case WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT:
+    case WINCODEC_ERR_UNSUPPORTEDOPERATION:
+      return "Windows cannot read this kind of picture";
+    default:
+      return systemMessage(code);
+  }
+}
+
 void check(HRESULT result) {
-  if (FAILED(result)) throw WicFailure(systemMessage(result));
+  if (FAILED(result)) throw WicFailure(result, wicMessage(result));
+}
+
+// What a file Windows finds no reader for holds, judged by its first bytes,
+// as the core words it ("a text file"); the bare reason for a picture.
+std::string unreadablePicture(const WicFailure& failure, const std::string& bytes) {
+  if (failure.code != WINCODEC_ERR_COMPONENTNOTFOUND && failure.code != WINCODEC_ERR_UNKNOWNIMAGEFORMAT) {
+    return failure.what();
+  }
+  return "it is " + describeContent(std::string_view(bytes).substr(0, kSniffedBytes)) + ", which " +
+         "Windows cannot show as a picture";
 }
 
 ComPointer<IWICImagingFactory> imagingFactory() {
@@ -49,7 +82,10 @@ HBITMAP stretched(IWICImagingFactory& factory, IWICBitmapSource& picture, int wi
   format.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (bitmap == nullptr) throw WicFailure(systemMessage(HRESULT_FROM_WIN32(GetLastError())));
+  if (bitmap == nullptr) {
+    const HRESULT failed = HRESULT_FROM_WIN32(GetLastError());
+    throw WicFailure(failed, systemMessage(failed));
+  }
   const UINT stride = (static_cast<UINT>(width) * 3 + 3) / 4 * 4;
   const HRESULT copied =
       converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels));
@@ -86,8 +122,9 @@ std::optional<std::string> WicPreview::showPicture(const std::string& path) {
   // device or a pipe never holds the window up.
   auto opened = tryOpenRegularFile(path);
   if (const auto* problem = std::get_if<std::string>(&opened)) return failed(*problem);
+  std::string bytes;
   try {
-    const std::string bytes = wholeFile(std::get<Descriptor>(opened));
+    bytes = wholeFile(std::get<Descriptor>(opened));
     const ComPointer<IWICImagingFactory> factory = imagingFactory();
     ComPointer<IWICStream> stream;
     check(factory->CreateStream(stream.receive()));
@@ -102,7 +139,7 @@ std::optional<std::string> WicPreview::showPicture(const std::string& path) {
     show(stretched(*factory.get(), *frame.get(), size.cx, size.cy));
     return std::nullopt;
   } catch (const WicFailure& failure) {
-    return failed(failure.what());
+    return failed(unreadablePicture(failure, bytes));
   } catch (const FileError& failure) {
     return failed(failure.what());
   } catch (const std::bad_alloc&) {

@@ -133,7 +133,8 @@ bool showsTip(DWORD processId) {
 // With the mouse and the keyboard: the log's newest line, the note after the
 // build, is too long for the list and shows whole as a tooltip under the
 // pointer, while the line above it, short, shows none; a click selects that
-// line alone, and Ctrl+C copies it; the right button's menu copies them all.
+// line alone, and Ctrl+C copies it; the right button's menu copies them all,
+// and so do Ctrl+A and Ctrl+C.
 void checkLogUnderPointer(const Window& window, DWORD processId) {
   RECT list{};
   GetWindowRect(window.control(kDebug_Out), &list);
@@ -181,6 +182,13 @@ void checkLogUnderPointer(const Window& window, DWORD processId) {
   };
   chooseFromMenu(VK_DOWN, L"same_bytes.pk3 Done.", "Copy");
   chooseFromMenu(VK_UP, all, "Copy all");
+  // Ctrl+A selects every line, so that Ctrl+C copies them all.
+  INPUT selectAll[] = {key(VK_CONTROL),           key('A'),
+                       key('A', KEYEVENTF_KEYUP), key('C'),
+                       key('C', KEYEVENTF_KEYUP), key(VK_CONTROL, KEYEVENTF_KEYUP)};
+  window.emptyClipboard();
+  SendInput(6, selectAll, sizeof(INPUT));
+  if (!waitFor([&] { return window.clipboard() == all; })) fail("Ctrl+A and Ctrl+C copied " + utf8(window.clipboard()));
   SetCursorPos(0, 0);
 }
 
@@ -310,6 +318,16 @@ int main(int argc, char* argv[]) {
   std::ofstream(std::filesystem::path(out + L"\\log.txt"), std::ios::binary) << utf8(window.log()) << "\n";
   const std::wstring package = program.substr(0, program.rfind(L'\\')) + L"\\PK3\\same_bytes.pk3";
   if (!CopyFileW(package.c_str(), (out + L"\\built.pk3").c_str(), FALSE)) fail("no package to copy");
+
+  // A screenshot Windows cannot show is named in words, then the picture is chosen again.
+  const std::wstring notes = out + L"\\notes.jpg";
+  std::ofstream(std::filesystem::path(notes), std::ios::binary) << "some notes\n";
+  const int picks = window.linesOf(L"Screenshot file set.");
+  window.answer(L"Set your screenshot", notes, kSS_Pick);
+  window.expectLogLine(L"Could not show the screenshot \"" + notes +
+                       L"\": it is a text file, which Windows cannot show as a picture.");
+  window.answer(L"Set your screenshot", wide(argv[3]), kSS_Pick);
+  window.expectLogLines(L"Screenshot file set.", picks + 2);
 
   testInGame(window, out, appData);
 

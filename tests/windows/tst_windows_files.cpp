@@ -64,6 +64,16 @@ class HeldOpen {
   HANDLE handle_;
 };
 
+// The standard library cannot remove paths past 260 characters: shortens the
+// folders' names from the top, each while its own path is still short enough.
+void shortenForRemoval(const TemporaryFolder& folder, const std::string& deep) {
+  std::filesystem::path shortened = fileSystemPath(folder.path());
+  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
+    std::filesystem::rename(shortened / part, shortened / "d");
+    shortened /= "d";
+  }
+}
+
 }  // namespace
 
 TEST_CASE("bytes that text mode would change are read, copied and packed exactly") {
@@ -94,11 +104,11 @@ TEST_CASE("a package that another program holds open") {
 
   SUBCASE("without sharing at all: the build is refused before it deflates anything") {
     HeldOpen holder(package, 0);
-    CHECK(replaceProblem(package) == "is in use by another program");
+    CHECK(inUseProblem(package) == "is in use by another program");
   }
   SUBCASE("without letting others replace it: the build fails and changes nothing") {
     HeldOpen holder(package, FILE_SHARE_READ);
-    CHECK(replaceProblem(package) == "is in use by another program");
+    CHECK(inUseProblem(package) == "is in use by another program");
     try {
       pack(map, package);
       FAIL("the package was replaced while held open");
@@ -159,13 +169,7 @@ TEST_CASE("paths past 260 characters and names in any script") {
   pack(map, deep + "/long.pk3");
   CHECK(entryBytes(longPathForm(deep + "/long.pk3"), "maps/deep.bsp") == kTextModeTraps);
 
-  // The standard library cannot remove paths this long: shorten the folders'
-  // names from the top, each while its own path is still short enough.
-  std::filesystem::path shortened = fileSystemPath(folder.path());
-  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
-    std::filesystem::rename(shortened / part, shortened / "d");
-    shortened /= "d";
-  }
+  shortenForRemoval(folder, deep);
 }
 
 // The runtime's listing hands back another folder's names past 260
@@ -195,11 +199,7 @@ TEST_CASE("deep folders and \\\\?\\ paths are listed whole") {
   } catch (const FileError& failure) {
     CHECK(failure.reason() == "No such file or directory");
   }
-  std::filesystem::path shortened = fileSystemPath(folder.path());
-  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
-    std::filesystem::rename(shortened / part, shortened / "d");
-    shortened /= "d";
-  }
+  shortenForRemoval(folder, deep);
 }
 
 TEST_CASE("a map picked by its 8.3 short name gives the long name as its work name") {

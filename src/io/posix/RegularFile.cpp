@@ -52,3 +52,7 @@ std::optional<std::string> replaceProblem(const std::string& path) {
   if (::access(path.c_str(), W_OK) != 0) return systemReason(errno);
   return std::nullopt;
 }
+
+std::optional<std::string> inUseProblem(const std::string&) {
+  return std::nullopt;  // no lock here keeps a file from being read or replaced
+}

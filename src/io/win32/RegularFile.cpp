@@ -40,13 +40,21 @@ std::optional<std::string> replaceProblem(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return systemReason(EISDIR);
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return kNotARegularFile;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return "is read-only";
+  return std::nullopt;
+}
+
+std::optional<std::string> inUseProblem(const std::string& path) {
   // The build reads the old package and then replaces it: a program that
-  // holds it without sharing both makes the build fail, so it is told now,
+  // holds it without sharing both makes the build fail, so it is told
   // before any deflating, rather than at the end.
   const HANDLE file = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return lastWindowsReason();
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    return windowsReason(error);
+  }
   ::CloseHandle(file);
   return std::nullopt;
 }

@@ -24,3 +24,8 @@ bool isRegularFile(const std::string& path);
 // Why an existing file at path may not be replaced: it is no regular file, or
 // it is read-only. Nothing when the path is free or the file may be replaced.
 std::optional<std::string> replaceProblem(const std::string& path);
+
+// Why another program's hold on the file at path keeps it from being read and
+// replaced (on Windows, a handle that does not share it). Nothing when the path
+// is free. Asked under the build's lock, as its own build holds the package too.
+std::optional<std::string> inUseProblem(const std::string& path);
