@@ -309,13 +309,13 @@ TEST_CASE("a dropped map, screenshot or project is picked as its button picks it
   writeFile(upperCaseMap, mapBytes(1000, 2));
 
   window.handlers->filesDropped({upperCaseMap, work.shotPath, work.appDir.filePath("notes.txt")});
-  // Picked as "Set" picks it: the work name loses only a ".bsp" in lower case.
-  CHECK(window.list.lines == Lines{"BSP file set.", "Work name: DM2.BSP", "Screenshot file set.",
+  // Picked as "Set" picks it: the work name loses its ".BSP" as it would a ".bsp".
+  CHECK(window.list.lines == Lines{"BSP file set.", "Work name: DM2", "Screenshot file set.",
                                    "Not opened: \"" + work.appDir.filePath("notes.txt") +
                                        "\" is no map (.bsp), screenshot (.jpg) or project (.cwproj)."});
   CHECK(window.controls.mapList == upperCaseMap);
-  CHECK(window.controls.fields.mapname == "DM2.BSP");
-  CHECK(window.controls.caption == "Cratewright (ZOVU) - Project: DM2.BSP.pk3");
+  CHECK(window.controls.fields.mapname == "DM2");
+  CHECK(window.controls.caption == "Cratewright (ZOVU) - Project: DM2.pk3");
   CHECK(window.controls.screenshotList == work.shotPath);
   CHECK(window.preview.shown == work.shotPath);
 
