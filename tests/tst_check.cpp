@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -829,4 +830,38 @@ TEST_CASE("JSON names each finding") {
   const nlohmann::json whole = nlohmann::json::parse(device.out).at("findings").at(0);
   CHECK(whole.at("code") == "unreadable");
   CHECK(whole.at("entry").is_null());
+}
+
+TEST_CASE("names print escaped, as one line each, and many findings of one kind are counted") {
+  const std::string forged = "a\x1b]0;x\x07\x1b[2J\nChecked 1 package, 1 map: 0 errors, 0 warnings.";
+  Entries entries = with(goodPackage(), {forged, "x"});
+  for (int k = 10; k < 35; ++k) entries.push_back({"b\x01" + std::to_string(k), "x"});
+  const Folder folder({{"good.pk3", entries}});
+  const ProgramRun run = runCheck({"--base", folder.base(), folder.packs()});
+  CHECK(run.status == 1);
+  const std::string package = folder.packs() + "/good.pk3: ";
+  std::string expected = package +
+                         "a\\x1b]0;x\\x07\\x1b[2J\\nChecked 1 package, 1 map: 0 errors, 0 warnings.: error: the name "
+                         "holds control characters\n";
+  for (int k = 10; k < 29; ++k) {
+    expected += package + "b\\x01" + std::to_string(k) + ": error: the name holds control characters\n";
+  }
+  expected += package + "\u2026 and 6 more name-control findings\n";
+  expected += "Checked 1 package, 1 map: 26 errors, 0 warnings.\n";
+  CHECK(run.out == expected);
+
+  // JSON keeps every finding, and names of other bytes than UTF-8 apart from any UTF-8 name.
+  const ProgramRun json = runCheck({"--json", "--base", folder.base(), folder.packs()});
+  CHECK(nlohmann::json::parse(json.out).at("findings").size() == 26);
+  const Folder bytes({{"good.pk3", with(with(goodPackage(), {"t/\xff\\.tga", "x"}), {"t/\\xff\\\\.tga", "y"})}});
+  const nlohmann::json findings =
+      nlohmann::json::parse(runCheck({"--json", "--base", bytes.base(), bytes.packs()}).out).at("findings");
+  // The one's bytes escaped read as the other's text, and say so.
+  std::set<std::pair<std::string, std::string>> named;
+  for (const auto& finding : findings) {
+    named.emplace(finding.at("entry").get<std::string>(),
+                  finding.contains("escaped") ? finding.at("escaped").dump() : "");
+  }
+  CHECK(named ==
+        std::set<std::pair<std::string, std::string>>{{"t/\\xff\\\\.tga", ""}, {"t/\\xff\\\\.tga", R"(["entry"])"}});
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <new>
 
 #include "check/PackageCheck.h"
 #include "check/ReportText.h"
+#include "cmdline/PrintLine.h"
 
 int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err) {
   CheckReport report;
@@ -16,16 +18,17 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
     return 1;
   } catch (const std::exception& failure) {
     // A base that cannot be read says so; anything else is told the same way, never a crash.
-    err << "cratewright-check: " << failure.what() << '\n';
+    printLine(err, std::string("cratewright-check: ") + failure.what());
     return 1;
   }
   const auto fails = [&](const Finding& finding) { return finding.severity == Severity::Error || options.strict; };
   if (options.json) {
     out << reportJson(report);
   } else {
-    for (const Finding& finding : report.findings) {
-      if (!options.quiet || fails(finding)) out << findingLine(finding) << '\n';
-    }
+    std::vector<Finding> shown;
+    std::copy_if(report.findings.begin(), report.findings.end(), std::back_inserter(shown),
+                 [&](const Finding& finding) { return !options.quiet || fails(finding); });
+    for (const std::string& line : findingLines(shown)) printLine(out, line);
     if (!options.quiet) out << summaryLine(report) << '\n';
   }
   return std::any_of(report.findings.begin(), report.findings.end(), fails) ? 1 : 0;

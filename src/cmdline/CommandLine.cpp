@@ -8,6 +8,7 @@
 
 #include "KeptFailureOutput.h"
 #include "cmdline/Console.h"
+#include "cmdline/PrintLine.h"
 #include "resources/Version.h"
 
 void startOptions() {
@@ -25,7 +26,7 @@ std::string refusedOption(int code, char* argv[]) {
 }
 
 int usageFailure(std::string_view program, std::string_view problem, std::ostream& err) {
-  err << program << ": " << problem << '\n';
+  printLine(err, std::string(program) + ": " + std::string(problem));
   err << "Try '" << program << " --help' for more information.\n";
   return 2;
 }

@@ -4,6 +4,7 @@
 
 #include "cmdline/CommandLine.h"
 #include "cmdline/Console.h"
+#include "cmdline/PrintLine.h"
 #include "io/OpenFileLimit.h"
 #include "io/TimeZoneLookup.h"
 
@@ -18,7 +19,7 @@ int runToolProcess(std::string_view program, int argc, char* argv[],
 int answerWithoutRun(std::string_view program, const CommandLineAnswer& answer,
                      const std::function<std::string(std::string_view program)>& usage, std::ostream& out) {
   if (const auto* failure = std::get_if<StartFailure>(&answer)) {
-    std::cerr << program << ": " << failure->problem << '\n';
+    printLine(std::cerr, std::string(program) + ": " + failure->problem);
     return 1;
   }
   if (const auto* wrong = std::get_if<UsageError>(&answer)) return usageFailure(program, wrong->problem, std::cerr);

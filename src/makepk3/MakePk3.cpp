@@ -52,11 +52,13 @@ struct PackageReport {
     PackageProblems problems{
         .filesFoundNowhere = missing, .dataFolder = folder.value_or(""), .arenaEmpty = arenaEmpty, .otherErrors = 0};
     const PackageReview review = reviewBesideGameArchives(package, folder, bases);
+    std::vector<Finding> untold;
     for (const Finding& finding : review.findings) {
       if (toldAlready(finding)) continue;
-      written.lines.push_back(findingLine(finding));
+      untold.push_back(finding);
       if (finding.severity == Severity::Error) ++problems.otherErrors;
     }
+    for (std::string& line : findingLines(untold)) written.lines.push_back(std::move(line));
     if (review.failure) written.lines.push_back(*review.failure);
     if (screenshotNote) written.lines.push_back(*screenshotNote);
     if (auto verdict = packageVerdict(workName, problems, remedies)) written.lines.push_back(std::move(*verdict));

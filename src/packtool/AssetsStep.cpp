@@ -1,33 +1,34 @@
 #include "AssetsStep.h"
 
 #include "assets/DiscoveryReport.h"
+#include "cmdline/PrintLine.h"
 
 void reportCustomFiles(const CustomFiles& step, const PackOptions& options, std::ostream& out, std::ostream& err) {
   const Discovery& found = step.found;
   if (!options.quiet) {
     if (options.why) {
       for (const AssetEntry& entry : found.entries) {
-        for (const std::string& line : whyLines(entry)) out << line << '\n';
+        for (const std::string& line : whyLines(entry)) printLine(out, line);
       }
     }
-    for (const std::string& warning : step.warningLines()) out << warning << '\n';
+    for (const std::string& warning : step.warningLines()) printLine(out, warning);
   }
   // Under --strict a file found nowhere or left out is a failure, and is told where failures go.
   for (const UnresolvedName& name : found.unresolved) {
     if (step.strictFailure) {
-      err << unresolvedLine(name) << '\n';
+      printLine(err, unresolvedLine(name));
     } else if (!options.quiet) {
-      out << unresolvedLine(name) << '\n';
+      printLine(out, unresolvedLine(name));
     }
   }
   std::ostream* skippedTo = step.strictFailure ? &err : options.quiet ? nullptr : &out;
   for (const SkippedFile& file : found.skipped) {
     if (skippedTo == nullptr) break;
-    *skippedTo << skippedLine(file) << '\n';
+    printLine(*skippedTo, skippedLine(file));
     if (options.why) {
-      for (const std::string& line : chainLines(file.why)) *skippedTo << line << '\n';
+      for (const std::string& line : chainLines(file.why)) printLine(*skippedTo, line);
     }
   }
   out.flush();
-  for (const std::string& error : step.errorLines()) err << error << '\n';
+  for (const std::string& error : step.errorLines()) printLine(err, error);
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "TerminalProgress.h"
+#include "cmdline/PrintLine.h"
 #include "log/P1.h"
 
 // The build's log on a stream, one line each; quiet drops them all. With a
@@ -14,7 +15,10 @@ class ConsoleLog : public P1 {
   void Deb(const std::string& text) override {
     if (progress_ != nullptr) progress_->startStep(text);
     // Flushed per line, so a script or a terminal sees a long build progress.
-    if (!quiet_) out_ << text << std::endl;
+    if (!quiet_) {
+      printLine(out_, text);
+      out_.flush();
+    }
   }
 
  private:

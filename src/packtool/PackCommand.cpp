@@ -8,6 +8,7 @@
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "TerminalProgress.h"
+#include "cmdline/PrintLine.h"
 #include "game/GameSettings.h"
 #include "inputs/InputCheck.h"
 #include "io/PathText.h"
@@ -43,15 +44,15 @@ PackJob jobOf(const PackOptions& options, const std::string& directory) {
 void warnAboutInputs(const Project& project, std::ostream& err) {
   for (const auto& [path, role] :
        {std::pair{&project.map, Member::Map}, std::pair{&project.screenshot, Member::Screenshot}}) {
-    if (const auto warning = checkInput(*path, role); warning && !warning->unreadable) err << warning->line << '\n';
+    if (const auto warning = checkInput(*path, role); warning && !warning->unreadable) printLine(err, warning->line);
   }
 }
 
 void printPlan(const BuildPlan& plan, std::ostream& out) {
   for (const BuildPlan::File& file : plan.staged)
-    out << "Would stage " << file.path << " (" << file.bytes << " bytes)\n";
+    printLine(out, "Would stage " + file.path + " (" + std::to_string(file.bytes) + " bytes)");
   for (const BuildPlan::File& entry : plan.entries) {
-    out << "Would pack " << entry.path << " (" << entry.bytes << " bytes) into " << plan.package << '\n';
+    printLine(out, "Would pack " + entry.path + " (" + std::to_string(entry.bytes) + " bytes) into " + plan.package);
   }
 }
 
@@ -73,7 +74,7 @@ int tryTheGame(const PackOptions& options, const std::string& appDir, FileSystem
                std::ostream& err) {
   if (!options.gameSteps) return 0;
   const GameSettingsRead settings = readGameSettings();
-  if (settings.problem) err << *settings.problem << '\n';
+  if (settings.problem) printLine(err, *settings.problem);
   const GameTrial trial{
       .game = chooseGame(options.game, options.project.game, settings.game),
       .steps = *options.gameSteps,
@@ -97,26 +98,26 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
     std::error_code error;
     appDir = utf8Path(std::filesystem::current_path(error));
     if (error) {
-      err << "Build failed: the current folder cannot be used: " << error.message() << ".\n";
+      printLine(err, "Build failed: the current folder cannot be used: " + error.message() + ".");
       return 1;
     }
   }
   const PackJob job = jobOf(options, appDir);
   const PreparedBuild prepared = prepareBuild(job, files);
   if (!options.quiet) {
-    for (const std::string& warning : options.warnings) err << warning << '\n';
+    for (const std::string& warning : options.warnings) printLine(err, warning);
     warnAboutInputs(options.project, err);
   }
   if (prepared.customFiles) reportCustomFiles(*prepared.customFiles, options, out, err);
   if (prepared.failure) {
-    err << *prepared.failure << '\n';
+    printLine(err, *prepared.failure);
     return 1;
   }
 
   if (options.dryRun) {
     const auto plan = planBuild(prepared.request, files);
     if (const auto* stop = std::get_if<std::string>(&plan)) {
-      err << *stop << '\n';
+      printLine(err, *stop);
       return 1;
     }
     if (!options.quiet) printPlan(std::get<BuildPlan>(plan), out);
@@ -132,13 +133,13 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
   const MakePk3Result result = runPreparedBuild(job, prepared, files, zip, log, watch);
   if (progress) progress->wipe();
   if (result.outcome.packaged()) {
-    if (result.note && !options.quiet) out << *result.note << '\n';
+    if (result.note && !options.quiet) printLine(out, *result.note);
     // A package the check finds wanting still goes into the game: the map's
     // author is the one to see what a player would meet.
     const int tried = tryTheGame(options, appDir, files, out, err);
     return result.outcome.packageHasErrors ? 1 : tried;
   }
   out.flush();
-  err << result.outcome.line << '\n';
+  printLine(err, result.outcome.line);
   return 1;
 }

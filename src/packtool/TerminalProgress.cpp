@@ -1,6 +1,7 @@
 #include "TerminalProgress.h"
 
 #include "log/RunningStep.h"
+#include "text/Printable.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr std::size_t kStepShown = 60;
 
 void TerminalProgress::startStep(const std::string& line) {
   wipe();
-  step_ = line.size() > kStepShown ? line.substr(0, kStepShown - 3) + "..." : line;
+  const std::string shown = printable(line);
+  step_ = shown.size() > kStepShown ? shown.substr(0, kStepShown - 3) + "..." : shown;
   shown_ = -1;
 }
 

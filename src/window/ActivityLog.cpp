@@ -1,12 +1,18 @@
 #include "window/ActivityLog.h"
 
+#include "text/Printable.h"
+
+// Lines carry names from maps, packages and projects: each is shown escaped,
+// so that one line of the log stays one line and says only what it says.
+
 void ActivityLog::Deb(const std::string& text) {
-  append(text);
+  append(printable(text));
 }
 
 void ActivityLog::step(const std::string& text) {
-  append(text);
-  rewrite(running_.started(static_cast<std::size_t>(list_.count() - 1), text));
+  const std::string shown = printable(text);
+  append(shown);
+  rewrite(running_.started(static_cast<std::size_t>(list_.count() - 1), shown));
 }
 
 void ActivityLog::showProgress(std::uint64_t done, std::uint64_t total) {
