@@ -11,6 +11,7 @@
 #include "support/DoctestCases.h"
 #include "support/FileStarts.h"
 #include "support/GameFiles.h"
+#include "support/SymbolicLink.h"
 #include "support/TemporaryFolder.h"
 
 namespace {
@@ -93,4 +94,56 @@ TEST_CASE("a key left out takes what the window would have") {
   const Project arena = folder.read("maps/dm1.bsp", "shot.jpg", "[arena]\nmap_name = 'yard'\n").project;
   CHECK(arena.workName == "dm1");
   CHECK(arena.fields.mapname == "yard");
+}
+
+TEST_CASE("a project too deep or too large for the reader is refused before it is parsed") {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string refusal;  // after the project's path
+  };
+  const std::string deepHeader = "[" + std::string(40'000, 'a') + "]";
+  std::string dotted = "[a";
+  for (int level = 0; level < 40'000; ++level) dotted += ".a";
+  const Case cases[] = {
+      {"40,000 dotted header levels", "version = 1\n" + dotted + "]\n",
+       " line 2, column 67: joins more than 32 keys with dots on one line; a project needs a few"},
+      {"arrays inside arrays", "version = 1\nx = " + std::string(100'000, '[') + "\n",
+       " line 2, column 37: opens more than 32 tables or arrays inside one another; a project needs a few"},
+      {"inline tables across lines", "version = 1\nx = [\n" + std::string(40, '{') + "\n",
+       " line 3, column 32: opens more than 32 tables or arrays inside one another; a project needs a few"},
+      {"larger than a project", "version = 1\n#" + std::string(1 << 20, 'x') + "\n",
+       " line 1, column 1: the text is larger than a project file can be (over 1 MiB)"},
+  };
+  forEachCase(cases, [](const Case& test) {
+    try {
+      parseProjectFile(test.text, "deep.cwproj");
+      FAIL("the project was opened");
+    } catch (const ProjectFileError& refused) {
+      CHECK(std::string(refused.what()) == "\"deep.cwproj\"" + test.refusal);
+    }
+  });
+  // What only looks deep, inside strings and comments, and a long key, is read.
+  const std::string inStrings = "version = 1\nwork_name = \"" + std::string(100, '[') + "\" # " +
+                                std::string(100, '.') + "\n[arena]\nscript = '''\n" + std::string(100, '{') +
+                                "\n'''\n" + deepHeader + "\n";
+  CHECK(parseProjectFile(inStrings, "deep.cwproj").project.workName == std::string(100, '['));
+}
+
+TEST_CASE("a project's relative path may not lead out of its folder through a link" *
+          doctest::skip(!canMakeSymbolicLinks())) {
+  const ProjectFolder folder;
+  const TemporaryFolder elsewhere;
+  writeTree(elsewhere.path(), {{"maps/secret.bsp", mapUsing({})}});
+  makeSymbolicLink(elsewhere.path(), folder.root.filePath("link"));
+  makeSymbolicLink(folder.root.filePath("maps"), folder.root.filePath("inner"));
+  try {
+    folder.read("link/maps/secret.bsp", "shot.jpg");
+    FAIL("the project was opened");
+  } catch (const ProjectFileError& refused) {
+    CHECK(std::string(refused.what()).find("names the map \"link/maps/secret.bsp\", which lies outside its folder") !=
+          std::string::npos);
+  }
+  // A link that stays inside is followed.
+  CHECK(folder.read("inner/dm1.bsp", "shot.jpg").project.map.ends_with("dm1.bsp"));
 }

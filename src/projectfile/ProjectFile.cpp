@@ -3,13 +3,10 @@
 #include <tuple>
 
 #include "inputs/InputCheck.h"
+#include "TomlShape.h"
 #include "io/FileError.h"
 
 namespace {
-
-// A project file holds a few paths and a short script; anything much larger
-// was chosen by mistake and is not read into memory.
-constexpr std::uint64_t kLargestProjectFile = 1 << 20;
 
 // A project is passed around, and is built from as it stands: what it names
 // must be there, and be what the package needs in that role, or the package
@@ -30,7 +27,7 @@ void requireNamedFiles(const std::string& projectPath, const Project& project) {
 ProjectRead readProjectFile(const std::string& path, const FileSystem& files) {
   std::string text;
   try {
-    if (files.length(path) > kLargestProjectFile) {
+    if (files.length(path) > kLargestProjectText) {
       throw ProjectFileError('"' + path + "\" is too large for a project file (over 1 MiB)");
     }
     text = files.readAll(path);

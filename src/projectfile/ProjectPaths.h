@@ -13,6 +13,7 @@ std::filesystem::path projectFolder(const std::string& projectPath);
 std::string pathForProjectFile(const std::string& path, const std::filesystem::path& folder);
 
 // A path stored in a project file in folder, as the program opens it; nothing
-// when a relative one leads out of the folder. Projects are passed around, and
-// one may not reach into its user's files by climbing out of its own folder.
+// when a relative one leads out of the folder, by ".." or through a link to
+// another place. Projects are passed around, and one may not reach into its
+// user's files by climbing out of its own folder.
 std::optional<std::string> pathFromProjectFile(const std::string& stored, const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 
 #include "ProjectPaths.h"
 #include "TomlErrorWords.h"
+#include "TomlShape.h"
 #include "inputs/WorkName.h"
 #include "projectfile/ProjectFile.h"
 #include "text/TextReplace.h"
@@ -169,6 +170,10 @@ GameSetup gameOf(const TomlReader& reader) {
 }
 
 toml::table parsedToml(std::string_view text, const std::string& path) {
+  if (const auto problem = tomlShapeProblem(text)) {
+    throw ProjectFileError(quoted(path) + " line " + std::to_string(problem->line) + ", column " +
+                           std::to_string(problem->column) + ": " + problem->reason);
+  }
   try {
     return toml::parse(text, path);
   } catch (const toml::parse_error& error) {

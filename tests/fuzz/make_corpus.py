@@ -333,6 +333,28 @@ def zip_layouts():
     }
 
 
+def project_files():
+    good = (b'version = 1\nwork_name = "yard"\n\n[files]\nmap = "maps/yard.bsp"\nscreenshot = "shot.jpg"\n\n'
+            b'[arena]\nmap_name = "yard"\nmap_description = "Crate Yard"\nmap_type = "ffa"\n'
+            b'script = """\n{\nmap "yard"\n}\n"""\n\n'
+            b'[build]\nlevel = 9\ndelete_duplicates = true\npack_custom_files = false\n')
+    return {
+        "whole_project": good,
+        "crlf": good.replace(b"\n", b"\r\n"),
+        "dotted_headers_deep": b"version = 1\n[" + b".".join([b"a"] * 200) + b"]\n",
+        "arrays_deep": b"version = 1\nx = " + b"[" * 200 + b"]" * 200 + b"\n",
+        "inline_tables_deep": b"version = 1\nx = " + b"{a=" * 100 + b"1" + b"}" * 100 + b"\n",
+        "brackets_in_strings": b'version = 1\nx = "[[[{{{..\\"."\ny = \'\'\'\n[[[\n\'\'\'\n',
+        "paths_that_climb": b'version = 1\n[files]\nmap = "../../etc/passwd"\nscreenshot = "a/../../b.jpg"\n',
+        "wrong_types": b'version = "1"\n[build]\nlevel = 99\n',
+        "unterminated_string": b'version = 1\nwork_name = "yard\n',
+        "not_utf8": b'version = 1\nwork_name = "\xff\xfe"\n',
+        "newer_version": b"version = 7\n",
+        "empty": b"",
+    }
+
+
+write("fuzz_project_file", project_files())
 write("fuzz_deflate_parts", deflate_parts())
 write("fuzz_deflate_stream", deflate_stream())
 write("fuzz_compiled_map", compiled_maps())
