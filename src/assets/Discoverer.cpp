@@ -170,7 +170,21 @@ void Discoverer::resolveFile(const AssetReference& reference) {
 void Discoverer::followModel(const FileIndex::File& model, const ReasonChain& why) {
   const std::string path = model.location + "/" + model.path;
   try {
-    for (const ModelShader& shader : readMd3Shaders(readSource_(model))) {
+    const std::vector<ModelShader> shaders = readMd3Shaders(readSource_(model));
+    if (shaders.size() > modelShadersLeft_) {
+      // Said once: the models after it are passed over the same way.
+      if (!modelsOverran_) {
+        result_.errors.push_back(FileError("did not follow the model", path,
+                                           "with the models before it, the map's models name more than " +
+                                               std::to_string(kMostShaderParts) +
+                                               " shaders, far more than any real map")
+                                     .what());
+      }
+      modelsOverran_ = true;
+      return;
+    }
+    modelShadersLeft_ -= shaders.size();
+    for (const ModelShader& shader : shaders) {
       pending_.push_back(
           {{Kind::Shader, shader.shader,
             extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})},

@@ -13,6 +13,7 @@
 #include "ShaderCatalog.h"
 #include "assets/AssetDiscovery.h"
 #include "formats/CompiledMap.h"
+#include "formats/ShaderScript.h"
 
 // Both sides of discovery with their shaders parsed: made once, they serve
 // every map looked up against them. Stays where it was made (the catalogue
@@ -83,12 +84,17 @@ class Discoverer {
     std::string stockShader;
   };
   std::deque<Pending> pending_;
-  std::string stockShader_;  // the one of the reference being resolved
+  std::string stockShader_;                                             // the one of the reference being resolved
   std::set<std::tuple<AssetReference::Kind, bool, std::string>> seen_;  // kind, named by the game alone, name
   std::map<std::string, AssetEntry> entries_;
   std::map<std::string, UnresolvedName> unresolved_;
   std::map<std::string, GameGap> gaps_;  // by the game's shader
   std::map<std::string, SkippedFile> skipped_;
+  // How many more shaders the models may name, in all: each is a name to
+  // follow and perhaps to report, and many models of a few thousand each add
+  // up to millions.
+  std::size_t modelShadersLeft_ = kMostShaderParts;
+  bool modelsOverran_ = false;
 };
 
 // Sorts the lines and drops repeated ones.

@@ -55,6 +55,10 @@ std::vector<ModelShader> readMd3Shaders(std::string_view bytes) {
                      std::to_string(shadersAt) + ") lie outside the surface (" + std::to_string(size) +
                      " bytes at offset " + std::to_string(surfaceAt) + ")");
     }
+    if (shaders.size() + static_cast<std::size_t>(count) > kMostModelShaders) {
+      throw TooMuchToHold("its surfaces name more than " + std::to_string(kMostModelShaders) +
+                          " shaders, far more than any real model, so it is not read");
+    }
     for (std::int32_t index = 0; index < count; ++index) {
       std::string shader =
           nameAt(model, shadersAt + index * kShaderRecordSize, what + " shader " + std::to_string(index));

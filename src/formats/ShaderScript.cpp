@@ -78,14 +78,31 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text, ShaderBud
   ScriptTokens tokens(text);
   std::vector<ShaderDefinition> shaders;
   std::size_t parts = 0;
-  const auto count = [&](int line, std::size_t more) {
+  std::size_t bytes = 0;
+  const bool first = budget.left == kMostShaderParts && budget.bytesLeft == kMostShaderNameBytes;
+  const auto overrun = [&](int line, const std::string& what) {
+    return TooMuchToHold(lineText(line) + ": " + (first ? "the script " : "with the scripts before it, it ") + what +
+                         ", far more than any real package, so it is not read");
+  };
+  const auto count = [&](int line, std::size_t more, std::size_t moreBytes) {
     parts += more;
-    if (parts <= budget.left) return;
-    throw TooMuchToHold(
-        lineText(line) + ": " +
-        (budget.left == kMostShaderParts ? "the script defines" : "with the scripts before it, it defines") +
-        " and names more than " + std::to_string(kMostShaderParts) +
-        " shaders and files, far more than any real package, so it is not read");
+    bytes += moreBytes;
+    if (parts > budget.left) {
+      throw overrun(line, "defines and names more than " + std::to_string(kMostShaderParts) + " shaders and files");
+    }
+    if (bytes > budget.bytesLeft) {
+      throw overrun(line, "holds more than " + std::to_string(kMostShaderNameBytes) +
+                              " bytes of shader names, file names and directives");
+    }
+  };
+  // The bytes of the parts a directive has just added to the shader.
+  const auto bytesOf = [](const ShaderDefinition& shader, std::size_t fromReference, std::size_t fromWarning) {
+    std::size_t held = 0;
+    for (std::size_t k = fromReference; k < shader.references.size(); ++k) {
+      held += shader.references[k].name.size() + shader.references[k].what.size();
+    }
+    for (std::size_t k = fromWarning; k < shader.warnings.size(); ++k) held += shader.warnings[k].size();
+    return held;
   };
   while (const std::optional<ScriptToken> name = tokens.next()) {
     if (name->is('}')) throw BadInput(lineText(name->line) + ": '}' without an opening '{'");
@@ -93,7 +110,7 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text, ShaderBud
     if (const ScriptToken* open = tokens.peek(); open == nullptr || !open->is('{')) {
       throw BadInput(lineText(name->line) + ": shader \"" + name->text + "\" is not followed by '{'");
     }
-    count(name->line, 1);
+    count(name->line, 1, name->text.size());
     ShaderDefinition shader{name->text, name->line, {}, {}};
     std::vector<int> openLines{tokens.next()->line};  // the lines of the braces still open
     while (!openLines.empty()) {
@@ -117,14 +134,17 @@ std::vector<ShaderDefinition> parseShaderScript(std::string_view text, ShaderBud
         if (arguments.words.size() < kKeptArguments) arguments.words.push_back(std::move(argument));
         ++arguments.count;
       }
-      const std::size_t before = shader.references.size() + shader.warnings.size();
+      const std::size_t references = shader.references.size();
+      const std::size_t warnings = shader.warnings.size();
       if (openLines.size() == 1) readShaderDirective(token->text, arguments.words, token->line, shader);
       if (openLines.size() == 2) readStageDirective(token->text, arguments, token->line, shader);
-      count(token->line, shader.references.size() + shader.warnings.size() - before);
+      count(token->line, shader.references.size() + shader.warnings.size() - references - warnings,
+            bytesOf(shader, references, warnings));
     }
     shaders.push_back(std::move(shader));
   }
   budget.left -= parts;
+  budget.bytesLeft -= bytes;
   return shaders;
 }
 

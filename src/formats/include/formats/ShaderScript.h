@@ -31,12 +31,16 @@ struct ShaderDefinition {
 inline constexpr std::uint64_t kLargestShaderScript = std::uint64_t{16} << 20;
 
 // How many more shaders, and files they name, the scripts of one package or
-// folder may add. Their parse is held while they are in use, and a small
-// archive can expand to scripts of millions of tiny shaders: no real package
-// comes near this.
+// folder may add, and how many bytes their names and directives may take.
+// Their parse is held while they are in use, and a small archive can expand
+// to scripts of millions of tiny shaders, or of a few shaders with names of
+// megabytes: no real package comes near this (the game's own scripts hold
+// about 2 MiB of text).
 inline constexpr std::size_t kMostShaderParts = std::size_t{1} << 17;
+inline constexpr std::size_t kMostShaderNameBytes = std::size_t{8} << 20;
 struct ShaderBudget {
   std::size_t left = kMostShaderParts;
+  std::size_t bytesLeft = kMostShaderNameBytes;
 };
 
 // The shaders a script defines, in the order it defines them, taken from the
