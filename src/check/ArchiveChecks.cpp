@@ -1,5 +1,7 @@
 #include "ArchiveChecks.h"
 
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +118,25 @@ bool readInPart(std::string_view key) {
   return isMemberEntry(key, Member::Map) || isMemberEntry(key, Member::Screenshot);
 }
 
+// The packed bytes of the entries inflated so far, which never overlap: so
+// however many records name one stream, it is inflated once, and the work is
+// bounded by the archive's size.
+class InflatedRanges {
+ public:
+  // Takes the record's packed bytes, unless some were taken already.
+  bool take(const ZipRecord& record) {
+    const std::uint64_t start = *record.dataOffset;
+    const std::uint64_t end = start + record.compressedSize;
+    auto after = ranges_.lower_bound(end);
+    if (after != ranges_.begin() && std::prev(after)->second > start) return false;
+    ranges_.emplace(start, end);
+    return true;
+  }
+
+ private:
+  std::map<std::uint64_t, std::uint64_t> ranges_;  // start to end
+};
+
 void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
   try {
     package.reader->checkWhole(record);
@@ -139,12 +160,14 @@ void checkArchive(const FileSource& package, bool readEveryEntry, Findings& find
     findings.error("zip64", package.path, "", "it ends with zip64 records, which the game cannot read");
   if (layout.records.size() > kMostEntries) findings.error("zip64", package.path, "", kTooManyForTheGame);
   for (const std::string& problem : layout.problems) findings.error("zip-directory", package.path, "", problem);
+  InflatedRanges inflated;
   for (std::size_t k = 0; k < layout.records.size(); ++k) {
     const ZipRecord& record = layout.records[k];
     checkRecord(package, record, findings);
     checkName(package, record.name, findings);
+    // An entry whose bytes another's are too is a zip-overlap finding already.
     if ((readEveryEntry || readInPart(package.keys[k])) && !record.isFolder() && gameReadable(record) &&
-        record.dataOffset) {
+        record.dataOffset && inflated.take(record)) {
       checkCrc(package, record, findings);
     }
   }

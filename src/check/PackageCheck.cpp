@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -85,7 +87,8 @@ Named packagesNamed(const std::vector<std::string>& paths, const std::vector<Fil
       continue;
     }
     try {
-      for (const std::string& package : archivesIn(path)) add(package);
+      // A pipe or a device of a package's name is a finding, not passed over.
+      for (const std::string& package : archivesIn(path, true)) add(package);
     } catch (const FileError& failure) {
       findings.error("unreadable", path, "", failure.reason());
       named.order.push_back(path);
@@ -111,6 +114,19 @@ std::vector<FileSource> readPackages(const std::vector<std::string>& paths, bool
       [] {});
   for (Findings& some : found) findings.append(std::move(some));
   return packages;
+}
+
+// An entry that cannot be read is one error: the archive check's zip-crc
+// finding, and not again as each check that reads it meets the same fault.
+void dropRepeatedFaults(std::vector<Finding>& findings) {
+  std::set<std::tuple<std::string, std::string, std::string>> damaged;
+  for (const Finding& finding : findings) {
+    if (finding.code == "zip-crc") damaged.emplace(finding.package, finding.entry, finding.message);
+  }
+  if (damaged.empty()) return;
+  std::erase_if(findings, [&](const Finding& finding) {
+    return finding.code != "zip-crc" && damaged.contains({finding.package, finding.entry, finding.message});
+  });
 }
 
 // By package in load order, then by entry; findings of one entry keep the checks' order.
@@ -149,6 +165,7 @@ CheckReport checkPackages(const CheckRequest& request) {
   checkConflicts(folder, findings);
   report.packages = packages.size();
   report.findings = findings.take();
+  dropRepeatedFaults(report.findings);
   sortFindings(report.findings, named.order);
   return report;
 }

@@ -127,6 +127,15 @@ void ZipEntryReader::finish(Cursor& cursor) const {
   if (cursor.stream && produce(cursor, piece.data(), 1) > 0) {
     throw fail("its data inflates to more than its size of " + std::to_string(record.size) + " bytes");
   }
+  // Nor may packed bytes follow the stream's end: other readers read them as
+  // damage, or as data of their own.
+  if (cursor.stream) {
+    const std::uint64_t packed = cursor.taken - (cursor.input.size() - cursor.used);
+    if (packed < record.compressedSize) {
+      throw fail("its deflate stream ends after " + std::to_string(packed) + " of its " +
+                 std::to_string(record.compressedSize) + " packed bytes; the rest is not part of it");
+    }
+  }
   if (cursor.crc != record.crc) {
     throw fail("its bytes have the CRC " + hex(cursor.crc) + ", not the " + hex(record.crc) + " its record gives");
   }
