@@ -48,14 +48,16 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   const CatalogedData data(loadSource(request.sourceFolder, scripts),
                            loadBase(bases, scripts, std::string(layoutOf(Member::Map).archiveFolder) + mapFile));
   result.errors.insert(result.errors.end(), data.sourceUnreadable.begin(), data.sourceUnreadable.end());
+  // The game's own are the game's: what it cannot read there is only a warning.
+  result.errors.insert(result.errors.end(), data.source.unread.begin(), data.source.unread.end());
+  result.warnings.insert(result.warnings.end(), data.base.unread.begin(), data.base.unread.end());
   result.warnings.insert(result.warnings.end(), data.base.warnings.begin(), data.base.warnings.end());
   result.warnings.insert(result.warnings.end(), data.baseUnreadable.begin(), data.baseUnreadable.end());
   const SourceReader readFile = [](const FileIndex::File& file) {
     return DiskFileSystem().readAll(file.location + "/" + file.path);
   };
   const PublishCheck publishable(request.sourceFolder);
-  Discoverer(data, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result)
-      .run(std::move(roots));
+  Discoverer(data, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result).run(std::move(roots));
   if (rename) renameEntry(result.entries, navigation, renamed);
 }
 

@@ -8,6 +8,7 @@
 #include "formats/Md3Model.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
+#include "io/RegularFile.h"
 #include "text/NameKey.h"
 
 namespace {
@@ -153,7 +154,20 @@ void Discoverer::resolveCandidates(const AssetReference& reference, const std::v
     pack(*candidate, reference.why);
     return;
   }
+  for (const std::string& candidate : candidates) {
+    if (notAFile(candidate, reference)) return;
+  }
   missing(reference);
+}
+
+// A name the data folder holds as a pipe, a device or a link to nothing is
+// said as what it is, not as missing.
+bool Discoverer::notAFile(const std::string& name, const AssetReference& reference) {
+  const FileIndex::File* odd = source_.files.notAFile(name);
+  if (odd == nullptr) return false;
+  result_.errors.push_back(odd->location + "/" + odd->path + " " + kNotARegularFile + ", so it is not packed (" +
+                           describeReason(reference.why.back()) + ")");
+  return true;
 }
 
 void Discoverer::resolveFile(const AssetReference& reference) {
@@ -162,7 +176,8 @@ void Discoverer::resolveFile(const AssetReference& reference) {
     if (packed != nullptr && reference.kind == Kind::Model && nameKey(extensionOf(packed->path)) == ".md3") {
       followModel(*packed, reference.why);
     }
-  } else if (!base_.files.contains(reference.name) && reference.kind != Kind::OptionalFile) {
+  } else if (!base_.files.contains(reference.name) && !notAFile(reference.name, reference) &&
+             reference.kind != Kind::OptionalFile) {
     missing(reference);
   }
 }

@@ -70,6 +70,7 @@ class Discoverer {
   void followModel(const FileIndex::File& model, const ReasonChain& why);
   const FileIndex::File* pack(const std::string& name, const ReasonChain& why);
   void missing(const AssetReference& reference);
+  bool notAFile(const std::string& name, const AssetReference& reference);
 
   const GameData& source_;
   const GameData& base_;

@@ -28,13 +28,17 @@ void FileIndex::addSet(const FileSet& set) {
 }
 
 void FileIndex::addFolder(const std::string& folder) {
-  // An entry whose kind cannot be told (a dangling link) is neither a file nor
-  // a folder the game could read.
+  // An entry whose kind cannot be told (a dangling link), a pipe or a device
+  // is neither a file nor a folder the game could read: it is kept apart, to
+  // be named where a name finds it.
   for (FolderEntry& entry : listFolder(folder)) {
     if (entry.kind == FolderEntry::Kind::Folder) {
       unread_[nameKey(entry.name)].push_back({folder, std::move(entry.name)});
     } else if (entry.kind == FolderEntry::Kind::File) {
       add(std::move(entry.name), folder);
+    } else {
+      std::string key = nameKey(entry.name);
+      notFiles_.try_emplace(std::move(key), File{std::move(entry.name), folder});
     }
   }
 }
@@ -45,9 +49,15 @@ void FileIndex::readFoldersFor(std::string_view key) const {
   const std::vector<UnreadFolder> folders = std::move(unread->second);
   unread_.erase(unread);
   for (const UnreadFolder& folder : folders) {
-    for (const std::string& below : everyFileBelow(joinedPath(folder.location, folder.name))) {
+    std::vector<std::string> others;
+    for (const std::string& below : everyFileBelow(joinedPath(folder.location, folder.name), &others)) {
       std::string path = folder.name + "/" + below;
       files_[nameKey(path)].push_back({std::move(path), folder.location});
+    }
+    for (const std::string& below : others) {
+      std::string path = folder.name + "/" + below;
+      std::string pathKey = nameKey(path);
+      notFiles_.try_emplace(std::move(pathKey), File{std::move(path), folder.location});
     }
   }
 }
@@ -72,6 +82,24 @@ const std::vector<FileIndex::File>& FileIndex::foundWithSets(const std::string& 
     }
   }
   return found->second;
+}
+
+const FileIndex::File* FileIndex::notAFile(std::string_view name) const {
+  const std::string key = nameKey(name);
+  readFoldersFor(key);
+  const auto found = notFiles_.find(key);
+  return found == notFiles_.end() ? nullptr : &found->second;
+}
+
+std::vector<FileIndex::File> FileIndex::notFilesIn(std::string_view folder) const {
+  const std::string prefix = nameKey(folder) + "/";
+  readFoldersFor(prefix);
+  std::vector<File> found;
+  for (const auto& [key, file] : notFiles_) {
+    if (key.starts_with(prefix) && key.find('/', prefix.size()) == std::string::npos) found.push_back(file);
+  }
+  std::sort(found.begin(), found.end(), [](const File& a, const File& b) { return nameKey(a.path) < nameKey(b.path); });
+  return found;
 }
 
 bool FileIndex::empty() const {
@@ -100,10 +128,12 @@ std::vector<FileIndex::File> FileIndex::filesIn(std::string_view folder) const {
   return sorted;
 }
 
-std::vector<std::string> archivesIn(const std::string& folder) {
+std::vector<std::string> archivesIn(const std::string& folder, bool alsoUnreadable) {
   std::vector<std::string> archives;
   for (const FolderEntry& entry : listFolder(folder)) {
-    if (entry.kind == FolderEntry::Kind::File && nameKey(extensionOf(entry.name)) == kPackageExtension) {
+    const bool wanted =
+        entry.kind == FolderEntry::Kind::File || (alsoUnreadable && entry.kind == FolderEntry::Kind::Other);
+    if (wanted && nameKey(extensionOf(entry.name)) == kPackageExtension) {
       // Joined as the folder was given, so the path reads the same on every system.
       archives.push_back(folder + kPathSeparator + entry.name);
     }

@@ -35,6 +35,12 @@ class FileIndex {
   bool empty() const;
   // The files directly in the folder, sorted by name without regard to case.
   std::vector<File> filesIn(std::string_view folder) const;
+  // What the folders added hold under the name that is no file the game
+  // could read (a pipe, a device, a link to nothing), when nothing else is:
+  // for a line naming it, where it would otherwise pass for missing.
+  const File* notAFile(std::string_view name) const;
+  // The same, directly in the folder.
+  std::vector<File> notFilesIn(std::string_view folder) const;
 
  private:
   struct UnreadFolder {
@@ -50,6 +56,7 @@ class FileIndex {
   // Filled on lookup, hence mutable: finding never changes what is found.
   mutable std::unordered_map<std::string, std::vector<File>> files_;
   mutable std::unordered_map<std::string, std::vector<UnreadFolder>> unread_;  // by the folder's key
+  mutable std::unordered_map<std::string, File> notFiles_;                     // by key
   std::vector<const FileSet*> sets_;
   mutable std::unordered_map<std::string, std::vector<File>> foundWithSets_;  // by key, as looked up
 };

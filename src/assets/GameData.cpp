@@ -7,6 +7,7 @@
 #include "formats/ShaderScript.h"
 #include "io/DiskFileSystem.h"
 #include "io/FileStatus.h"
+#include "io/RegularFile.h"
 #include "text/NameKey.h"
 #include "zip/ZipListing.h"
 
@@ -18,11 +19,15 @@ std::string tooLarge(const std::string& path, std::uint64_t size) {
 
 void addScriptsFromFolder(GameData& data, const FileIndex& files, std::string_view shaderFolder) {
   const DiskFileSystem disk;
+  for (const FileIndex::File& odd : files.notFilesIn(shaderFolder)) {
+    if (!isShaderScript(odd.path, shaderFolder)) continue;
+    data.unread.push_back(odd.location + "/" + odd.path + " " + kNotARegularFile + ", so it is not read");
+  }
   for (const FileIndex::File& file : files.filesIn(shaderFolder)) {
     if (!isShaderScript(file.path, shaderFolder)) continue;
     const std::string path = file.location + "/" + file.path;
     if (const std::uint64_t size = disk.length(path); size > kLargestShaderScript) {
-      data.warnings.push_back(tooLarge(path, size));
+      data.unread.push_back(tooLarge(path, size));
       continue;
     }
     data.scripts.push_back({file.path, file.location, disk.readAll(path)});

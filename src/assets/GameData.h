@@ -20,6 +20,8 @@ struct GameData {
   // locations load: of two of one name, the later one is what the game reads.
   std::vector<ScriptText> scripts;
   std::vector<std::string> warnings;
+  // Scripts of a folder that are not read: too large, or no file at all.
+  std::vector<std::string> unread;
 };
 
 // Whether the path is a script the game reads from the shader folder

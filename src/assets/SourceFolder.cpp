@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "text/NameKey.h"
 #include "io/PathText.h"
+#include "text/NameKey.h"
 
 std::optional<std::string> sourceFolderOfMap(const std::string& mapPath) {
   const std::filesystem::path folder = fileSystemPath(mapPath).parent_path();

@@ -17,5 +17,6 @@ std::vector<FolderEntry> listFolder(const std::string& folder);
 
 // Every file below the folder, as paths relative to it joined with "/";
 // folders reached through links are not entered. Throws FileError as listFolder does,
-// naming the folder below that cannot be listed.
-std::vector<std::string> everyFileBelow(const std::string& folder);
+// naming the folder below that cannot be listed. With `others`, the entries
+// that are neither files nor folders (pipes, devices, links to nothing) go there.
+std::vector<std::string> everyFileBelow(const std::string& folder, std::vector<std::string>* others = nullptr);
