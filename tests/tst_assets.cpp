@@ -18,6 +18,7 @@
 #include "support/FileStarts.h"
 #include "support/GameFiles.h"
 #include "support/MemoryLimit.h"
+#include "support/OddFiles.h"
 #include "support/OutputLines.h"
 #include "support/PackProgram.h"
 #include "support/PackageEntries.h"
@@ -669,8 +670,7 @@ TEST_CASE("unresolved names") {
        {},
        Base::None,
        {},
-       {"sound/mymap/gone (may be stock)", "textures/base/stone (may be stock)",
-        "textures/mymap/gone (may be stock)"},
+       {"sound/mymap/gone (may be stock)", "textures/base/stone (may be stock)", "textures/mymap/gone (may be stock)"},
        {},
        {}},
   };
@@ -1021,16 +1021,17 @@ TEST_CASE("the game's own gaps are notes, and the window's note counts by the ga
        {"music/mymap/track.ogg", "track"}},
       {{"scripts/sky.shader", shaderBlock("textures/skies/dusk", "  skyParms env/dusk 512 -")}}, Base::Archive);
   folder.writeShot();
-  const ProgramRun strict = pack({"-C", folder.root.filePath("app"), "--assets", "--strict", "--dry-run",
-                                  folder.mapPath(), folder.shotPath()},
-                                 folder.root.path());
+  const ProgramRun strict = pack(
+      {"-C", folder.root.filePath("app"), "--assets", "--strict", "--dry-run", folder.mapPath(), folder.shotPath()},
+      folder.root.path());
   CHECK(strict.status == 0);
   CHECK(strict.err == "");
-  CHECK_MESSAGE(holds(outputLines(strict.out),
-                      "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, env/dusk_lf, "
-                      "env/dusk_ft, env/dusk_up and env/dusk_dn, which the game lacks too; the map shows what the "
-                      "game's own maps show."),
-                strict.out);
+  CHECK_MESSAGE(
+      holds(outputLines(strict.out),
+            "Note: the game's own shader \"textures/skies/dusk\" names env/dusk_rt, env/dusk_bk, env/dusk_lf, "
+            "env/dusk_ft, env/dusk_up and env/dusk_dn, which the game lacks too; the map shows what the "
+            "game's own maps show."),
+      strict.out);
 
   CHECK(missingFilesNote(folder.mapPath(), folder.root.filePath("app/PK3/mymap.pk3"), "mymap",
                          "tick \"Pack custom files\" to pack") ==
@@ -1091,4 +1092,26 @@ TEST_CASE("the pack command refuses asset options that cannot work") {
     CHECK(run.status == test.exitCode);
     CHECK(run.err.substr(0, run.err.find('\n')) == filledIn(test.firstErrorLine));
   });
+}
+
+// What the data folder holds under a name the map uses, that is no file to
+// read or too large to, is an error naming it: never passed over for
+// another file, nor called missing.
+TEST_CASE("what cannot be read in the data folder is named, not passed over") {
+  const std::string tooLarge = kWall + std::string(17 << 20, ' ');
+  const DataFolder folder(mapUsing({"textures/mymap/wall", "textures/mymap/pipe"}),
+                          {{"scripts/mymap.shader", tooLarge}, {"textures/mymap/wall.tga", "shaderless image"}}, {},
+                          Base::None);
+  const auto pipe = makePipe(folder.sourceFolder() + "/textures/mymap/pipe.tga");
+  const auto pipedScript = makePipe(folder.sourceFolder() + "/scripts/piped.shader");
+  const Discovery found = folder.discover();
+  Lines expected{folder.sourceFolder() + "/scripts/mymap.shader is " + std::to_string(tooLarge.size()) +
+                 " bytes, far more than any shader script, so it is not read"};
+  if (pipedScript) expected.push_back(pipedScript->path + " is not a regular file, so it is not read");
+  if (pipe) {
+    expected.push_back(pipe->path + " is not a regular file, so it is not packed (mymap.bsp: shader 1 " +
+                       "\"textures/mymap/pipe\")");
+  }
+  CHECK(found.errors == expected);
+  CHECK(unresolvedNames(found) == (pipe ? Lines() : Lines{"textures/mymap/pipe"}));
 }

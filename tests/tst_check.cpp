@@ -30,6 +30,9 @@
 
 namespace {
 
+// As many lines as the report shows of one package's findings of one kind.
+constexpr std::size_t kShownPerCode = 20;
+
 using Lines = std::vector<std::string>;
 using Entries = std::vector<RawEntry>;
 // Package file names (their load order) and what each holds.
@@ -315,6 +318,15 @@ TEST_CASE("hostile archives") {
          return rawZip(entries);
        },
        "zip-overlap"},
+      {"an arena with bytes after its deflate stream's end, inside its packed size",
+       [&] {
+         return rawZip(tweaked("scripts/good.arena", [](RawEntry& e) {
+           e.inflated = e.bytes;
+           e.bytes = rawDeflated(e.bytes) + "data after the end of the payload";
+           e.method = 8;
+         }));
+       },
+       "arena-unreadable"},
       {"an arena that claims its size and inflates to 3 MiB more",
        [&] {
          return rawZip(tweaked("scripts/good.arena", [](RawEntry& e) {
@@ -340,9 +352,15 @@ TEST_CASE("hostile archives") {
     writeFile(package, test.archive());
     for (const bool crc : {false, true}) {
       const CheckReport report = checkPackages({{package}, {root.filePath("base")}, crc});
+      // With --crc, an entry that cannot be read is the archive check's zip-crc, and told once.
       const bool coded = std::any_of(report.findings.begin(), report.findings.end(), [&](const Finding& finding) {
-        return finding.severity == Severity::Error && finding.code == test.code && !finding.message.empty();
+        return finding.severity == Severity::Error &&
+               (finding.code == test.code || (crc && finding.code == "zip-crc")) && !finding.message.empty();
       });
+      std::set<std::pair<std::string, std::string>> told;
+      for (const Finding& finding : report.findings) {
+        CHECK_MESSAGE(told.emplace(finding.entry, finding.message).second, "told twice: " << finding.message);
+      }
       CHECK_MESSAGE(coded, (crc ? "with --crc" : "plain")
                                << ", expected " << test.code << ", found: " << shown(lines(report)));
     }
@@ -364,8 +382,13 @@ TEST_CASE("nothing escapes") {
   const std::string folder = root.filePath("closed");
   makeFolders(folder);
   writeFile(folder + "/inside.pk3", rawZip(goodPackage()));
+  const std::string pipes = root.filePath("pipes");
+  makeFolders(pipes);
+  std::optional<OddFile> pipeInFolder = makePipe(pipes + "/a.pk3");
+  if (pipeInFolder) pipeInFolder->path = pipes;
   const Case cases[] = {
       {"a link loop", makeLinkLoop(root.filePath("loop.pk3")), {}, 1, "loop.pk3: error: "},
+      {"a pipe of a package's name in a folder", pipeInFolder, {}, 1, "pipes/a.pk3: error: is not a regular file"},
       {"a folder that cannot be entered", makeUnenterable(folder), {}, 1, "closed: error: Permission denied"},
       {"a base that is also the package",
        OddFile{root.filePath("good.pk3")},
@@ -410,7 +433,7 @@ TEST_CASE("data claiming more than its size is not read whole" * doctest::skip(!
   };
   const Case cases[] = {
       {"stored", false, "it is stored in 1500000000 bytes, but its size is 42"},
-      {"deflated", true, "names map \"x\", which no package here and no base holds"},
+      {"deflated", true, "its deflate stream ends after 39 of its 1500000000 packed bytes"},
   };
   forEachCase(cases, [](const Case& test) {
     const std::string script = arena("x");
@@ -513,6 +536,96 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
     } else {
       CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), run.out);
     }
+  });
+}
+
+// Packages made to hurt through what they name or how their records share
+// bytes: each is one finding or a few, a report of a few lines, within 256 MiB.
+TEST_CASE("hostile packages are told in a few lines, within 256 MiB" * doctest::skip(!canLimitMemory())) {
+  struct Case {
+    const char* name;
+    std::function<Entries()> entries;
+    const char* code;    // of a finding expected, in the JSON report
+    const char* said;    // in the text report
+    Lines options = {};  // before the paths
+  };
+  // A model whose surfaces name `count` distinct shaders, `tag` in each name.
+  const auto model = [](int count, const std::string& tag) {
+    std::vector<ModelSurface> surfaces;
+    for (int k = 0; k < count; ++k) {
+      if (k % 256 == 0) surfaces.push_back({"s" + std::to_string(k / 256), {}});
+      surfaces.back().shaders.push_back("textures/" + tag + "/" + std::to_string(k));
+    }
+    RawEntry entry("models/" + tag + ".md3", rawDeflated(md3Model(surfaces)));
+    entry.method = 8;
+    entry.inflated = md3Model(surfaces);
+    return entry;
+  };
+  // The package's map places each model.
+  const auto withModels = [&](int models, int shaders) {
+    std::string entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+    Entries entries = without(goodPackage("big"), "maps/big.bsp");
+    for (int k = 0; k < models; ++k) {
+      const std::string tag = "m" + std::to_string(k);
+      entities += "{\n\"classname\" \"misc_model\"\n\"model\" \"models/" + tag + ".md3\"\n}\n";
+      entries.push_back(model(shaders, tag));
+    }
+    entries.push_back({"maps/big.bsp", mapUsing({"textures/base/wall"}, entities)});
+    return entries;
+  };
+  // Eight records that name one deflate stream of 64 MiB, whose CRC is wrong.
+  const auto sharedStream = [] {
+    RawEntry first = repeatedEntry("big0.bin", "", std::string(1 << 20, '\0'), 64);
+    first.wrongCrc = true;
+    Entries entries{first};
+    for (int k = 1; k < 8; ++k) {
+      entries.push_back(first.but([&](RawEntry& e) {
+        e.name = "big" + std::to_string(k) + ".bin";
+        e.sharesHeaderOf = 0;
+      }));
+    }
+    return entries;
+  };
+  const std::string longName = "textures/long/" + std::string(100'000, 'x');
+  const Case cases[] = {
+      {"a model naming 100,000 shaders", [&] { return withModels(1, 100'000); }, "map-files",
+       "its surfaces name more than 8192 shaders"},
+      {"twenty models naming 8,000 shaders each", [&] { return withModels(20, 8'000); }, "map-files",
+       "the map's models name more than 131072 shaders"},
+      {"fifty scripts of a hundred shaders of 100,000-byte names",
+       [&] {
+         Entries entries = goodPackage("big");
+         for (int k = 0; k < 50; ++k) {
+           entries.push_back(repeatedEntry("scripts/s" + std::to_string(k) + ".shader", "",
+                                           longName + std::to_string(k) + "\n{\n}\n", 100));
+         }
+         return entries;
+       },
+       "shader-script", "bytes of shader names"},
+      {"eight records sharing one stream", sharedStream, "zip-crc", "not the", {"--crc"}},
+  };
+  forEachCase(cases, [](const Case& test) {
+    const TemporaryFolder root;
+    makeFolders(root.filePath("base"));
+    writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
+    const std::string package = root.filePath("big.pk3");
+    writeFile(package, rawZip(test.entries()));
+    const auto run = [&](Lines arguments) {
+      arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+      arguments.insert(arguments.end(), {"--base", root.filePath("base"), package});
+      return withTextLineEnds(
+          runProgram(withMemoryLimit({.program = CHECK_PROGRAM, .arguments = arguments}, std::uint64_t{256} << 20)));
+    };
+    const ProgramRun text = run({});
+    CHECK_MESSAGE(text.err == "", text.err);
+    CHECK(text.status == 1);
+    CHECK_MESSAGE(outputLines(text.out).size() <= 2 * kShownPerCode, text.out);
+    CHECK_MESSAGE(text.out.find(test.said) != std::string::npos, text.out);
+    const ProgramRun json = run({"--json"});
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    Lines codes;
+    for (const auto& finding : report.at("findings")) codes.push_back(finding.at("code"));
+    CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), json.out);
   });
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/Printable.h"
+#include "text/TextReplace.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -59,9 +60,19 @@ std::string summaryLine(const CheckReport& report) {
          ".";
 }
 
-std::string reportJson(const CheckReport& report) {
-  nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-  for (const Finding& finding : report.findings) {
+void writeReportJson(const CheckReport& report, std::ostream& out) {
+  out << "{\n";
+  for (const auto& [key, value] : {std::pair{"packages", report.packages},
+                                   {"maps", report.maps},
+                                   {"errors", report.count(Severity::Error)},
+                                   {"warnings", report.count(Severity::Warning)}}) {
+    out << "  \"" << key << "\": " << value << ",\n";
+  }
+  // A finding at a time: a report of a hundred thousand findings is not
+  // held twice over as one document.
+  out << "  \"findings\": [";
+  for (std::size_t k = 0; k < report.findings.size(); ++k) {
+    const Finding& finding = report.findings[k];
     // Names and messages hold the archive's own bytes, which need not be
     // UTF-8: such a text is given escaped, and says so, so that two names
     // never read the same.
@@ -78,12 +89,7 @@ std::string reportJson(const CheckReport& report) {
          finding.entry.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text("entry", finding.entry))},
         {"message", text("message", finding.message)}};
     if (!escaped.empty()) object["escaped"] = std::move(escaped);
-    findings.push_back(std::move(object));
+    out << (k == 0 ? "\n    " : ",\n    ") << replaceAll(object.dump(2), "\n", "\n    ");
   }
-  const nlohmann::ordered_json document{{"packages", report.packages},
-                                        {"maps", report.maps},
-                                        {"errors", report.count(Severity::Error)},
-                                        {"warnings", report.count(Severity::Warning)},
-                                        {"findings", std::move(findings)}};
-  return document.dump(2) + "\n";
+  out << (report.findings.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -23,7 +23,7 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
   }
   const auto fails = [&](const Finding& finding) { return finding.severity == Severity::Error || options.strict; };
   if (options.json) {
-    out << reportJson(report);
+    writeReportJson(report, out);
   } else {
     std::vector<Finding> shown;
     std::copy_if(report.findings.begin(), report.findings.end(), std::back_inserter(shown),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,4 +25,6 @@ std::string summaryLine(const CheckReport& report);
 // The report as one JSON document, its shape documented in the README:
 // {"packages": N, "maps": N, "errors": N, "warnings": N,
 //  "findings": [{"severity", "code", "package", "entry", "message"}, …]}.
-std::string reportJson(const CheckReport& report);
+// Texts that are not UTF-8 are given escaped (see escapedBytes), and the
+// finding's "escaped" lists the keys given so.
+void writeReportJson(const CheckReport& report, std::ostream& out);
