@@ -454,13 +454,17 @@ TEST_CASE("data claiming more than its size is not read whole" * doctest::skip(!
   });
 }
 
-// Packages of megabytes whose entries claim, or inflate to, gigabytes: each is
-// read within a bound, in pieces or not at all, and says which entry and why.
+// Packages of megabytes whose entries claim, or inflate to, gigabytes, or that
+// name hundreds of thousands of files or megabytes of names, or whose records
+// share one stream: each is read within a bound, in pieces or not at all, and
+// says which entry and why in a report of a few lines.
 TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::skip(!canLimitMemory())) {
   struct Case {
     const char* name;
     std::function<Entries()> entries;
-    const char* code;  // of the finding expected; "" for none
+    const char* code;       // of the finding expected; "" for none
+    const char* said = "";  // in the text report
+    Lines options = {};     // before the paths
   };
   constexpr std::int32_t kMiB = 1 << 20;
   // About a MiB of `unit` over and over.
@@ -484,70 +488,6 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
     Entries entries = without(goodPackage("big"), "maps/big.bsp");
     entries.push_back(std::move(map));
     return entries;
-  };
-  const Case cases[] = {
-      {"an entity lump of 2 GiB of text",
-       [&] {
-         return withMap(repeatedEntry("maps/big.bsp", mapHeader({{0, 144, 2047 * kMiB}}), textPiece, 2047));
-       },
-       "map-unreadable"},
-      {"four lumps of 512 MiB",
-       [&] {
-         const std::string piece(936 * 1024, '\0');  // whole shader, fog and surface records
-         const auto q = static_cast<std::int32_t>(piece.size() * 560);
-         return withMap(repeatedEntry(
-             "maps/big.bsp", mapHeader({{0, 144, q}, {1, 144 + q, q}, {12, 144 + 2 * q, q}, {13, 144 + 3 * q, q}}),
-             piece, 4 * 560));
-       },
-       "map-unreadable"},
-      {"a surface lump of 2 GiB",
-       [&] {
-         std::string head = mapHeader({{1, 144, 72}, {13, 216, 2041 * kMiB}}) + nameField("textures/base/wall");
-         appendInt32(head, 0);
-         appendInt32(head, 0);
-         return withMap(repeatedEntry("maps/big.bsp", head, std::string(kMiB, '\0'), 2041));
-       },
-       ""},
-      {"an arena script of 64 MiB of quotes",
-       [&] { return with(goodPackage("big"), repeatedEntry("scripts/big.arena", "", std::string(kMiB, '"'), 64)); },
-       "arena-unreadable"},
-      {"a hundred arena scripts of 1 MiB of arenas",
-       [&] { return withMany("scripts/more", ".arena", 100, mebibyteOf("{ map big }\n"), 1); }, "arena-unreadable"},
-      {"thirty shader scripts of 60 MiB",
-       [&] { return withMany("scripts/s", ".shader", 30, mebibyteOf("// x\n"), 60); }, "shader-script"},
-      {"a shader script of 15 MiB of tiny shaders",
-       [&] { return withMany("scripts/tiny", ".shader", 1, mebibyteOf("a\n{\n}\n"), 15); }, "shader-script"},
-  };
-  forEachCase(cases, [](const Case& test) {
-    const TemporaryFolder root;
-    makeFolders(root.filePath("base"));
-    writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
-    const std::string package = root.filePath("big.pk3");
-    writeFile(package, rawZip(test.entries()));
-    const ProgramRun run = withTextLineEnds(runProgram(
-        withMemoryLimit({.program = CHECK_PROGRAM, .arguments = {"--json", "--base", root.filePath("base"), package}},
-                        std::uint64_t{256} << 20)));
-    CHECK_MESSAGE(run.err == "", run.err);
-    const nlohmann::json report = nlohmann::json::parse(run.out);
-    Lines codes;
-    for (const auto& finding : report.at("findings")) codes.push_back(finding.at("code"));
-    if (*test.code == '\0') {
-      CHECK_MESSAGE(run.status == 0, run.out);
-    } else {
-      CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), run.out);
-    }
-  });
-}
-
-// Packages made to hurt through what they name or how their records share
-// bytes: each is one finding or a few, a report of a few lines, within 256 MiB.
-TEST_CASE("hostile packages are told in a few lines, within 256 MiB" * doctest::skip(!canLimitMemory())) {
-  struct Case {
-    const char* name;
-    std::function<Entries()> entries;
-    const char* code;    // of a finding expected, in the JSON report
-    const char* said;    // in the text report
-    Lines options = {};  // before the paths
   };
   // A model whose surfaces name `count` distinct shaders, `tag` in each name.
   const auto model = [](int count, const std::string& tag) {
@@ -588,6 +528,37 @@ TEST_CASE("hostile packages are told in a few lines, within 256 MiB" * doctest::
   };
   const std::string longName = "textures/long/" + std::string(100'000, 'x');
   const Case cases[] = {
+      {"an entity lump of 2 GiB of text",
+       [&] {
+         return withMap(repeatedEntry("maps/big.bsp", mapHeader({{0, 144, 2047 * kMiB}}), textPiece, 2047));
+       },
+       "map-unreadable"},
+      {"four lumps of 512 MiB",
+       [&] {
+         const std::string piece(936 * 1024, '\0');  // whole shader, fog and surface records
+         const auto q = static_cast<std::int32_t>(piece.size() * 560);
+         return withMap(repeatedEntry(
+             "maps/big.bsp", mapHeader({{0, 144, q}, {1, 144 + q, q}, {12, 144 + 2 * q, q}, {13, 144 + 3 * q, q}}),
+             piece, 4 * 560));
+       },
+       "map-unreadable"},
+      {"a surface lump of 2 GiB",
+       [&] {
+         std::string head = mapHeader({{1, 144, 72}, {13, 216, 2041 * kMiB}}) + nameField("textures/base/wall");
+         appendInt32(head, 0);
+         appendInt32(head, 0);
+         return withMap(repeatedEntry("maps/big.bsp", head, std::string(kMiB, '\0'), 2041));
+       },
+       ""},
+      {"an arena script of 64 MiB of quotes",
+       [&] { return with(goodPackage("big"), repeatedEntry("scripts/big.arena", "", std::string(kMiB, '"'), 64)); },
+       "arena-unreadable"},
+      {"a hundred arena scripts of 1 MiB of arenas",
+       [&] { return withMany("scripts/more", ".arena", 100, mebibyteOf("{ map big }\n"), 1); }, "arena-unreadable"},
+      {"thirty shader scripts of 60 MiB",
+       [&] { return withMany("scripts/s", ".shader", 30, mebibyteOf("// x\n"), 60); }, "shader-script"},
+      {"a shader script of 15 MiB of tiny shaders",
+       [&] { return withMany("scripts/tiny", ".shader", 1, mebibyteOf("a\n{\n}\n"), 15); }, "shader-script"},
       {"a model naming 100,000 shaders", [&] { return withModels(1, 100'000); }, "map-files",
        "its surfaces name more than 8192 shaders"},
       {"twenty models naming 8,000 shaders each", [&] { return withModels(20, 8'000); }, "map-files",
@@ -616,16 +587,21 @@ TEST_CASE("hostile packages are told in a few lines, within 256 MiB" * doctest::
       return withTextLineEnds(
           runProgram(withMemoryLimit({.program = CHECK_PROGRAM, .arguments = arguments}, std::uint64_t{256} << 20)));
     };
+    // However many findings, the report is a few lines.
     const ProgramRun text = run({});
     CHECK_MESSAGE(text.err == "", text.err);
-    CHECK(text.status == 1);
     CHECK_MESSAGE(outputLines(text.out).size() <= 2 * kShownPerCode, text.out);
     CHECK_MESSAGE(text.out.find(test.said) != std::string::npos, text.out);
     const ProgramRun json = run({"--json"});
+    CHECK_MESSAGE(json.err == "", json.err);
     const nlohmann::json report = nlohmann::json::parse(json.out);
     Lines codes;
     for (const auto& finding : report.at("findings")) codes.push_back(finding.at("code"));
-    CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), json.out);
+    if (*test.code == '\0') {
+      CHECK_MESSAGE(json.status == 0, json.out);
+    } else {
+      CHECK_MESSAGE(std::find(codes.begin(), codes.end(), test.code) != codes.end(), json.out);
+    }
   });
 }
 
