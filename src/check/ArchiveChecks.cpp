@@ -137,9 +137,10 @@ class InflatedRanges {
   std::map<std::uint64_t, std::uint64_t> ranges_;  // start to end
 };
 
-void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings) {
+void checkCrc(const FileSource& package, const ZipRecord& record, Findings& findings,
+              const std::function<void(std::uint64_t packed)>& read) {
   try {
-    package.reader->checkWhole(record);
+    package.reader->checkWhole(record, read);
   } catch (const FileError& failure) {
     findings.error("zip-crc", package.path, record.name, failure.reason());
   }
@@ -147,7 +148,8 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
 
 }  // namespace
 
-void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings) {
+void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings,
+                  const std::function<void(std::uint64_t packed)>& read) {
   if (!package.layout) {
     return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
   }
@@ -168,7 +170,7 @@ void checkArchive(const FileSource& package, bool readEveryEntry, Findings& find
     // An entry whose bytes another's are too is a zip-overlap finding already.
     if ((readEveryEntry || readInPart(package.keys[k])) && !record.isFolder() && gameReadable(record) &&
         record.dataOffset && inflated.take(record)) {
-      checkCrc(package, record, findings);
+      checkCrc(package, record, findings, read);
     }
   }
   checkSameNames(package, findings);

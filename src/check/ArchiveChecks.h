@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "GameFolder.h"
 #include "check/Finding.h"
 
@@ -8,4 +11,6 @@
 // (maps, levelshots) are inflated and their size and CRC checked here, side by
 // side with the other packages; with `readEveryEntry`, every entry is. Needs the package's keys, so it runs before
 // LayeredFiles takes them.
-void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings);
+// `read` hears of the packed bytes inflated as they are.
+void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings,
+                  const std::function<void(std::uint64_t packed)>& read = {});

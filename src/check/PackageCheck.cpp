@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -99,14 +100,35 @@ Named packagesNamed(const std::vector<std::string>& paths, const std::vector<Fil
 
 // The packages, each read and checked as an archive on its own, side by side:
 // directories, local headers and, with readEveryEntry, every entry's bytes.
-std::vector<FileSource> readPackages(const std::vector<std::string>& paths, bool readEveryEntry, Findings& findings) {
+std::vector<FileSource> readPackages(const std::vector<std::string>& paths, const CheckRequest& request,
+                                     Findings& findings) {
   std::vector<FileSource> packages(paths.size());
   std::vector<Findings> found(packages.size());
+  // Every range is inflated once (see checkArchive), so the packages' sizes
+  // are the whole of the work.
+  std::uint64_t total = 0;
+  std::uint64_t done = 0;
+  std::mutex progressLock;
+  std::function<void(std::uint64_t)> read;
+  if (request.readEveryEntry && request.progress) {
+    for (const std::string& path : paths) {
+      try {
+        total += fileStatus(path).size;
+      } catch (const FileError&) {
+        // The package's own check says why it cannot be read.
+      }
+    }
+    read = [&](std::uint64_t packed) {
+      const std::lock_guard lock(progressLock);
+      done += packed;
+      request.progress(std::min(done, total), total);
+    };
+  }
   shareOut(
       packages.size(), usableThreads(),
       [&](std::size_t k) {
         packages[k] = archiveSource(paths[k]);
-        checkArchive(packages[k], readEveryEntry, found[k]);
+        checkArchive(packages[k], request.readEveryEntry, found[k], read);
         // Reading every entry opened the archive; a folder of thousands must
         // not hold them all open for the few entries read later.
         if (packages[k].reader) packages[k].reader->close();
@@ -151,7 +173,7 @@ CheckReport checkPackages(const CheckRequest& request) {
   std::vector<FileSource> bases = loadBases(request.bases);
   Findings findings;
   const Named named = packagesNamed(request.paths, bases, findings);
-  std::vector<FileSource> packages = readPackages(named.packages, request.readEveryEntry, findings);
+  std::vector<FileSource> packages = readPackages(named.packages, request, findings);
 
   LayeredFiles base;
   base.add(bases);

@@ -4,15 +4,29 @@
 #include <exception>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include "check/PackageCheck.h"
 #include "check/ReportText.h"
 #include "cmdline/PrintLine.h"
+#include "cmdline/TerminalProgress.h"
 
-int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err) {
+int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   CheckReport report;
+  // Reading every entry of gigabytes takes a while: a terminal sees how far it is.
+  std::optional<TerminalProgress> progress;
+  if (options.crc && errIsTerminal && !options.quiet) {
+    progress.emplace(err);
+    progress->startStep("Reading every entry...");
+  }
   try {
-    report = checkPackages({.paths = options.paths, .bases = options.bases, .readEveryEntry = options.crc});
+    report = checkPackages(
+        {.paths = options.paths,
+         .bases = options.bases,
+         .readEveryEntry = options.crc,
+         .progress = progress ? [&](std::uint64_t done, std::uint64_t total) { progress->show(done, total); }
+                              : std::function<void(std::uint64_t, std::uint64_t)>()});
+    if (progress) progress->wipe();
   } catch (const std::bad_alloc&) {
     err << "cratewright-check: there is not enough memory to check these packages\n";
     return 1;

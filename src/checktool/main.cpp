@@ -3,14 +3,16 @@
 
 #include "CheckCommand.h"
 #include "CheckOptions.h"
+#include "cmdline/Console.h"
 #include "cmdline/ToolMain.h"
 
 int main(int argc, char* argv[]) {
   return toolMain(Tool<CheckOptions>{.program = "cratewright-check",
                                      .parse = parseCheckOptions,
                                      .usage = checkUsage,
-                                     .run = [](const CheckOptions& options, std::ostream& out) {
-                                       return runCheckCommand(options, out, std::cerr);
-                                     }},
+                                     .run =
+                                         [](const CheckOptions& options, std::ostream& out) {
+                                           return runCheckCommand(options, out, std::cerr, standardErrorIsTerminal());
+                                         }},
                   argc, argv);
 }

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "TerminalProgress.h"
 #include "cmdline/PrintLine.h"
+#include "cmdline/TerminalProgress.h"
 #include "log/P1.h"
 
 // The build's log on a stream, one line each; quiet drops them all. With a

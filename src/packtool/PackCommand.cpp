@@ -7,8 +7,8 @@
 
 #include "AssetsStep.h"
 #include "ConsoleLog.h"
-#include "TerminalProgress.h"
 #include "cmdline/PrintLine.h"
+#include "cmdline/TerminalProgress.h"
 #include "game/GameSettings.h"
 #include "inputs/InputCheck.h"
 #include "io/PathText.h"

@@ -112,16 +112,18 @@ std::size_t ZipEntryReader::produce(Cursor& cursor, char* into, std::size_t want
 }
 
 // Reads the rest of the entry and checks that it is its size and CRC.
-void ZipEntryReader::finish(Cursor& cursor) const {
+void ZipEntryReader::finish(Cursor& cursor, const std::function<void(std::uint64_t packed)>& read) const {
   const ZipRecord& record = *cursor.record;
   const auto fail = [&](const std::string& why) { return FileError(readAction(record), path_, why); };
   std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(record.size - cursor.position, kPiece)) + 1);
   while (cursor.position < record.size) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(record.size - cursor.position, kPiece));
+    const std::uint64_t packedBefore = cursor.stream ? cursor.taken : cursor.position;
     if (produce(cursor, piece.data(), wanted) == 0) {
       throw fail("its data inflates to " + std::to_string(cursor.position) + " bytes, not its size of " +
                  std::to_string(record.size));
     }
+    if (read) read((cursor.stream ? cursor.taken : cursor.position) - packedBefore);
   }
   // The stream must end right there: one byte more, and the size was a lie.
   if (cursor.stream && produce(cursor, piece.data(), 1) > 0) {
@@ -187,7 +189,7 @@ std::string ZipEntryReader::readRange(const ZipRecord& record, std::uint64_t off
   return bytes;
 }
 
-void ZipEntryReader::checkWhole(const ZipRecord& record) const {
+void ZipEntryReader::checkWhole(const ZipRecord& record, const std::function<void(std::uint64_t packed)>& read) const {
   Cursor cursor = start(record);
-  finish(cursor);
+  finish(cursor, read);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,9 @@ struct CheckRequest {
   std::vector<std::string> paths;
   std::vector<std::string> bases;  // the game's own archives and folders: trusted, never reported on
   bool readEveryEntry = false;     // inflate every entry and check its CRC
+  // How far reading every entry is, in packed bytes of the packages' sizes
+  // in all; called from several threads, one at a time.
+  std::function<void(std::uint64_t done, std::uint64_t total)> progress = {};
 };
 
 struct CheckReport {

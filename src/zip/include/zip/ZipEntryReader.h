@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,9 @@ class ZipEntryReader {
   // past its end. Only the entry's bytes up to the range's end are inflated,
   // and reads in ascending order go on where the last one stopped.
   std::string readRange(const ZipRecord& record, std::uint64_t offset, std::uint64_t length) const;
-  // Reads the entry to its end a piece at a time, and checks its size and CRC.
-  void checkWhole(const ZipRecord& record) const;
+  // Reads the entry to its end a piece at a time, and checks its size and
+  // CRC; `read`, when given, hears of each piece's packed bytes as they are read.
+  void checkWhole(const ZipRecord& record, const std::function<void(std::uint64_t packed)>& read = {}) const;
 
   // Closes the archive; the next read opens it again.
   void close() const;
@@ -40,7 +42,7 @@ class ZipEntryReader {
   struct Cursor;
   Cursor start(const ZipRecord& record) const;
   std::size_t produce(Cursor& cursor, char* into, std::size_t wanted) const;
-  void finish(Cursor& cursor) const;
+  void finish(Cursor& cursor, const std::function<void(std::uint64_t packed)>& read = {}) const;
   const RawArchiveFile& file() const;
 
   std::string path_;

@@ -1,4 +1,4 @@
-#include "TerminalProgress.h"
+#include "cmdline/TerminalProgress.h"
 
 #include "log/RunningStep.h"
 #include "text/Printable.h"
