@@ -562,7 +562,14 @@ TEST_CASE("packages that claim gigabytes are read within 256 MiB" * doctest::ski
       {"a model naming 100,000 shaders", [&] { return withModels(1, 100'000); }, "map-files",
        "its surfaces name more than 8192 shaders"},
       {"twenty models naming 8,000 shaders each", [&] { return withModels(20, 8'000); }, "map-files",
-       "the map's models name more than 131072 shaders"},
+       "name more than 32768 files and shaders"},
+      {"a map naming 200,000 shaders",
+       [&] {
+         std::vector<std::string> names;
+         for (int k = 0; k < 200'000; ++k) names.push_back("textures/n/" + std::to_string(k));
+         return with(goodPackage("big"), {"maps/big.bsp", mapUsing(names)});
+       },
+       "map-files", "name more than 32768 files and shaders"},
       {"fifty scripts of a hundred shaders of 100,000-byte names",
        [&] {
          Entries entries = goodPackage("big");

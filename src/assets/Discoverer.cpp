@@ -46,6 +46,12 @@ Discoverer::Discoverer(const CatalogedData& data, SourceReader readSource, Optio
 void Discoverer::run(std::vector<AssetReference> roots) {
   for (AssetReference& root : roots) pending_.push_back({std::move(root), {}});
   while (!pending_.empty()) {
+    if (seen_.size() >= kMostNamesLookedUp) {
+      result_.errors.push_back("the map and the files it uses name more than " + std::to_string(kMostNamesLookedUp) +
+                               " files and shaders, far more than any real map, so the rest are not looked for");
+      pending_.clear();
+      break;
+    }
     AssetReference reference = std::move(pending_.front().reference);
     stockShader_ = std::move(pending_.front().stockShader);
     pending_.pop_front();
@@ -185,21 +191,7 @@ void Discoverer::resolveFile(const AssetReference& reference) {
 void Discoverer::followModel(const FileIndex::File& model, const ReasonChain& why) {
   const std::string path = model.location + "/" + model.path;
   try {
-    const std::vector<ModelShader> shaders = readMd3Shaders(readSource_(model));
-    if (shaders.size() > modelShadersLeft_) {
-      // Said once: the models after it are passed over the same way.
-      if (!modelsOverran_) {
-        result_.errors.push_back(FileError("did not follow the model", path,
-                                           "with the models before it, the map's models name more than " +
-                                               std::to_string(kMostShaderParts) +
-                                               " shaders, far more than any real map")
-                                     .what());
-      }
-      modelsOverran_ = true;
-      return;
-    }
-    modelShadersLeft_ -= shaders.size();
-    for (const ModelShader& shader : shaders) {
+    for (const ModelShader& shader : readMd3Shaders(readSource_(model))) {
       pending_.push_back(
           {{Kind::Shader, shader.shader,
             extended(why, {model.path, 0, "surface \"" + shader.surface + "\" shader \"" + shader.shader + "\""})},

@@ -13,7 +13,6 @@
 #include "ShaderCatalog.h"
 #include "assets/AssetDiscovery.h"
 #include "formats/CompiledMap.h"
-#include "formats/ShaderScript.h"
 
 // Both sides of discovery with their shaders parsed: made once, they serve
 // every map looked up against them. Stays where it was made (the catalogue
@@ -43,8 +42,12 @@ using SourceReader = std::function<std::string(const FileIndex::File&)>;
 std::vector<AssetReference> mapRoots(const CompiledMap& map, const std::string& mapFile, const std::string& mapPath,
                                      std::vector<std::string>& errors);
 
+// However many names a map's records, entities and models hold, each looked
+// up is held with its reason and may be reported: no real map comes near.
+inline constexpr std::size_t kMostNamesLookedUp = 32768;
+
 // Follows every reference from the map down, breadth first so each file keeps
-// its shortest reason.
+// its shortest reason; at most kMostNamesLookedUp names, and an error past them.
 class Discoverer {
  public:
   struct Options {
@@ -91,11 +94,6 @@ class Discoverer {
   std::map<std::string, UnresolvedName> unresolved_;
   std::map<std::string, GameGap> gaps_;  // by the game's shader
   std::map<std::string, SkippedFile> skipped_;
-  // How many more shaders the models may name, in all: each is a name to
-  // follow and perhaps to report, and many models of a few thousand each add
-  // up to millions.
-  std::size_t modelShadersLeft_ = kMostShaderParts;
-  bool modelsOverran_ = false;
 };
 
 // Sorts the lines and drops repeated ones.
