@@ -1113,5 +1113,5 @@ TEST_CASE("what cannot be read in the data folder is named, not passed over") {
                        "\"textures/mymap/pipe\")");
   }
   CHECK(found.errors == expected);
-  CHECK(unresolvedNames(found) == (pipe ? Lines() : Lines{"textures/mymap/pipe"}));
+  CHECK(unresolvedNames(found) == (pipe ? Lines() : Lines{"textures/mymap/pipe (may be stock)"}));
 }
