@@ -285,8 +285,9 @@ class InputsTest : public QObject {
     QCOMPARE(window.form->state().Work_Name, "caf\xe9");  // not the replacement character the field shows
     const qsizetype before = window.log().size();
     window.click("Build_OK");
+    // The log shows the byte itself, escaped, where the field can only show a replacement.
     QCOMPARE(window.log().mid(before + 1),
-             QStringList{"Build refused: the work name \"" + shown + "\" is not valid UTF-8."});
+             QStringList{"Build refused: the work name \"caf\\xe9\" is not valid UTF-8."});
     QVERIFY(!QFileInfo::exists(window.path("output")));
 
     // A name typed over it is taken as typed, and refused at the build when
