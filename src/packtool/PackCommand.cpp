@@ -56,19 +56,6 @@ void printPlan(const BuildPlan& plan, std::ostream& out) {
   }
 }
 
-// Lines to a stream, one each, unless quiet.
-class StreamLines : public P1 {
- public:
-  StreamLines(std::ostream& stream, bool quiet) : stream_(stream), quiet_(quiet) {}
-  void Deb(const std::string& text) override {
-    if (!quiet_) stream_ << text << std::endl;
-  }
-
- private:
-  std::ostream& stream_;
-  bool quiet_;
-};
-
 // --install and --play, after a build (or a dry run) that went.
 int tryTheGame(const PackOptions& options, const std::string& appDir, FileSystem& files, std::ostream& out,
                std::ostream& err) {
@@ -83,8 +70,8 @@ int tryTheGame(const PackOptions& options, const std::string& appDir, FileSystem
       .dryRun = options.dryRun,
       .remedy = "give --game-data DIR and --game PROGRAM, or set the game in the window",
   };
-  StreamLines done(out, options.quiet);
-  StreamLines problems(err, false);
+  ConsoleLog done(out, options.quiet);
+  ConsoleLog problems(err, false);
   out.flush();
   return tryInGame(trial, files, {done, problems}) ? 0 : 1;
 }
