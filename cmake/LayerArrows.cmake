@@ -1,15 +1,15 @@
 # The arrows between the layers, checked as the build is configured. Each layer
 # has a rank and links only layers of a lower one, so two layers of one rank
-# (io and deflate, assets and package, the one build both front ends run, the
-# game a package is tried in and the window's project state, the windows'
-# handlers and the command-line tools' common part, the Linux and the Windows
-# window) never use each other; an outside library is linked only by the
-# layers that wrap it.
+# (io and deflate, formats and media, assets and package, the one build both
+# front ends run, the game a package is tried in and the window's project
+# state, the windows' handlers and the command-line tools' common part, the
+# Linux and the Windows window) never use each other; an outside library is
+# linked only by the layers that wrap it.
 set(CRATEWRIGHT_LAYER_RANKS
   cw_log=0 cw_resources=0 cw_bytes=0 cw_text=0 cw_work=0
   cw_io=1 cw_deflate=1
   cw_zip=2
-  cw_formats=3
+  cw_formats=3 cw_media=3
   cw_assets=4 cw_package=4 cw_inputs=4
   cw_check=5 cw_projectfile=5
   cw_makepk3=6 cw_game=6 cw_project=6
@@ -19,6 +19,7 @@ set(CRATEWRIGHT_LAYER_RANKS
 set(CRATEWRIGHT_OUTSIDE_LIBRARIES
   "PkgConfig::LIBZIP=cw_zip"
   "PkgConfig::LIBDEFLATE=cw_deflate"
+  "PkgConfig::LIBJPEG=cw_media"
   "ZLIB::ZLIB=cw_zip"
   "nlohmann_json::nlohmann_json=cw_check"
   "PkgConfig::TOMLPLUSPLUS=cw_projectfile"

@@ -677,7 +677,7 @@ TEST_CASE("unresolved names") {
   forEachCase(cases, checkDiscovery);
 }
 
-TEST_CASE("nothing private or unloadable is packed") {
+TEST_CASE("nothing private, unloadable or unwanted is packed") {
   const std::string hidden = ": it is hidden (a part of its name starts with \".\")";
   const LeftOutCase cases[] = {
       {"a hidden file named by an entity key",
@@ -701,6 +701,30 @@ TEST_CASE("nothing private or unloadable is packed") {
        {},
        {},
        {"Left out: models/caf\\xC3\\xA9.md3: its name is not printable ASCII, which the game cannot load by name"}},
+      {"game code",
+       modelEntity("vm/qagame.qvm"),
+       {{"vm/qagame.qvm", "code"}},
+       {},
+       {},
+       {},
+       {"Left out: vm/qagame.qvm: it is program code, which a map package must never carry: it runs on every "
+        "player's machine"}},
+      {"a configuration",
+       modelEntity("autoexec.cfg"),
+       {{"autoexec.cfg", "bind x quit"}},
+       {},
+       {},
+       {},
+       {"Left out: autoexec.cfg: it is a game configuration, which a map package must never carry: it changes every "
+        "player's game"}},
+      {"an editor's picture",
+       modelEntity("models/mymap/skin.psd"),
+       {{"models/mymap/skin.psd", "layers"}},
+       {},
+       {},
+       {},
+       {"Left out: models/mymap/skin.psd: it is another program's file, which the game never reads and every player "
+        "downloads"}},
   };
   forEachCase(cases, checkLeftOut);
 }

@@ -18,6 +18,7 @@
 #include "support/FileNameRules.h"
 #include "support/FileStarts.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/MemoryLimit.h"
 #include "support/NullDevice.h"
 #include "support/OddFiles.h"
@@ -38,7 +39,12 @@ using Entries = std::vector<RawEntry>;
 // Package file names (their load order) and what each holds.
 using Packages = std::map<std::string, Entries>;
 
-const std::string kJpeg = kJpegStart + std::string(60, 'j');
+const std::string kJpeg = jpegPicture(64, 64);
+
+// A texture the game reads, its bytes telling the map's from another's.
+std::string floorPicture(const std::string& map) {
+  return tgaPicture(2, 24, 4, 4) + map;
+}
 
 std::string arena(const std::string& map) {
   return "{\r\nmap \"" + map + "\"\r\nlongname \"A map\"\r\ntype \"dm\"\r\n}";
@@ -52,7 +58,7 @@ std::string shaderScript(const std::string& name) {
 // arena script, levelshot and texture.
 Entries goodPackage(const std::string& map = "good") {
   return {{"maps/" + map + ".bsp", mapUsing({"textures/" + map + "/floor", "textures/base/wall"})},
-          {"textures/" + map + "/floor.tga", "floor of " + map},
+          {"textures/" + map + "/floor.tga", floorPicture(map)},
           {"scripts/" + map + ".arena", arena(map)},
           {"gfx/menus/levelshots/" + map + ".jpg", kJpeg}};
 }
@@ -149,7 +155,7 @@ TEST_CASE("each finding from a package that shows it") {
   };
   const Entries good = goodPackage();
   const Entries other = goodPackage("other");
-  const RawEntry odd("textures/good/floor.tga", "floor of good");
+  const RawEntry odd("textures/good/floor.tga", floorPicture("good"));
   const RawEntry goodArena("scripts/good.arena", arena("good"));
   const auto alone = [](const Entries& package) { return Packages{{"good.pk3", package}}; };
   const Case cases[] = {
@@ -212,10 +218,10 @@ TEST_CASE("each finding from a package that shows it") {
       {"redefines a base shader", alone(with(good, {"scripts/good.shader", shaderScript("textures/base/sky")})),
        "warning same-shader good.pk3: scripts/good.shader"},
       {"same file, other bytes",
-       {{"good.pk3", good}, {"other.pk3", with(other, {"textures/good/floor.tga", "changed"})}},
+       {{"good.pk3", good}, {"other.pk3", with(other, {"textures/good/floor.tga", floorPicture("changed")})}},
        "error same-file other.pk3: textures/good/floor.tga"},
       {"same file, same bytes",
-       {{"good.pk3", good}, {"other.pk3", with(other, {"textures/good/floor.tga", "floor of good"})}},
+       {{"good.pk3", good}, {"other.pk3", with(other, {"textures/good/floor.tga", floorPicture("good")})}},
        "warning same-file other.pk3: textures/good/floor.tga"},
       {"one shader in two scripts",
        {{"good.pk3", with(good, {"scripts/good.shader", shaderScript("textures/common/glass")})},
@@ -236,6 +242,117 @@ TEST_CASE("each finding from a package that shows it") {
     });
     CHECK_MESSAGE(named, "expected " << prefix << ", found: " << shown(found));
   });
+}
+
+namespace {
+
+// Each finding of the codes given as "severity code entry", in the report's order.
+Lines codesOf(const CheckReport& report, const std::vector<std::string>& codes) {
+  Lines found;
+  for (const Finding& finding : report.findings) {
+    if (std::find(codes.begin(), codes.end(), finding.code) == codes.end()) continue;
+    found.push_back((finding.severity == Severity::Error ? "error " : "warning ") + finding.code + " " + finding.entry);
+  }
+  return found;
+}
+
+}  // namespace
+
+TEST_CASE("pictures and sounds as the game's loaders read them") {
+  struct Case {
+    const char* name;
+    RawEntry entry;        // added to a sound package
+    std::string expected;  // "severity code", or nothing
+    bool crc = true;       // the entry is no file the map uses: only --crc reads it
+  };
+  const JpegOptions progressive{.progressive = true};
+  const JpegOptions arithmetic{.arithmetic = true};
+  const JpegOptions cmyk{.cmyk = true};
+  const JpegOptions grey{.grey = true};
+  const auto cut = [](std::string bytes, std::size_t less) { return bytes.substr(0, bytes.size() - less); };
+  const Case cases[] = {
+      {"true colour, 24 bits", {"textures/x/a.tga", tgaPicture(2, 24, 8, 8)}, ""},
+      {"true colour, 32 bits", {"textures/x/a.tga", tgaPicture(2, 32, 8, 8)}, ""},
+      {"run-length true colour, 24 bits", {"textures/x/a.tga", tgaPicture(10, 24, 64, 4)}, ""},
+      {"run-length true colour, 32 bits", {"textures/x/a.tga", tgaPicture(10, 32, 8, 8)}, ""},
+      {"grey, 8 bits", {"textures/x/a.tga", tgaPicture(3, 8, 8, 8)}, ""},
+      {"true colour, 16 bits", {"textures/x/a.tga", tgaPicture(2, 16, 8, 8)}, "error image-unreadable"},
+      {"run-length true colour, 16 bits", {"textures/x/a.tga", tgaPicture(10, 16, 8, 8)}, "error image-unreadable"},
+      {"grey, 16 bits", {"textures/x/a.tga", tgaPicture(3, 16, 8, 8)}, "error image-unreadable"},
+      {"colour-mapped", {"textures/x/a.tga", tgaPicture(1, 8, 8, 8)}, "error image-unreadable"},
+      {"run-length colour-mapped", {"textures/x/a.tga", tgaPicture(9, 8, 8, 8)}, "error image-unreadable"},
+      {"run-length grey", {"textures/x/a.tga", tgaPicture(11, 8, 8, 8)}, "error image-unreadable"},
+      {"true colour cut short", {"textures/x/a.tga", cut(tgaPicture(2, 24, 8, 8), 3)}, "error image-unreadable"},
+      {"runs cut short", {"textures/x/a.tga", cut(tgaPicture(10, 24, 256, 1), 4)}, "error image-unreadable"},
+      {"no pixels", {"textures/x/a.tga", tgaPicture(2, 24, 0, 8)}, "error image-unreadable"},
+      {"a JPEG named .tga", {"textures/x/a.tga", jpegPicture(8, 8)}, "error image-unreadable"},
+      {"sides not powers of two", {"textures/x/a.tga", tgaPicture(2, 24, 6, 8)}, "warning image-size"},
+      {"wider than 2048", {"textures/x/a.tga", tgaPicture(10, 24, 4096, 2)}, "warning image-size"},
+      {"baseline JPEG", {"textures/x/a.jpg", jpegPicture(16, 16)}, ""},
+      {"progressive JPEG", {"textures/x/a.jpg", jpegPicture(16, 16, progressive)}, ""},
+      {"grey JPEG", {"textures/x/a.jpg", jpegPicture(16, 16, grey)}, ""},
+      {"12-bit JPEG", {"textures/x/a.jpg", twelveBitJpeg(jpegPicture(16, 16))}, "error image-unreadable"},
+      {"arithmetic-coded JPEG", {"textures/x/a.jpg", jpegPicture(16, 16, arithmetic)}, "error image-unreadable"},
+      {"CMYK JPEG", {"textures/x/a.jpg", jpegPicture(16, 16, cmyk)}, "error image-unreadable"},
+      {"lossless JPEG", {"textures/x/a.jpg", losslessJpeg(jpegPicture(16, 16))}, "error image-unreadable"},
+      {"JPEG cut off in its header",
+       {"textures/x/a.jpg", jpegPicture(16, 16).substr(0, 100)},
+       "error image-unreadable"},
+      {"a PNG named .jpg", {"textures/x/a.jpg", kPngHeader}, "error image-unreadable"},
+      {"JPEG sides not powers of two", {"textures/x/a.jpg", jpegPicture(24, 16)}, "warning image-size"},
+      {"PCM effect, 16 bits", {"sound/x/a.wav", wavSound(1, 1, 16)}, ""},
+      {"PCM effect, 8 bits", {"sound/x/a.wav", wavSound(1, 1, 8)}, ""},
+      {"PCM music in stereo", {"music/a.wav", wavSound(1, 2, 16)}, ""},
+      {"PCM effect in stereo", {"sound/x/a.wav", wavSound(1, 2, 16)}, "error sound-unreadable"},
+      {"ADPCM", {"sound/x/a.wav", wavSound(2, 1, 4)}, "error sound-unreadable"},
+      {"PCM, 24 bits", {"music/a.wav", wavSound(1, 1, 24)}, "error sound-unreadable"},
+      {"no WAV at all", {"sound/x/a.wav", "ID3 an MP3 named .wav"}, "error sound-unreadable"},
+      // What the map uses is read without --crc; nothing else is.
+      {"a texture the map uses", {"textures/good/floor.tga", tgaPicture(2, 16, 4, 4)}, "error image-unreadable", false},
+      {"a levelshot the decoder refuses",
+       {"gfx/menus/levelshots/good.jpg", jpegPicture(16, 16, cmyk)},
+       "error image-unreadable",
+       false},
+      {"a sound the map uses",
+       {"maps/good.bsp",
+        mapUsing({"textures/good/floor"}, "{\n\"classname\" \"worldspawn\"\n\"music\" \"music/x.wav\"\n}\n")},
+       "",
+       false},
+      {"a picture no map uses", {"textures/x/a.tga", tgaPicture(2, 16, 8, 8)}, "", false},
+      // What a map package must never carry.
+      {"game code", {"vm/qagame.qvm", "code"}, "error package-code"},
+      {"a library", {"bin/cheat.dll", "code"}, "error package-code"},
+      {"a script", {"tools/run.sh", "code"}, "error package-code"},
+      {"a configuration", {"autoexec.cfg", "bind x quit"}, "warning package-config"},
+      {"an image browser's thumbnails", {"textures/x/Thumbs.db", "junk"}, "warning package-junk"},
+      {"an editor's picture", {"textures/x/floor.psd", "junk"}, "warning package-junk"},
+      {"a backup", {"scripts/x.shader~", "junk"}, "warning package-junk"},
+      {"a Mac archiver's folder", {"__MACOSX/textures/._floor.tga", "junk"}, "warning package-junk"},
+      {"source control", {".git/config", "junk"}, "warning package-junk"},
+  };
+  const std::vector<std::string> codes{"image-unreadable", "image-size",     "sound-unreadable",
+                                       "package-code",     "package-config", "package-junk"};
+  forEachCase(cases, [&](const Case& test) {
+    const Folder folder({{"good.pk3", with(goodPackage(), test.entry)}});
+    const Lines expected = test.expected.empty() ? Lines() : Lines{test.expected + " " + test.entry.name};
+    CHECK(codesOf(folder.check(test.crc), codes) == expected);
+  });
+}
+
+TEST_CASE("a sound the map uses is read without --crc, and junk is summed up") {
+  Entries package = with(goodPackage(), {"maps/good.bsp", mapUsing({"textures/good/floor"},
+                                                                   "{\n\"classname\" \"target_speaker\"\n"
+                                                                   "\"noise\" \"sound/good/hum.wav\"\n}\n")});
+  package.push_back({"sound/good/hum.wav", wavSound(1, 2, 16)});
+  package.push_back({"textures/good/Thumbs.db", std::string(3000, 't')});
+  package.push_back({"desktop.ini", std::string(500, 'd')});
+  const Folder folder({{"good.pk3", package}});
+  const CheckReport report = folder.check();
+  CHECK(codesOf(report, {"sound-unreadable", "package-junk"}) ==
+        Lines{"warning package-junk ", "warning package-junk desktop.ini", "error sound-unreadable sound/good/hum.wav",
+              "warning package-junk textures/good/Thumbs.db"});
+  REQUIRE(report.summaries.size() == 1u);
+  CHECK(report.summaries.front().junkBytes == 3500u);
 }
 
 TEST_CASE("findings about a whole archive") {
@@ -312,7 +429,7 @@ TEST_CASE("hostile archives") {
       {"two entries that share one local header",
        [&] {
          Entries entries = good;
-         entries.push_back(RawEntry("textures/good/copy.tga", "floor of good").but([](RawEntry& e) {
+         entries.push_back(RawEntry("textures/good/copy.tga", floorPicture("good")).but([](RawEntry& e) {
            e.sharesHeaderOf = 1;  // the floor texture's
          }));
          return rawZip(entries);
@@ -710,8 +827,9 @@ TEST_CASE("a package Cratewright writes has no finding") {
   };
   forEachCase(cases, [](const Case& test) {
     const TemporaryFolder root;
-    writeTree(root.filePath("data"),
-              {{"maps/dm1.bsp", mapUsing(test.shaders)}, {"textures/dm1/floor.tga", "floor"}, {"shot.jpg", kJpeg}});
+    writeTree(root.filePath("data"), {{"maps/dm1.bsp", mapUsing(test.shaders)},
+                                      {"textures/dm1/floor.tga", floorPicture("dm1")},
+                                      {"shot.jpg", kJpeg}});
     makeFolders(root.filePath("base"));
     writeFile(root.filePath("base/pak0.pk3"), rawZip(basePackage()));
     const ProgramRun packed = pack({"--assets", "--base", root.filePath("base"), root.filePath("data/maps/dm1.bsp"),

@@ -1,5 +1,6 @@
 #include "PublishCheck.h"
 
+#include "formats/UnwantedFiles.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
@@ -16,6 +17,9 @@ std::optional<std::string> nameProblem(const std::string& path) {
     if (!isPrintableAscii(static_cast<unsigned char>(byte))) {
       return "its name is not printable ASCII, which the game cannot load by name";
     }
+  }
+  if (const Unwanted kind = unwantedKind(nameKey(path)); kind != Unwanted::None) {
+    return std::string(unwantedReason(kind));
   }
   for (std::string_view rest = path;; rest.remove_prefix(rest.find('/') + 1)) {
     if (rest.starts_with('.')) return "it is hidden (a part of its name starts with \".\")";

@@ -6,8 +6,8 @@
 
 // What may go from the mapper's data folder into a package, which is published:
 // only the folder's own files (never one reached through a link leading out of
-// it, since the folder may be a home folder), nothing hidden, and only names
-// the game can load.
+// it, since the folder may be a home folder), nothing hidden, no code,
+// configuration or other programs' files, and only names the game can load.
 class PublishCheck {
  public:
   explicit PublishCheck(const std::string& dataFolder);

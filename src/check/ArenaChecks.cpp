@@ -95,7 +95,8 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
       error("arena-unknown-map", "the arena at line " + std::to_string(line) + " names map \"" + map +
                                      "\", which no package here and no base holds");
     }
-    arenas[nameKey(map)].push_back({package, script.name(), line, !report});
+    arenas[nameKey(map)].push_back(
+        {package, script.name(), line, !report, block.value("longname"), block.value("type")});
   }
 }
 

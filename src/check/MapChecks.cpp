@@ -1,3 +1,6 @@
+#include <unordered_set>
+
+#include "LoaderChecks.h"
 #include "SetChecks.h"
 #include "assets/DiscoveryReport.h"
 #include "assets/PackedDiscovery.h"
@@ -8,6 +11,7 @@
 #include "formats/PackageMembers.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
+#include "media/JpegPicture.h"
 #include "text/NameKey.h"
 
 namespace {
@@ -29,13 +33,16 @@ bool isMap(std::string_view key) {
   return isMemberEntry(key, Member::Map);
 }
 
-void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std::string& mapName, Findings& findings) {
+// The levelshot the game shows for the map, from the packages; nothing when
+// it has none or the game's own is shown.
+const HeldFile* checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std::string& mapName,
+                               Findings& findings) {
   const std::string levelshot = std::string(layoutOf(Member::Screenshot).archiveFolder) + mapName;
   for (const std::string& candidate : imageCandidates(levelshot)) {
     const HeldFile* found = folder.packaged.find(candidate);
-    if (found == nullptr && folder.base.find(candidate) != nullptr) return;  // the game's own
+    if (found == nullptr && folder.base.find(candidate) != nullptr) return nullptr;  // the game's own
     if (found == nullptr) continue;
-    if (nameKey(extensionOf(found->name())) != ".jpg") return;
+    if (nameKey(extensionOf(found->name())) != ".jpg") return found;
     try {
       const std::string start = readHeldRange(*found, 0, kSniffedBytes);
       if (!startsLikeJpeg(start)) {
@@ -46,35 +53,75 @@ void checkLevelshot(const CheckedFolder& folder, const HeldFile& map, const std:
     } catch (const FileError& failure) {
       findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
     }
-    return;
+    return found;
   }
   findings.warning("map-no-levelshot", map.source->path, map.name(),
                    "no levelshot " + levelshot + ".jpg (or .tga, .png); the game shows a placeholder");
+  return nullptr;
 }
 
-void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMap& arenas, PackedDiscovery& discovery,
-              Findings& findings) {
+// A page's picture of the levelshot: small, and only of a JPEG the decoder reads.
+std::string levelshotPicture(const HeldFile& levelshot) {
+  constexpr int kPictureWidth = 320;
+  constexpr std::uint64_t kLargestLevelshot = std::uint64_t{16} << 20;
+  if (nameKey(extensionOf(levelshot.name())) != ".jpg" || levelshot.record->size > kLargestLevelshot) return {};
+  try {
+    return jpegThumbnail(readHeld(levelshot, kLargestLevelshot), kPictureWidth).value_or("");
+  } catch (const FileError&) {
+    return {};  // its finding says why
+  }
+}
+
+// The pictures and sounds the map uses, each checked once for all the maps.
+class LoadedFiles {
+ public:
+  explicit LoadedFiles(const CheckedFolder& folder) : folder_(folder) {}
+
+  void check(const HeldFile* file, Findings& findings) {
+    if (file == nullptr || folder_.readEveryEntry || !isLoadedMedia(nameKey(file->name()))) return;
+    if (checked_.insert(file).second) checkLoadable(*file, findings);
+  }
+  void check(const Discovery& found, Findings& findings) {
+    for (const AssetEntry& entry : found.entries) check(folder_.packaged.find(entry.archivePath), findings);
+  }
+
+ private:
+  const CheckedFolder& folder_;
+  std::unordered_set<const HeldFile*> checked_;
+};
+
+MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMap& arenas,
+                    PackedDiscovery& discovery, LoadedFiles& loaded, Findings& findings) {
   const std::string& package = map.source->path;
   const std::string mapName(withoutExtension(lastPathComponent(map.name())));
-  if (!arenas.contains(nameKey(mapName))) {
+  MapSummary summary{map.name(), {}, {}, {}};
+  if (const auto arena = arenas.find(nameKey(mapName)); arena != arenas.end()) {
+    summary.longName = arena->second.front().longName;
+    summary.gameTypes = arena->second.front().gameTypes;
+  } else {
     findings.warning("map-no-arena", package, map.name(),
                      "no arena script names map \"" + mapName + "\"; the game's menus do not offer it");
   }
-  checkLevelshot(folder, map, mapName, findings);
+  const HeldFile* levelshot = checkLevelshot(folder, map, mapName, findings);
+  loaded.check(levelshot, findings);
+  if (levelshot != nullptr && folder.describe) summary.levelshot = levelshotPicture(*levelshot);
   CompiledMap compiled;
   try {
     compiled = readCompiledMap(PackedMap(map));
   } catch (const FileError& failure) {
-    return findings.error("map-unreadable", package, map.name(), failure.reason());
+    findings.error("map-unreadable", package, map.name(), failure.reason());
+    return summary;
   } catch (const TooMuchToHold& failure) {
-    return findings.error("map-unreadable", package, map.name(), failure.what());
+    findings.error("map-unreadable", package, map.name(), failure.what());
+    return summary;
   } catch (const std::exception& failure) {
-    return findings.error("map-unreadable", package, map.name(),
-                          std::string("not a map the game loads: ") + failure.what());
+    findings.error("map-unreadable", package, map.name(), std::string("not a map the game loads: ") + failure.what());
+    return summary;
   }
-  // Without the game's files, a stock name cannot be told from a missing one.
-  if (!folder.hasBase) return;
   const Discovery found = discovery.discover(compiled, map.name());
+  loaded.check(found, findings);
+  // Without the game's files, a stock name cannot be told from a missing one.
+  if (!folder.hasBase) return summary;
   for (const std::string& error : found.errors) findings.error("map-files", package, map.name(), error);
   for (const UnresolvedName& missing : found.unresolved) {
     findings.error("map-missing-file", package, map.name(),
@@ -85,15 +132,21 @@ void checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMa
   for (const GameGap& gap : found.gameGaps) {
     findings.warning("base-missing-file", package, map.name(), gameGapText(gap));
   }
+  return summary;
 }
 
 }  // namespace
 
-std::size_t checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, Findings& findings) {
-  const std::vector<const HeldFile*> maps = winnersWhere(folder.packaged, isMap);
+MapsByPackage checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, Findings& findings) {
   PackedDiscovery discovery(folder.packaged, folder.base);
-  for (const HeldFile* map : maps) {
-    if (gameReadable(*map->record)) checkMap(folder, *map, arenas, discovery, findings);
+  LoadedFiles loaded(folder);
+  MapsByPackage maps;
+  for (const HeldFile* map : winnersWhere(folder.packaged, isMap)) {
+    if (!gameReadable(*map->record)) {
+      maps[map->source].push_back({map->name(), {}, {}, {}});
+      continue;
+    }
+    maps[map->source].push_back(checkMap(folder, *map, arenas, discovery, loaded, findings));
   }
-  return maps.size();
+  return maps;
 }

@@ -9,6 +9,8 @@
 #include <unordered_set>
 
 #include "ArchiveChecks.h"
+#include "ContentChecks.h"
+#include "LoaderChecks.h"
 #include "SetChecks.h"
 #include "assets/Archives.h"
 #include "io/FileError.h"
@@ -98,12 +100,15 @@ Named packagesNamed(const std::vector<std::string>& paths, const std::vector<Fil
   return named;
 }
 
-// The packages, each read and checked as an archive on its own, side by side:
-// directories, local headers and, with readEveryEntry, every entry's bytes.
+// The packages, each read and checked on its own, side by side: directories,
+// local headers, what they must not carry and, with readEveryEntry, every
+// entry's bytes and every picture and sound. Each one's junk bytes in
+// `junkBytes`.
 std::vector<FileSource> readPackages(const std::vector<std::string>& paths, const CheckRequest& request,
-                                     Findings& findings) {
+                                     std::vector<std::uint64_t>& junkBytes, Findings& findings) {
   std::vector<FileSource> packages(paths.size());
   std::vector<Findings> found(packages.size());
+  junkBytes.assign(packages.size(), 0);
   // Every range is inflated once (see checkArchive), so the packages' sizes
   // are the whole of the work.
   std::uint64_t total = 0;
@@ -129,6 +134,8 @@ std::vector<FileSource> readPackages(const std::vector<std::string>& paths, cons
       [&](std::size_t k) {
         packages[k] = archiveSource(paths[k]);
         checkArchive(packages[k], request.readEveryEntry, found[k], read);
+        junkBytes[k] = checkContents(packages[k], found[k]);
+        if (request.readEveryEntry) checkEveryLoadable(packages[k], found[k]);
         // Reading every entry opened the archive; a folder of thousands must
         // not hold them all open for the few entries read later.
         if (packages[k].reader) packages[k].reader->close();
@@ -149,6 +156,23 @@ void dropRepeatedFaults(std::vector<Finding>& findings) {
   std::erase_if(findings, [&](const Finding& finding) {
     return finding.code != "zip-crc" && damaged.contains({finding.package, finding.entry, finding.message});
   });
+}
+
+std::vector<PackageSummary> summariesOf(const std::vector<FileSource>& packages,
+                                        const std::vector<std::uint64_t>& junkBytes, MapsByPackage& maps) {
+  std::vector<PackageSummary> summaries;
+  for (std::size_t k = 0; k < packages.size(); ++k) {
+    PackageSummary& summary = summaries.emplace_back();
+    summary.path = packages[k].path;
+    try {
+      summary.bytes = fileStatus(packages[k].path).size;
+    } catch (const FileError&) {
+      // Its own finding says why it cannot be read.
+    }
+    summary.junkBytes = junkBytes[k];
+    if (const auto held = maps.find(&packages[k]); held != maps.end()) summary.maps = std::move(held->second);
+  }
+  return summaries;
 }
 
 // By package in load order, then by entry; findings of one entry keep the checks' order.
@@ -173,17 +197,20 @@ CheckReport checkPackages(const CheckRequest& request) {
   std::vector<FileSource> bases = loadBases(request.bases);
   Findings findings;
   const Named named = packagesNamed(request.paths, bases, findings);
-  std::vector<FileSource> packages = readPackages(named.packages, request, findings);
+  std::vector<std::uint64_t> junkBytes;
+  std::vector<FileSource> packages = readPackages(named.packages, request, junkBytes, findings);
 
   LayeredFiles base;
   base.add(bases);
   LayeredFiles packaged;
   packaged.add(packages);
 
-  const CheckedFolder folder{packages, packaged, base, !bases.empty()};
+  const CheckedFolder folder{packages, packaged, base, !bases.empty(), request.readEveryEntry, request.describe};
   const ArenasByMap arenas = checkArenas(folder, findings);
   CheckReport report;
-  report.maps = checkMaps(folder, arenas, findings);
+  MapsByPackage maps = checkMaps(folder, arenas, findings);
+  for (const auto& [package, held] : maps) report.maps += held.size();
+  report.summaries = summariesOf(packages, junkBytes, maps);
   checkConflicts(folder, findings);
   report.packages = packages.size();
   report.findings = findings.take();

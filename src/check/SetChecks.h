@@ -9,6 +9,7 @@
 
 #include "GameFolder.h"
 #include "check/Finding.h"
+#include "check/PackageCheck.h"
 
 // The packages being checked and the game's own files, each seen together as
 // the game sees them.
@@ -17,6 +18,8 @@ struct CheckedFolder {
   const LayeredFiles& packaged;
   const LayeredFiles& base;
   bool hasBase = false;
+  bool readEveryEntry = false;  // every picture and sound has been checked already
+  bool describe = false;        // the maps' levelshots are wanted, scaled down
 };
 
 // An arena block naming a map: where it is.
@@ -25,6 +28,8 @@ struct ArenaPlace {
   std::string entry;
   int line = 1;
   bool inBase = false;
+  std::string longName;   // its "longname"
+  std::string gameTypes;  // its "type"
 };
 // By map name as the game compares names.
 using ArenasByMap = std::unordered_map<std::string, std::vector<ArenaPlace>>;
@@ -35,8 +40,11 @@ using ArenasByMap = std::unordered_map<std::string, std::vector<ArenaPlace>>;
 ArenasByMap checkArenas(const CheckedFolder& folder, Findings& findings);
 
 // Each map the game loads from the packages: readable, named by an arena,
-// with a levelshot, and every custom file it uses somewhere. Returns how many.
-std::size_t checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, Findings& findings);
+// with a levelshot, and every custom file it uses somewhere, and the pictures
+// and sounds it uses readable by the game's loaders. Returns the maps, each
+// with its package.
+using MapsByPackage = std::unordered_map<const FileSource*, std::vector<MapSummary>>;
+MapsByPackage checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, Findings& findings);
 
 // Files the game finds in two places: in two packages, or in a package and the
 // base; and shaders two scripts define.

@@ -17,10 +17,28 @@ struct CheckRequest {
   // How far reading every entry is, in packed bytes of the packages' sizes
   // in all; called from several threads, one at a time.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress = {};
+  bool describe = false;  // also each map's levelshot, scaled down, for a page
+};
+
+// A map as a page shows it.
+struct MapSummary {
+  std::string entry;      // e.g. "maps/yard.bsp"
+  std::string longName;   // from its arena script; empty without one
+  std::string gameTypes;  // the arena's "type", e.g. "ffa tourney"
+  std::string levelshot;  // with `describe`: a small JPEG of its levelshot, when the decoder reads one
+};
+
+// A package as a page shows it.
+struct PackageSummary {
+  std::string path;
+  std::uint64_t bytes = 0;      // what every player downloads
+  std::uint64_t junkBytes = 0;  // of those, what the game never reads
+  std::vector<MapSummary> maps;
 };
 
 struct CheckReport {
   std::vector<Finding> findings;  // by package in load order, then by entry
+  std::vector<PackageSummary> summaries;  // the packages read, in load order
   std::size_t packages = 0;
   std::size_t maps = 0;
   std::size_t count(Severity severity) const;

@@ -1,0 +1,136 @@
+#include "LoaderChecks.h"
+
+#include <bit>
+
+#include "formats/AssetNames.h"
+#include "formats/FileKind.h"
+#include "formats/PackageMembers.h"
+#include "formats/UnwantedFiles.h"
+#include "io/FileError.h"
+#include "media/JpegPicture.h"
+#include "media/TgaPicture.h"
+#include "media/WavSound.h"
+#include "text/NameKey.h"
+
+namespace {
+
+// Far beyond a 4096 x 4096 picture of 32 bits: larger files are judged by
+// their header alone.
+constexpr std::uint64_t kLargestDecoded = std::uint64_t{96} << 20;
+// The game scales larger pictures down.
+constexpr int kWidestPicture = 2048;
+
+enum class Kind { Tga, Jpeg, Wav, Other };
+
+Kind kindOf(std::string_view key) {
+  const std::string_view extension = extensionOf(key);
+  if (extension == ".tga") return Kind::Tga;
+  if (extension == ".jpg") return Kind::Jpeg;
+  if (extension == ".wav") return Kind::Wav;
+  return Kind::Other;
+}
+
+bool isPowerOfTwo(int side) {
+  return std::has_single_bit(static_cast<unsigned>(side));
+}
+
+class FileJudge {
+ public:
+  FileJudge(const HeldFile& file, Findings& findings) : file_(file), findings_(findings) {}
+
+  void error(const char* code, const std::string& why) const {
+    findings_.error(code, file_.source->path, file_.name(), why);
+  }
+
+  void judgeSize(const PictureVerdict& verdict) const {
+    if (verdict.refusal) return error("image-unreadable", *verdict.refusal + "; the game shows no picture");
+    const std::string sides = std::to_string(verdict.width) + " x " + std::to_string(verdict.height);
+    if (verdict.width > kWidestPicture || verdict.height > kWidestPicture) {
+      findings_.warning("image-size", file_.source->path, file_.name(),
+                        "it is " + sides + " pixels, more than " + std::to_string(kWidestPicture) +
+                            " on a side; the game scales it down, at a cost in load time and memory");
+    } else if (!isPowerOfTwo(verdict.width) || !isPowerOfTwo(verdict.height)) {
+      findings_.warning("image-size", file_.source->path, file_.name(),
+                        "it is " + sides +
+                            " pixels, sides that are not powers of two; the game resamples it, which blurs it "
+                            "and slows loading");
+    }
+  }
+
+  void judgeTga() const {
+    const std::string start = readHeldRange(file_, 0, kSniffedBytes);
+    if (const std::string kind = describeContent(start); kind != "data of an unknown kind") {
+      return error("image-unreadable", "it is " + kind + ", not a TGA picture; the game shows no picture");
+    }
+    const PictureVerdict verdict = judgeTgaHeader(start, size());
+    if (!verdict.refusal && isRunLengthTga(start) && size() <= kLargestDecoded) {
+      if (auto problem = tgaRunsProblem(readHeld(file_, kLargestDecoded))) {
+        return error("image-unreadable", *problem + "; the game shows no picture");
+      }
+    }
+    judgeSize(verdict);
+  }
+
+  void judgeJpeg() const {
+    const std::string start = readHeldRange(file_, 0, kSniffedBytes);
+    if (!startsLikeJpeg(start)) {
+      // A levelshot's own finding says so.
+      if (isMemberEntry(nameKey(file_.name()), Member::Screenshot)) return;
+      return error("image-unreadable",
+                   "it is " + describeContent(start) + ", not a JPEG picture; the game shows no picture");
+    }
+    if (size() > kLargestDecoded) return;
+    judgeSize(::judgeJpeg(readHeld(file_, kLargestDecoded)));
+  }
+
+  void judgeWav() const {
+    const std::string start = readHeldRange(file_, 0, kWavHeaderBytes);
+    const bool effect = nameKey(file_.name()).starts_with("sound/");
+    if (auto refusal = wavRefusal(start, size(), effect)) {
+      error("sound-unreadable", *refusal + "; the game plays silence");
+    }
+  }
+
+ private:
+  std::uint64_t size() const { return file_.record->size; }
+
+  const HeldFile& file_;
+  Findings& findings_;
+};
+
+}  // namespace
+
+bool isLoadedMedia(std::string_view key) {
+  return kindOf(key) != Kind::Other;
+}
+
+void checkLoadable(const HeldFile& file, Findings& findings) {
+  if (file.record == nullptr || !gameReadable(*file.record)) return;  // a base's, or the archive check's
+  const FileJudge judge(file, findings);
+  try {
+    switch (kindOf(nameKey(file.name()))) {
+      case Kind::Tga:
+        return judge.judgeTga();
+      case Kind::Jpeg:
+        return judge.judgeJpeg();
+      case Kind::Wav:
+        return judge.judgeWav();
+      case Kind::Other:
+        return;
+    }
+  } catch (const FileError& failure) {
+    judge.error(kindOf(nameKey(file.name())) == Kind::Wav ? "sound-unreadable" : "image-unreadable", failure.reason());
+  }
+}
+
+void checkEveryLoadable(const FileSource& package, Findings& findings) {
+  if (!package.layout) return;
+  const std::vector<ZipRecord>& records = package.layout->records;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    // Junk has its own finding: the game never looks for it.
+    if (records[k].isFolder() || !isLoadedMedia(package.keys[k]) || unwantedKind(package.keys[k]) != Unwanted::None) {
+      continue;
+    }
+    checkLoadable({&package, &records[k].name, &records[k]}, findings);
+  }
+}
