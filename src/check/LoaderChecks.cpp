@@ -44,6 +44,8 @@ class FileJudge {
 
   void judgeSize(const PictureVerdict& verdict) const {
     if (verdict.refusal) return error("image-unreadable", *verdict.refusal + "; the game shows no picture");
+    // A levelshot is drawn in the menus alone, where resampling costs nothing in play.
+    if (isMemberEntry(nameKey(file_.name()), Member::Screenshot)) return;
     const std::string sides = std::to_string(verdict.width) + " x " + std::to_string(verdict.height);
     if (verdict.width > kWidestPicture || verdict.height > kWidestPicture) {
       findings_.warning("image-size", file_.source->path, file_.name(),

@@ -7,9 +7,24 @@
 #include <optional>
 
 #include "check/PackageCheck.h"
+#include "check/ReportPage.h"
 #include "check/ReportText.h"
 #include "cmdline/PrintLine.h"
 #include "cmdline/TerminalProgress.h"
+#include "io/Descriptor.h"
+#include "io/FileError.h"
+#include "io/TemporaryFile.h"
+
+namespace {
+
+// Whole or not at all: a page cut short would show part of the folder as all of it.
+void writePage(const std::string& path, const std::string& page) {
+  TemporaryFile file(path);
+  writeFully(file.file(), page);
+  file.commit(false);
+}
+
+}  // namespace
 
 int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   CheckReport report;
@@ -25,7 +40,8 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
          .bases = options.bases,
          .readEveryEntry = options.crc,
          .progress = progress ? [&](std::uint64_t done, std::uint64_t total) { progress->show(done, total); }
-                              : std::function<void(std::uint64_t, std::uint64_t)>()});
+                              : std::function<void(std::uint64_t, std::uint64_t)>(),
+         .describe = !options.html.empty()});
     if (progress) progress->wipe();
   } catch (const std::bad_alloc&) {
     err << "cratewright-check: there is not enough memory to check these packages\n";
@@ -34,6 +50,14 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
     // A base that cannot be read says so; anything else is told the same way, never a crash.
     printLine(err, std::string("cratewright-check: ") + failure.what());
     return 1;
+  }
+  if (!options.html.empty()) {
+    try {
+      writePage(options.html, reportPage(report));
+    } catch (const FileError& failure) {
+      printLine(err, std::string("cratewright-check: ") + failure.what());
+      return 1;
+    }
   }
   const auto fails = [&](const Finding& finding) { return finding.severity == Severity::Error || options.strict; };
   if (options.json) {

@@ -6,13 +6,18 @@
 
 namespace {
 
-enum LongOnly { kVersion = 256, kBase, kJson, kStrict, kCrc };
+enum LongOnly { kVersion = 256, kBase, kJson, kStrict, kCrc, kHtml };
 
 const option kOptions[] = {
-    {"base", required_argument, nullptr, kBase}, {"json", no_argument, nullptr, kJson},
-    {"strict", no_argument, nullptr, kStrict},   {"crc", no_argument, nullptr, kCrc},
-    {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    {"base", required_argument, nullptr, kBase},
+    {"json", no_argument, nullptr, kJson},
+    {"html", required_argument, nullptr, kHtml},
+    {"strict", no_argument, nullptr, kStrict},
+    {"crc", no_argument, nullptr, kCrc},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 }  // namespace
@@ -29,6 +34,10 @@ ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]) {
         break;
       case kJson:
         options.json = true;
+        break;
+      case kHtml:
+        if (*optarg == '\0') return UsageError{"--html needs a FILE to write"};
+        options.html = optarg;
         break;
       case kStrict:
         options.strict = true;
@@ -56,10 +65,12 @@ std::string checkUsage(std::string_view program) {
   return "Usage: " + std::string(program) + R"( [OPTION]... PATH...
 Read map packages as the game will and report what a player would meet: zip
 features the game cannot read, bad entry names, maps without an arena script or
-a levelshot, custom files no package holds, and files or shaders one package
-hides from another. PATH is a package, or a folder whose .pk3 files are read in
-the game's load order (by name; of two files of one name, the later package's
-wins); several PATHs are read in the order given.
+a levelshot, custom files no package holds, pictures and sounds the game's
+loaders refuse, code, configuration and junk no map package should carry, and
+files or shaders one package hides from another. PATH is a package, or a
+folder whose .pk3 files are read in the game's load order (by name; of two
+files of one name, the later package's wins); several PATHs are read in the
+order given.
 
       --base PATH   the game's own files: an archive, or a folder with its
                       loose files and its .pk3 archives; trusted and never
@@ -70,6 +81,11 @@ wins); several PATHs are read in the order given.
       --crc         inflate every entry and check its CRC (slower: reads
                       every byte); otherwise only the entries the checks need
                       are read
+      --html FILE   also write the report as one page to FILE, for a
+                      browser: a summary, then each package in load order
+                      with its maps' levelshots, long names and game types,
+                      its size and download time at 1 MB/s, and its findings
+                      by severity with what each code means
       --json        print the findings as one JSON document (see below)
       --strict      warnings fail the check too
   -q, --quiet       print only the findings that fail the check, and no

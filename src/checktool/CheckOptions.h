@@ -14,6 +14,7 @@ struct CheckOptions {
   bool strict = false;  // warnings fail too
   bool crc = false;     // inflate every entry
   bool quiet = false;
+  std::string html;  // where to write the report as a page, if anywhere
 };
 
 ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]);

@@ -37,7 +37,7 @@ struct PackageSummary {
 };
 
 struct CheckReport {
-  std::vector<Finding> findings;  // by package in load order, then by entry
+  std::vector<Finding> findings;          // by package in load order, then by entry
   std::vector<PackageSummary> summaries;  // the packages read, in load order
   std::size_t packages = 0;
   std::size_t maps = 0;
