@@ -14,6 +14,7 @@
 #include "shell/Pictures.h"
 #include "support/Files.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/PackageReader.h"
 #include "support/SampleFiles.h"
 #include "support/TestWindow.h"
@@ -402,7 +403,7 @@ class BuildTest : public QObject {
     writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(
                                           mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
                      {"scripts/dm1.shader", glow},
-                     {"textures/dm1/glow.tga", "glowing pixels"},
+                     {"textures/dm1/glow.tga", QByteArray::fromStdString(tgaPicture(2, 24, 4, 4))},
                      {"textures/dm1/unused.tga", "not used by the map"}});
     QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
     project.window.picker->answer((data + "/maps/dm1.bsp").toStdString());
@@ -428,7 +429,7 @@ class BuildTest : public QObject {
     QCOMPARE(packed.keys(), QStringList({"gfx/menus/levelshots/dm1.jpg", "maps/dm1.bsp", "scripts/dm1.arena",
                                          "scripts/dm1.shader", "textures/dm1/glow.tga"}));
     QCOMPARE(packed["scripts/dm1.shader"], glow);
-    QCOMPARE(packed["textures/dm1/glow.tga"], QByteArray("glowing pixels"));
+    QCOMPARE(packed["textures/dm1/glow.tga"], QByteArray::fromStdString(tgaPicture(2, 24, 4, 4)));
   }
 
   void packCustomFilesOfAMapOutsideAMapsFolderPacksTheThree() {

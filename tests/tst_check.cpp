@@ -941,6 +941,26 @@ TEST_CASE("a pack without custom files the check calls broken exits with one") {
   });
 }
 
+TEST_CASE("a package Cratewright writes with a picture the game refuses says so after its result") {
+  const TemporaryFolder root;
+  writeTree(root.filePath("data"), {{"maps/dm1.bsp", mapUsing({"textures/dm1/floor"})},
+                                    {"textures/dm1/floor.tga", tgaPicture(2, 16, 4, 4)},
+                                    {"shot.jpg", kJpeg}});
+  const ProgramRun packed =
+      pack({"--assets", root.filePath("data/maps/dm1.bsp"), root.filePath("data/shot.jpg")}, root.path());
+  const Lines log = outputLines(packed.out);
+  const auto result =
+      std::find_if(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("Result: "); });
+  REQUIRE_MESSAGE(result != log.end(), packed.out);
+  CHECK(Lines(result + 1, log.end()) ==
+        Lines{root.filePath("PK3/dm1.pk3") +
+                  ": textures/dm1/floor.tga: error: it is a true-colour TGA of 16 bits a pixel; the game reads 24 or "
+                  "32; the game shows no picture",
+              "dm1.pk3 is written, but the check finds 1 more error in it (above): mend what it names, then build "
+              "again.",
+              "dm1.pk3 Done."});
+}
+
 TEST_CASE("exit status and output") {
   struct Case {
     const char* name;

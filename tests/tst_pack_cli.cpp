@@ -12,6 +12,7 @@
 
 #include "support/Files.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/PackProgram.h"
 #include "support/PackageReader.h"
 #include "support/SampleFiles.h"
@@ -214,7 +215,7 @@ class PackCliTest : public QObject {
     const QString map = data + "/maps/dm1.bsp";
     writeTree(data, {{"maps/dm1.bsp", QByteArray::fromStdString(
                                           mapUsing({"textures/dm1/glow", "textures/dm1/gone", "textures/base/stock"}))},
-                     {"textures/dm1/glow.tga", "glowing pixels"}});
+                     {"textures/dm1/glow.tga", QByteArray::fromStdString(tgaPicture(2, 24, 4, 4))}});
     QVERIFY(writePackage(data + "/pak0.pk3", {{"textures/base/stock.tga", "the game's own"}}));
     // The lines from the result on, each front end's program folder named alike.
     const auto fromResult = [](QStringList lines, const QString& folder) {

@@ -2,8 +2,9 @@
 //   build/tools/check-benchmark [FOLDER]
 // FOLDER (default /tmp/cratewright-check-bench) gets, once, 200 packages of
 // 100 stored entries each, 2 GB in all: a 10 MB map drawing a scripted and a
-// plain custom texture and a stock one, its arena script, levelshot, shader
-// script and textures; and base/pak0.pk3 with the stock files. Each command
+// plain custom texture and a stock one, its arena script, a 640 x 480
+// levelshot, shader script and 32 x 64 textures, as the game's loaders read
+// them; and base/pak0.pk3 with the stock files. Each command
 // runs once to warm the cache, then nine times, in turns with the others; the
 // table shows the median wall time and the largest peak memory of a run.
 #include <algorithm>
@@ -17,8 +18,8 @@
 
 #include "interruption.h"
 #include "measured_run.h"
-#include "support/FileStarts.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/RawZip.h"
 
 namespace {
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int kPackages = 200;
 constexpr int kEntriesPerPackage = 100;
 constexpr int kMapBytes = 10'000'000;
-constexpr int kTextureBytes = 7'000;
+constexpr int kTextureSide = 32;
 constexpr int kRuns = 9;
 
 std::string numbered(const char* prefix, int number) {
@@ -44,6 +45,8 @@ void writeArchive(const fs::path& path, const std::vector<RawEntry>& entries) {
 
 // One map's package: sound, so the check has nothing to report.
 std::vector<RawEntry> package(int index) {
+  static const std::string levelshot = jpegPicture(640, 480, {.detailed = true});
+  static const std::string texture = tgaPicture(2, 24, kTextureSide, 2 * kTextureSide);
   const std::string map = numbered("map", index);
   const std::string textures = "textures/" + map + "/";
   std::string bsp = mapUsing({textures + "scripted", textures + "plain", "textures/base/wall"});
@@ -51,12 +54,12 @@ std::vector<RawEntry> package(int index) {
   std::vector<RawEntry> entries{
       {"maps/" + map + ".bsp", bsp},
       {"scripts/" + map + ".arena", "{\r\nmap \"" + map + "\"\r\nlongname \"Bench\"\r\ntype \"dm\"\r\n}"},
-      {"gfx/menus/levelshots/" + map + ".jpg", kJpegStart + std::string(20'000, 'j')},
+      {"gfx/menus/levelshots/" + map + ".jpg", levelshot},
       {"scripts/" + map + ".shader", textures + "scripted\n{\n  {\n    map " + textures + "scripted_d.tga\n  }\n}\n"},
-      {textures + "scripted_d.tga", std::string(kTextureBytes, 't')},
-      {textures + "plain.tga", std::string(kTextureBytes, 't')}};
+      {textures + "scripted_d.tga", texture},
+      {textures + "plain.tga", texture}};
   for (int extra = 0; std::ssize(entries) < kEntriesPerPackage; ++extra) {
-    entries.push_back({textures + numbered("detail", extra) + ".tga", std::string(kTextureBytes, 'd')});
+    entries.push_back({textures + numbered("detail", extra) + ".tga", texture});
   }
   return entries;
 }

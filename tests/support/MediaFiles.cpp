@@ -77,15 +77,21 @@ std::string jpegPicture(int width, int height, const JpegOptions& options) {
   codec.arith_code = options.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&codec, TRUE);
   std::vector<unsigned char> row;
-  for (int x = 0; x < width; ++x) {
-    if (options.cmyk) row.insert(row.end(), {0x10, 0x20, 0x30, 0x40});
-    if (options.grey) row.push_back(0x80);
-    if (!options.cmyk && !options.grey) {
-      row.insert(row.end(), {static_cast<unsigned char>(options.rgb >> 16),
-                             static_cast<unsigned char>(options.rgb >> 8), static_cast<unsigned char>(options.rgb)});
-    }
-  }
+  std::uint32_t noise = 12345;
   while (codec.next_scanline < codec.image_height) {
+    row.clear();
+    for (int x = 0; x < width; ++x) {
+      if (options.cmyk) row.insert(row.end(), {0x10, 0x20, 0x30, 0x40});
+      if (options.grey) row.push_back(0x80);
+      if (options.cmyk || options.grey) continue;
+      std::uint32_t rgb = options.rgb;
+      if (options.detailed) {
+        noise = noise * 1103515245 + 12345;
+        rgb = (static_cast<std::uint32_t>(x) * 0x010203 + codec.next_scanline * 0x030201) ^ (noise >> 16 & 0x1F1F1F);
+      }
+      row.insert(row.end(), {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                             static_cast<unsigned char>(rgb)});
+    }
     unsigned char* rows[] = {row.data()};
     jpeg_write_scanlines(&codec, rows, 1);
   }

@@ -16,6 +16,7 @@ struct JpegOptions {
   bool cmyk = false;
   bool grey = false;
   std::uint32_t rgb = 0x3366CC;  // the colour every pixel has
+  bool detailed = false;         // instead, pixels that vary as a photograph's do
 };
 // A JPEG made by libjpeg-turbo.
 std::string jpegPicture(int width, int height, const JpegOptions& options = {});
