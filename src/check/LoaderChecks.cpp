@@ -14,9 +14,10 @@
 
 namespace {
 
-// Far beyond a 4096 x 4096 picture of 32 bits: larger files are judged by
-// their header alone.
-constexpr std::uint64_t kLargestDecoded = std::uint64_t{96} << 20;
+// A 4096 x 2048 picture of 32 bits, far larger than any a map needs: larger
+// files are judged by their headers alone, which keeps what one check holds
+// small (see the README).
+constexpr std::uint64_t kLargestDecoded = std::uint64_t{32} << 20;
 // The game scales larger pictures down.
 constexpr int kWidestPicture = 2048;
 

@@ -1,3 +1,4 @@
+#include <unordered_map>
 #include <unordered_set>
 
 #include "LoaderChecks.h"
@@ -13,6 +14,7 @@
 #include "io/PathText.h"
 #include "media/JpegPicture.h"
 #include "text/NameKey.h"
+#include "work/SharedWork.h"
 
 namespace {
 
@@ -72,22 +74,41 @@ std::string levelshotPicture(const HeldFile& levelshot) {
   }
 }
 
-// The pictures and sounds the map uses, each checked once for all the maps.
+// The pictures and sounds the maps use, each checked once for all of them,
+// after the maps: those of different packages side by side, as their
+// decoding is what takes time.
 class LoadedFiles {
  public:
   explicit LoadedFiles(const CheckedFolder& folder) : folder_(folder) {}
 
-  void check(const HeldFile* file, Findings& findings) {
+  void add(const HeldFile* file) {
     if (file == nullptr || folder_.readEveryEntry || !isLoadedMedia(nameKey(file->name()))) return;
-    if (checked_.insert(file).second) checkLoadable(*file, findings);
+    if (!seen_.insert(file).second) return;
+    const auto [group, added] = groupOf_.try_emplace(file->source, bySource_.size());
+    if (added) bySource_.emplace_back();
+    bySource_[group->second].push_back(file);
   }
-  void check(const Discovery& found, Findings& findings) {
-    for (const AssetEntry& entry : found.entries) check(folder_.packaged.find(entry.archivePath), findings);
+  void add(const Discovery& found) {
+    for (const AssetEntry& entry : found.entries) add(folder_.packaged.find(entry.archivePath));
+  }
+
+  void check(Findings& findings) const {
+    std::vector<Findings> found(bySource_.size());
+    shareOut(
+        bySource_.size(), usableThreads(),
+        [&](std::size_t k) {
+          for (const HeldFile* file : bySource_[k]) checkLoadable(*file, found[k]);
+        },
+        [] {});
+    for (Findings& some : found) findings.append(std::move(some));
   }
 
  private:
   const CheckedFolder& folder_;
-  std::unordered_set<const HeldFile*> checked_;
+  std::unordered_set<const HeldFile*> seen_;
+  // One source's reader serves one thread at a time.
+  std::unordered_map<const FileSource*, std::size_t> groupOf_;
+  std::vector<std::vector<const HeldFile*>> bySource_;
 };
 
 MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const ArenasByMap& arenas,
@@ -103,7 +124,7 @@ MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const Aren
                      "no arena script names map \"" + mapName + "\"; the game's menus do not offer it");
   }
   const HeldFile* levelshot = checkLevelshot(folder, map, mapName, findings);
-  loaded.check(levelshot, findings);
+  loaded.add(levelshot);
   if (levelshot != nullptr && folder.describe) summary.levelshot = levelshotPicture(*levelshot);
   CompiledMap compiled;
   try {
@@ -119,7 +140,7 @@ MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const Aren
     return summary;
   }
   const Discovery found = discovery.discover(compiled, map.name());
-  loaded.check(found, findings);
+  loaded.add(found);
   // Without the game's files, a stock name cannot be told from a missing one.
   if (!folder.hasBase) return summary;
   for (const std::string& error : found.errors) findings.error("map-files", package, map.name(), error);
@@ -148,5 +169,6 @@ MapsByPackage checkMaps(const CheckedFolder& folder, const ArenasByMap& arenas, 
     }
     maps[map->source].push_back(checkMap(folder, *map, arenas, discovery, loaded, findings));
   }
+  loaded.check(findings);
   return maps;
 }

@@ -1,6 +1,7 @@
 #include "media/JpegPicture.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -35,9 +36,11 @@ void setTrap(ErrorTrap& trap) {
   trap.message[0] = '\0';
 }
 
-// Enough for a 4096 x 4096 progressive picture's coefficients; a larger one
-// is refused rather than held.
-constexpr long kMostDecoderMemory = 256L * 1024 * 1024;
+// A progressive picture's coefficients are held whole while it decodes: two
+// bytes a sample. Pictures of more pixels than this are judged by their
+// headers alone, as their size is a finding of its own.
+constexpr long kMostDecodedPixels = 4096L * 4096;
+constexpr long kMostDecoderMemory = kMostDecodedPixels * 3 * 2 + (16L << 20);
 
 const unsigned char* bytesOf(std::string_view jpeg) {
   return reinterpret_cast<const unsigned char*>(jpeg.data());
@@ -85,13 +88,21 @@ bool decode(std::string_view jpeg, ErrorTrap& trap, Decoded& decoded, Pixels* sc
   decoded.width = static_cast<int>(codec.image_width);
   decoded.height = static_cast<int>(codec.image_height);
   decoded.refusal = codingRefusal(codec);
-  if (decoded.refusal == nullptr) {
+  if (decoded.refusal == nullptr &&
+      std::uint64_t{codec.image_width} * codec.image_height <= std::uint64_t{kMostDecodedPixels}) {
     codec.out_color_space = JCS_RGB;
     codec.scale_num = 1;
     codec.scale_denom = 1;
     while (scaled != nullptr && codec.scale_denom < 8 &&
            codec.image_width / codec.scale_denom > static_cast<unsigned>(widest)) {
       codec.scale_denom *= 2;
+    }
+    if (scaled == nullptr) {
+      // Judging needs every coefficient decoded, not every pixel drawn: an
+      // eighth of the picture, quickly, reads all of its data as well.
+      codec.scale_denom = 8;
+      codec.dct_method = JDCT_IFAST;
+      codec.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&codec);
     const std::size_t rowBytes = std::size_t{codec.output_width} * 3;
@@ -156,7 +167,7 @@ std::optional<std::string> jpegThumbnail(std::string_view jpeg, int widest) {
   setTrap(trap);
   Decoded decoded;
   Pixels pixels;
-  if (!decode(jpeg, trap, decoded, &pixels, widest) || decoded.refusal != nullptr) return std::nullopt;
+  if (!decode(jpeg, trap, decoded, &pixels, widest) || pixels.rgb.empty()) return std::nullopt;
   unsigned char* out = nullptr;
   unsigned long size = 0;
   const bool encoded = encode(pixels, trap, out, size);

@@ -8,7 +8,7 @@
 
 // Decodes the whole JPEG as the game's loader does: 8-bit samples, baseline
 // or progressive Huffman coding, in grey or YCbCr colour. A refusal quotes the
-// decoder.
+// decoder. One of more than 4096 x 4096 pixels is judged by its headers alone.
 PictureVerdict judgeJpeg(std::string_view jpeg);
 
 // The picture again as a small JPEG, scaled down by the decoder to at most
