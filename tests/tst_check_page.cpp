@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "check/CodeMeanings.h"
 #include "check/PackageCheck.h"
 #include "check/ReportPage.h"
 #include "support/DiskFiles.h"
@@ -168,26 +166,6 @@ TEST_CASE("the page shows each package in load order with its maps and findings"
   const std::size_t backLink = page.find("Named by other packages' findings");
   CHECK(backLink < page.find("id=\"package-2\""));
   CHECK(page.find("same-file</a> in <a href=\"#package-2\">", backLink) != std::string::npos);
-}
-
-TEST_CASE("each code in the README's table has its meaning on the page") {
-  std::size_t codes = 0;
-  std::istringstream readme(fileBytes(TEST_SOURCE_DIR "/../README.md"));
-  std::string line;
-  while (std::getline(readme, line) && !line.starts_with("| Code | Severity |")) {
-  }
-  while (std::getline(readme, line) && line.starts_with("|")) {
-    // | `code`, `code` | severity | meaning |
-    if (!line.starts_with("| `")) continue;
-    const std::string cell = line.substr(2, line.find(" |", 2) - 2);
-    for (std::size_t open = cell.find('`'); open != std::string::npos;
-         open = cell.find('`', cell.find('`', open + 1) + 1)) {
-      const std::string code = cell.substr(open + 1, cell.find('`', open + 1) - open - 1);
-      CHECK_MESSAGE(!codeMeaning(code).empty(), code);
-      ++codes;
-    }
-  }
-  CHECK(codes > 30u);  // the table was found
 }
 
 TEST_CASE("--html writes the page, and says in one line when it cannot") {

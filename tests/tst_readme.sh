@@ -3,7 +3,8 @@
 # cratewright-pack's --help word for word, and its examples, run one after the
 # other in the same folder as they stand, each build a package.
 # The other tools' --help it shows word for word too, and the project file it
-# shows is the one its --project example builds from.
+# shows is the one its --project example builds from. Each code in the check's
+# table has its meaning for the check's page.
 # Arguments: cratewright-pack, the README, then the other tools.
 set -euo pipefail
 program=$(realpath "$1") readme_path=$2
@@ -47,5 +48,13 @@ while IFS= read -r example; do
 done < <(grep -E '^build/cratewright-pack ' "$readme_path")
 ((examples >= 2)) || { echo "FAIL: found $examples command-line examples, expected two or more"; failures=$((failures + 1)); }
 [[ -f $home/mapping/PK3/crate_yard.pk3 ]] || { echo "FAIL: the examples left no mapping/PK3/crate_yard.pk3"; failures=$((failures + 1)); }
+
+meanings=$(dirname "$readme_path")/src/check/CodeMeanings.cpp
+codes=0
+while IFS= read -r code; do
+  codes=$((codes + 1))
+  grep -q "Meaning{\"$code\"" "$meanings" || { echo "FAIL: the README's code $code has no meaning in $meanings"; failures=$((failures + 1)); }
+done < <(sed -n '/^| Code | Severity |/,/^$/p' "$readme_path" | sed -n 's/^| \([^|]*\) |.*/\1/p' | grep -o '`[a-z0-9-]*`' | tr -d '`')
+((codes > 30)) || { echo "FAIL: found $codes codes in the README's table of the check's codes"; failures=$((failures + 1)); }
 
 exit $((failures > 0))
