@@ -2,6 +2,8 @@
 """Writes a mapper's data folder whose map uses custom files of every kind the
 packer finds (a shader script and its images, a texture, a sky box, a sound,
 music), with bytes that a reader in text mode would change: CRLF, 0x1A, NUL.
+The pictures and the sound are ones the game's loaders read, the traps in
+their pixels, samples or comments.
 Usage: make_sample_data.py FOLDER"""
 import os
 import struct
@@ -28,6 +30,25 @@ def compiled_map(shaders, entities):
     return bytes(header) + body + TEXT_MODE_TRAPS * 200
 
 
+def tga(image_id):
+    """A true-colour TGA of 8 x 8 pixels, 24 bits each, the traps for pixels."""
+    return bytes([len(image_id), 0, 2]) + bytes(9) + struct.pack("<HHBB", 8, 8, 24, 0) + image_id + TEXT_MODE_TRAPS
+
+
+def jpeg_with_traps(sample, traps):
+    """A sample JPEG beside this script, the traps in a comment segment after its start."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), sample), "rb") as file:
+        picture = file.read()
+    return picture[:2] + b"\xff\xfe" + struct.pack(">H", len(traps) + 2) + traps + picture[2:]
+
+
+def wav():
+    """PCM in mono, 16 bits a sample, the traps for samples."""
+    fmt = struct.pack("<HHIIHH", 1, 1, 22050, 44100, 2, 16)
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(TEXT_MODE_TRAPS))
+    return b"RIFF" + struct.pack("<I", 4 + len(chunks) + len(TEXT_MODE_TRAPS)) + b"WAVE" + chunks + TEXT_MODE_TRAPS
+
+
 def write(folder, name, data):
     path = os.path.join(folder, *name.split("/"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -46,13 +67,13 @@ def main(folder):
     write(folder, "scripts/same.shader", (
         "textures/same/wall\r\n{\r\n\t{\r\n\t\tmap textures/same/wall_glow.tga\r\n\t}\r\n}\r\n"
         "textures/same/sky\n{\n\tskyParms env/same/sky - -\n\tsurfaceparm sky\n}\n").encode())
-    write(folder, "textures/same/wall_glow.tga", b"\0\0\x02" + TEXT_MODE_TRAPS)
-    write(folder, "textures/same/floor.jpg", b"\xff\xd8\xff\xe0" + TEXT_MODE_TRAPS)
+    write(folder, "textures/same/wall_glow.tga", tga(b""))
+    write(folder, "textures/same/floor.jpg", jpeg_with_traps("texture.jpg", TEXT_MODE_TRAPS))
     for side in ("rt", "bk", "lf", "ft", "up", "dn"):
-        write(folder, f"env/same/sky_{side}.tga", b"\0\0\x02" + side.encode() + TEXT_MODE_TRAPS)
-    write(folder, "sound/same/hum.wav", b"RIFF" + TEXT_MODE_TRAPS)
+        write(folder, f"env/same/sky_{side}.tga", tga(side.encode()))
+    write(folder, "sound/same/hum.wav", wav())
     write(folder, "music/same/track.ogg", b"OggS" + TEXT_MODE_TRAPS)
-    write(folder, "levelshot.jpg", b"\xff\xd8\xff\xe0" + TEXT_MODE_TRAPS * 3)
+    write(folder, "levelshot.jpg", jpeg_with_traps("levelshot.jpg", TEXT_MODE_TRAPS * 3))
     # A package the check reads as damaged: its end record points past the file.
     write(folder, "broken/broken.pk3", b"PK\x05\x06" + b"\0" * 6 + struct.pack("<HII", 1, 46, 999) + b"\0\0")
 
