@@ -16,6 +16,7 @@
 #include "support/DoctestPrinting.h"
 #include "support/FileNameRules.h"
 #include "support/FileStarts.h"
+#include "support/MediaFiles.h"
 #include "support/GameFiles.h"
 #include "support/MemoryLimit.h"
 #include "support/OddFiles.h"
@@ -77,7 +78,7 @@ class DataFolder {
   std::string shotPath() const { return root.filePath("shot.jpg"); }
 
   // A screenshot beside the data folder, for the pack command.
-  void writeShot() const { writeFile(shotPath(), kJpegStart + "shot"); }
+  void writeShot() const { writeFile(shotPath(), jpegPicture(16, 16)); }
 
   TemporaryFolder root;
   std::optional<Lines> bases;

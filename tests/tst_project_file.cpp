@@ -10,6 +10,7 @@
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/FileStarts.h"
+#include "support/MediaFiles.h"
 #include "support/GameFiles.h"
 #include "support/SymbolicLink.h"
 #include "support/TemporaryFolder.h"
@@ -21,7 +22,7 @@ namespace {
 struct ProjectFolder {
   ProjectFolder() {
     writeTree(root.path(), {{"maps/dm1.bsp", mapUsing({"textures/base/wall"})},
-                            {"shot.jpg", kJpegStart + std::string(60, 'j')},
+                            {"shot.jpg", jpegPicture(16, 16)},
                             {"notes.txt", "root:x:0:0:root:/root:/bin/bash\n"}});
   }
   ProjectRead read(const std::string& map, const std::string& screenshot, const std::string& rest = "") const {

@@ -32,7 +32,7 @@ entities = b'{\n"classname" "worldspawn"\n}\n\0'
 header = b"IBSP" + struct.pack("<i", 46) + struct.pack("<ii", 8 + 17 * 8, len(entities)) + bytes(16 * 8)
 open(sys.argv[1], "wb").write(header + entities)
 PY
-printf '\xff\xd8\xff\xe0 a level shot' >"$home/mapping/crate_yard.jpg"
+cp "$(dirname "$0")/windows/levelshot.jpg" "$home/mapping/crate_yard.jpg"
 sed -n '/^```toml$/,/^```$/{/^```/d;p}' "$readme_path" >"$home/mapping/crate_yard.cwproj"
 
 examples=0
