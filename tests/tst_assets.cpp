@@ -16,8 +16,8 @@
 #include "support/DoctestPrinting.h"
 #include "support/FileNameRules.h"
 #include "support/FileStarts.h"
-#include "support/MediaFiles.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/MemoryLimit.h"
 #include "support/OddFiles.h"
 #include "support/OutputLines.h"
@@ -919,18 +919,18 @@ TEST_CASE("the pack command packs exactly the custom files it uses") {
   const Files source{{"scripts/mymap.shader",
                       kWall + shaderBlock("textures/mymap/sky", "  skyParms env/mymap 512 -\n  surfaceparm sky")},
                      {"scripts/unused.shader", shaderBlock("textures/other/x", stageMapping("textures/other/x.tga"))},
-                     {"textures/mymap/wall_d.tga", "wall"},
-                     {"textures/mymap/Floor.jpg", "floor"},
+                     {"textures/mymap/wall_d.tga", tgaPicture(2, 24, 8, 8)},
+                     {"textures/mymap/Floor.jpg", jpegPicture(8, 8)},
                      {"textures/other/x.tga", "not used"},
-                     {"env/mymap_rt.jpg", "rt"},
-                     {"env/mymap_bk.jpg", "bk"},
-                     {"env/mymap_lf.jpg", "lf"},
-                     {"env/mymap_ft.jpg", "ft"},
-                     {"env/mymap_up.jpg", "up"},
-                     {"env/mymap_dn.jpg", "dn"},
-                     {"sound/mymap/hum.wav", "hum"},
+                     {"env/mymap_rt.jpg", jpegPicture(8, 8)},
+                     {"env/mymap_bk.jpg", jpegPicture(8, 8)},
+                     {"env/mymap_lf.jpg", jpegPicture(8, 8)},
+                     {"env/mymap_ft.jpg", jpegPicture(8, 8)},
+                     {"env/mymap_up.jpg", jpegPicture(8, 8)},
+                     {"env/mymap_dn.jpg", jpegPicture(8, 8)},
+                     {"sound/mymap/hum.wav", wavSound(1, 1, 16)},
                      {"models/mymap/lamp.md3", md3Model({{"bulb", {"models/mymap/bulb"}}})},
-                     {"models/mymap/bulb.tga", "bulb"}};
+                     {"models/mymap/bulb.tga", tgaPicture(2, 32, 8, 8)}};
   const Files stock{{"textures/base/concrete.jpg", "stock"},
                     {"textures/base/f1.tga", "stock"},
                     {"scripts/base.shader", shaderBlock("textures/base/flame", stageMapping("textures/base/f1.tga"))}};
@@ -974,7 +974,9 @@ TEST_CASE("the pack command packs exactly the custom files it uses") {
   const std::string elsewhere = folder.root.filePath("elsewhere");
   const ProgramRun dry = pack(joined({"-C", elsewhere, "--assets", "--dry-run"}, operands), folder.root.path());
   CHECK(dry.status == 0);
-  CHECK_MESSAGE(holds(dry.out, "Would pack textures/mymap/wall_d.tga (4 bytes) into "), dry.out);
+  CHECK_MESSAGE(holds(dry.out, "Would pack textures/mymap/wall_d.tga (" +
+                                   std::to_string(source.at("textures/mymap/wall_d.tga").size()) + " bytes) into "),
+                dry.out);
   CHECK(holds(dry.out, "Missing: textures/mymap/gone"));
   const ProgramRun strict = pack(joined({"-C", elsewhere, "--assets", "--strict"}, operands), folder.root.path());
   CHECK(strict.status == 1);

@@ -273,8 +273,8 @@ class PackCliTest : public QObject {
                                           {"textures/skies/dusk", "textures/dm1/glow", "textures/dm1/gone"}, music))},
                      {"scripts/a.shader", glow("a")},
                      {"scripts/b.shader", glow("b")},
-                     {"textures/dm1/a.tga", "a"},
-                     {"textures/dm1/b.tga", "b"},
+                     {"textures/dm1/a.tga", QByteArray::fromStdString(tgaPicture(2, 24, 8, 8))},
+                     {"textures/dm1/b.tga", QByteArray::fromStdString(tgaPicture(2, 24, 8, 8))},
                      {"music/dm1/track.ogg", "track"}});
     QVERIFY(writePackage(data + "/pak0.pk3",
                          {{"scripts/sky.shader", "textures/skies/dusk\n{\n  skyParms env/dusk 512 -\n}\n"}}));

@@ -29,6 +29,9 @@ constexpr std::array kMeanings{
     Meaning{"name-backslash", "A name holding \"\\\", which the game reads as \"/\" and other tools do not."},
     Meaning{"name-not-ascii", "A name holding bytes beyond ASCII, which systems spell differently."},
     Meaning{"name-too-long", "A name longer than the game can load."},
+    Meaning{"name-windows",
+            "A name Windows cannot store (a device name such as CON or COM1, a name ending in a dot or a space, or one "
+            "of < > : \" | ? *): players on Windows cannot save the file."},
     Meaning{"map-unreadable", "A map the game does not load, or one far larger than any map could need."},
     Meaning{"map-no-arena", "No arena script names the map: the game's menus do not offer it."},
     Meaning{"map-no-levelshot", "The map has no levelshot: the game shows a placeholder."},
