@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# The README as a new user tries it: its command-line section shows
-# cratewright-pack's --help word for word, and its examples, run one after the
-# other in the same folder as they stand, each build a package.
-# The other tools' --help it shows word for word too, and the project file it
-# shows is the one its --project example builds from. Each code in the check's
-# table has its meaning for the check's page.
-# Arguments: cratewright-pack, the README, then the other tools.
+# The documents as a new user tries them: docs/command-line.md shows each
+# tool's --help word for word, exit statuses and all; the cratewright-pack
+# examples of the README and of docs/command-line.md, run one after the other
+# in the same folder as they stand, each build a package, the last from the
+# project file docs/user-guide.md shows; each code in docs/checking.md's table
+# has its meaning for the check's page; and every relative link in the README
+# and docs/ leads to a file, and to a heading there when it names one.
+# Arguments: cratewright-pack, the source folder, then the other tools.
 set -euo pipefail
-program=$(realpath "$1") readme_path=$2
+program=$(realpath "$1") source=$(realpath "$2")
 others=("${@:3}")
+readme=$source/README.md docs=$source/docs
 failures=0
 
-readme=$(<"$readme_path")
+command_line=$(<"$docs/command-line.md")
 for tool in "$program" "${others[@]}"; do
   help=$("$tool" --help)
-  if [[ "$readme" != *"$help"* ]]; then
-    echo "$readme_path does not hold the output of '$tool --help' as it is; paste it again:"
+  if [[ "$command_line" != *"$help"* ]]; then
+    echo "$docs/command-line.md does not hold the output of '$tool --help' as it is; paste it again:"
     echo "$help"
     failures=$((failures + 1))
   fi
@@ -32,8 +34,9 @@ entities = b'{\n"classname" "worldspawn"\n}\n\0'
 header = b"IBSP" + struct.pack("<i", 46) + struct.pack("<ii", 8 + 17 * 8, len(entities)) + bytes(16 * 8)
 open(sys.argv[1], "wb").write(header + entities)
 PY
-cp "$(dirname "$0")/windows/levelshot.jpg" "$home/mapping/crate_yard.jpg"
-sed -n '/^```toml$/,/^```$/{/^```/d;p}' "$readme_path" >"$home/mapping/crate_yard.cwproj"
+cp "$source/tests/windows/levelshot.jpg" "$home/mapping/crate_yard.jpg"
+sed -n '/^```toml$/,/^```$/{/^```/d;p}' "$docs/user-guide.md" >"$home/mapping/crate_yard.cwproj"
+[[ -s $home/mapping/crate_yard.cwproj ]] || { echo "FAIL: $docs/user-guide.md shows no project file"; failures=$((failures + 1)); }
 
 examples=0
 while IFS= read -r example; do
@@ -45,16 +48,56 @@ while IFS= read -r example; do
     sed 's/^/  /' "$home/out"
     failures=$((failures + 1))
   fi
-done < <(grep -E '^build/cratewright-pack ' "$readme_path")
-((examples >= 2)) || { echo "FAIL: found $examples command-line examples, expected two or more"; failures=$((failures + 1)); }
+done < <(grep -h -E '^build/cratewright-pack ' "$readme" "$docs/command-line.md")
+((examples >= 3)) || { echo "FAIL: found $examples command-line examples, expected three or more"; failures=$((failures + 1)); }
 [[ -f $home/mapping/PK3/crate_yard.pk3 ]] || { echo "FAIL: the examples left no mapping/PK3/crate_yard.pk3"; failures=$((failures + 1)); }
 
-meanings=$(dirname "$readme_path")/src/check/CodeMeanings.cpp
+meanings=$source/src/check/CodeMeanings.cpp
 codes=0
 while IFS= read -r code; do
   codes=$((codes + 1))
-  grep -q "Meaning{\"$code\"" "$meanings" || { echo "FAIL: the README's code $code has no meaning in $meanings"; failures=$((failures + 1)); }
-done < <(sed -n '/^| Code | Severity |/,/^$/p' "$readme_path" | sed -n 's/^| \([^|]*\) |.*/\1/p' | grep -o '`[a-z0-9-]*`' | tr -d '`')
-((codes > 30)) || { echo "FAIL: found $codes codes in the README's table of the check's codes"; failures=$((failures + 1)); }
+  grep -q "Meaning{\"$code\"" "$meanings" || { echo "FAIL: docs/checking.md's code $code has no meaning in $meanings"; failures=$((failures + 1)); }
+done < <(sed -n '/^| Code | Severity |/,/^$/p' "$docs/checking.md" | sed -n 's/^| \([^|]*\) |.*/\1/p' | grep -o '`[a-z0-9-]*`' | tr -d '`')
+((codes > 30)) || { echo "FAIL: found $codes codes in docs/checking.md's table of the check's codes"; failures=$((failures + 1)); }
+
+# Links as GitHub shows them: a heading's anchor is its text in lower case,
+# without what is neither a letter, a digit, a space, "-" nor "_", spaces
+# made "-", and "-1", "-2", … after the first of the same anchor.
+python3 - "$readme" "$docs"/*.md <<'PY' || failures=$((failures + 1))
+import os, re, sys
+
+def prose(text):
+    text = re.sub(r"^```.*?^```", "", text, flags=re.S | re.M)
+    return re.sub(r"`[^`\n]*`", "", text)
+
+def anchors(path):
+    text = re.sub(r"^```.*?^```", "", open(path, encoding="utf-8").read(), flags=re.S | re.M)
+    found, seen = set(), {}
+    for line in text.splitlines():
+        heading = re.match(r"#{1,6} +(.*?) *$", line)
+        if not heading:
+            continue
+        words = re.sub(r"\[([^]]*)\]\([^)]*\)", r"\1", heading.group(1)).replace("`", "").replace("**", "")
+        anchor = re.sub(r"[^\w\- ]", "", words.lower()).replace(" ", "-")
+        count = seen.get(anchor, 0)
+        seen[anchor] = count + 1
+        found.add(anchor if count == 0 else f"{anchor}-{count}")
+    return found
+
+broken = 0
+for document in sys.argv[1:]:
+    for target in re.findall(r"\]\(([^)\s]+)\)", prose(open(document, encoding="utf-8").read())):
+        if re.match(r"[a-z]+:", target):
+            continue
+        path, _, anchor = target.partition("#")
+        file = os.path.normpath(os.path.join(os.path.dirname(document), path)) if path else document
+        if not os.path.isfile(file):
+            print(f"FAIL: {document} links to {target}, and there is no {file}")
+            broken += 1
+        elif anchor and (not file.endswith(".md") or anchor not in anchors(file)):
+            print(f"FAIL: {document} links to {target}, and {file} has no heading of that anchor")
+            broken += 1
+sys.exit(broken > 0)
+PY
 
 exit $((failures > 0))

@@ -8,7 +8,7 @@ namespace {
 
 using Meaning = std::pair<std::string_view, std::string_view>;
 
-// The README's table of codes, in the same order.
+// The table of codes in docs/checking.md, in the same order.
 constexpr std::array kMeanings{
     Meaning{"not-a-zip", "The file is no zip archive, or its central directory lies outside it."},
     Meaning{"unreadable", "The file could not be read at all; the system's reason says why."},

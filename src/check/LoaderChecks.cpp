@@ -16,7 +16,7 @@ namespace {
 
 // A 4096 x 2048 picture of 32 bits, far larger than any a map needs: larger
 // files are judged by their headers alone, which keeps what one check holds
-// small (see the README).
+// small (see docs/checking.md).
 constexpr std::uint64_t kLargestDecoded = std::uint64_t{32} << 20;
 // The game scales larger pictures down.
 constexpr int kWidestPicture = 2048;

@@ -44,8 +44,8 @@ struct CheckReport {
   std::size_t count(Severity severity) const;
 };
 
-// Reads the packages as the game will, beside the base: see Findings' codes in
-// the README. A package that cannot be read, or a folder that cannot be
+// Reads the packages as the game will, beside the base: see the codes in
+// docs/checking.md. A package that cannot be read, or a folder that cannot be
 // listed, is a finding; a package that is also a base (the same file) is the
 // game's own, and is not checked. Throws FileError when a base cannot be read.
 CheckReport checkPackages(const CheckRequest& request);

@@ -22,7 +22,7 @@ std::vector<std::string> findingLines(const std::vector<Finding>& findings);
 // e.g. "Checked 3 packages, 2 maps: 1 error, 0 warnings."
 std::string summaryLine(const CheckReport& report);
 
-// The report as one JSON document, its shape documented in the README:
+// The report as one JSON document, its shape documented in docs/checking.md:
 // {"packages": N, "maps": N, "errors": N, "warnings": N,
 //  "findings": [{"severity", "code", "package", "entry", "message"}, …]}.
 // Texts that are not UTF-8 are given escaped (see escapedBytes), and the
