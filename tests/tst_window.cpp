@@ -14,60 +14,44 @@
 #include <QToolTip>
 #include <QtTest>
 #include <functional>
+#include <map>
 
 #include "shell/DebugOutLog.h"
 #include "shell/Pictures.h"
 #include "support/TestWindow.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
-struct ExpectedControl {
-  const char* name;
-  const char* kind;
-  const char* text;
-  const char* parent;
-  QRect pixels;
-  bool bold;
-};
+// The Qt class each kind of control is drawn with.
+const char* qtClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+    case ControlKind::Picture:
+      return "QLabel";
+    case ControlKind::PushButton:
+      return "QPushButton";
+    case ControlKind::FileList:
+    case ControlKind::Log:
+      return "QListWidget";
+    case ControlKind::Editor:
+      return "QPlainTextEdit";
+    case ControlKind::Field:
+      return "QLineEdit";
+    case ControlKind::CheckBox:
+      return "QCheckBox";
+    case ControlKind::Option:
+      return "QRadioButton";
+    case ControlKind::Frame:
+      return "QGroupBox";
+  }
+  return "";
+}
 
-// Positions in pixels (the layout's twips divided by 15), relative to the parent.
-const ExpectedControl kControls[] = {
-    {"Label1", "QLabel", "Screenshot file:", "", {8, 16, 105, 17}, true},
-    {"SS_Pick", "QPushButton", "Set", "", {504, 8, 81, 17}, false},
-    {"SS", "QListWidget", "", "", {8, 32, 577, 17}, false},
-    {"Label2", "QLabel", "BSP map:", "", {8, 64, 65, 17}, true},
-    {"BSP_Pick", "QPushButton", "Set", "", {504, 56, 81, 17}, false},
-    {"BSP", "QListWidget", "", "", {8, 80, 577, 17}, false},
-    {"Label3", "QLabel", "Arena editor:", "", {8, 128, 97, 17}, true},
-    {"Ar_Edit", "QPlainTextEdit", "", "", {8, 144, 249, 121}, false},
-    {"Label4", "QLabel", "Map name:", "", {264, 128, 73, 17}, true},
-    {"mapname", "QLineEdit", "map", "", {264, 144, 137, 19}, false},
-    {"Label5", "QLabel", "Map Description:", "", {264, 168, 97, 17}, true},
-    {"mapdes", "QLineEdit", "Description", "", {264, 184, 137, 19}, false},
-    {"Label6", "QLabel", "Map type:", "", {264, 208, 89, 17}, true},
-    {"gametype", "QLineEdit", "dm tdm ctf elim inf", "", {264, 224, 137, 19}, false},
-    {"Make_Script", "QPushButton", "Write arena file", "", {264, 248, 137, 17}, false},
-    {"SS_Ex", "QLabel", "", "", {416, 104, 169, 161}, false},
-    {"Frame2", "QGroupBox", "Options", "", {8, 272, 577, 65}, false},
-    {"OverW", "QCheckBox", "Delete duplicates", "Frame2", {8, 16, 105, 17}, false},
-    {"Pack_Custom", "QCheckBox", "Pack custom files", "Frame2", {8, 40, 105, 17}, false},
-    {"Option1", "QRadioButton", "CMP1", "Frame2", {128, 8, 49, 17}, false},
-    {"Option2", "QRadioButton", "CMP2", "Frame2", {128, 24, 49, 17}, false},
-    {"Option3", "QRadioButton", "CMP3", "Frame2", {128, 40, 49, 17}, false},
-    {"Option4", "QRadioButton", "CMP4", "Frame2", {176, 8, 49, 17}, false},
-    {"Option5", "QRadioButton", "CMP5", "Frame2", {176, 24, 49, 17}, false},
-    {"Option6", "QRadioButton", "CMP6", "Frame2", {176, 40, 49, 17}, false},
-    {"Option7", "QRadioButton", "CMP7", "Frame2", {224, 8, 49, 17}, false},
-    {"Option8", "QRadioButton", "CMP8", "Frame2", {224, 24, 49, 17}, false},
-    {"Option9", "QRadioButton", "CMP9", "Frame2", {224, 40, 49, 17}, false},
-    {"Build_OK", "QPushButton", "Make PK3", "Frame2", {288, 16, 97, 41}, true},
-    {"Open_P", "QPushButton", "Open Project", "Frame2", {400, 16, 81, 17}, false},
-    {"sAve_P", "QPushButton", "Save Project", "Frame2", {400, 40, 81, 17}, false},
-    {"Close_PK3", "QPushButton", "Exit", "Frame2", {488, 16, 81, 41}, false},
-    {"Line1", "QFrame", "", "Frame2", {120, 16, 1, 40}, false},
-    {"Line2", "QFrame", "", "Frame2", {280, 16, 1, 40}, false},
-    {"Debug_Out", "QListWidget", "<items>", "", {8, 344, 577, 102}, true},
-};
+QRect pixelRect(const TwipsRect& twips) {
+  const PixelRect pixels = pixelsOf(twips);
+  return {pixels.left, pixels.top, pixels.width, pixels.height};
+}
 
 QString textOf(const QWidget* control) {
   if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
@@ -123,23 +107,37 @@ class WindowTest : public QObject {
  private slots:
   void controlsSitWhereTheLayoutPutsThem() {
     TestWindow window;
-    QCOMPARE(window.get<QWidget>("Frame2")->parentWidget()->size(), QSize(593, 452));
+    QCOMPARE(window.get<QWidget>("Frame2")->parentWidget()->size(),
+             QSize(pixelsOf(kClientWidthTwips), pixelsOf(kClientHeightTwips)));
     QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
     QStringList names;
-    for (const ExpectedControl& expected : kControls) {
+    for (const ControlDescription& expected : kWindowControls) {
       const QWidget* control = window.get<QWidget>(expected.name);
       names << QString::fromLatin1(expected.name);
-      QCOMPARE(control->metaObject()->className(), expected.kind);
-      QCOMPARE(textOf(control), QString::fromLatin1(expected.text));
+      QCOMPARE(control->metaObject()->className(), qtClassOf(expected.kind));
+      // Start-up fills the log with its banner.
+      const QString text = expected.kind == ControlKind::Log ? "<items>" : QString::fromUtf8(expected.text);
+      QCOMPARE(textOf(control), text);
       QCOMPARE(control->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
-      QCOMPARE(control->geometry(), expected.pixels);
-      QCOMPARE(control->font().bold(), expected.bold);
-      if (control->objectName() != "Debug_Out") QCOMPARE(control->font().families(), window.form->font().families());
+      QCOMPARE(control->geometry(), pixelRect(expected.twips));
+      const FontDescription font = fontOf(expected.font);
+      QCOMPARE(control->font().bold(), font.bold);
+      QCOMPARE(control->font().pointSizeF(), font.points);
+      QCOMPARE(control->font().families().first(), QString::fromLatin1(font.face));
+      if (expected.font == FontRole::Window) QCOMPARE(control->font(), window.form->font());
+      if (auto* button = qobject_cast<const QAbstractButton*>(control)) QCOMPARE(button->isChecked(), expected.ticked);
       QVERIFY2(control->isEnabled() && !control->isHidden(), expected.name);
+    }
+    for (const LineDescription& expected : kWindowLines) {
+      const QWidget* line = window.get<QWidget>(expected.name);
+      names << QString::fromLatin1(expected.name);
+      QCOMPARE(line->metaObject()->className(), "QFrame");
+      QCOMPARE(line->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
+      QCOMPARE(line->geometry(), QRect(pixelsOf(expected.x), pixelsOf(expected.top), 1,
+                                       pixelsOf(expected.bottom) - pixelsOf(expected.top)));
     }
     names.sort();
     QCOMPARE(controlNames(*window.form), names);  // and the file dialog, which has no place on the window
-    QCOMPARE(window.get<QListWidget>("Debug_Out")->font().pointSizeF(), 9.0);
     QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!window.form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
   }
@@ -289,16 +287,18 @@ class WindowTest : public QObject {
 
   void tabOrderFollowsTheLayout() {
     TestWindow window;
-    const QStringList expected{"SS",      "BSP",      "SS_Pick",     "Debug_Out", "BSP_Pick",    "Ar_Edit",  "mapname",
-                               "mapdes",  "gametype", "Make_Script", "OverW",     "Pack_Custom", "Build_OK", "Option1",
-                               "Option2", "Option3",  "Option4",     "Option5",   "Option6",     "Option7",  "Option8",
-                               "Option9", "sAve_P",   "Open_P",      "Close_PK3"};
+    std::map<int, QString> places;
+    for (const ControlDescription& row : kWindowControls) {
+      if (takesFocus(row.kind)) places[row.tab] = QString::fromLatin1(row.name);
+    }
+    QStringList expected;
+    for (const auto& [place, name] : places) expected << name;
     QStringList chain;
-    QWidget* control = window.get<QWidget>("SS");
+    QWidget* control = window.get<QWidget>(qPrintable(expected.first()));
     do {
       if (expected.contains(control->objectName())) chain << control->objectName();
       control = control->nextInFocusChain();
-    } while (control != window.get<QWidget>("SS"));
+    } while (control != window.get<QWidget>(qPrintable(expected.first())));
     QCOMPARE(chain, expected);
   }
 

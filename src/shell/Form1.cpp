@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <string_view>
 
 #include "LogCopy.h"
 #include "ProgramFolder.h"
@@ -24,34 +26,35 @@
 #include "inputs/ArenaScript.h"
 #include "project/ProjectCaption.h"
 #include "shell/Pictures.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
-// The layout is given in twips; at 96 dots per inch 15 twips make a pixel.
-QRect twips(int left, int top, int width, int height) {
-  return {left / 15, top / 15, width / 15, height / 15};
+QRect pixelRect(const TwipsRect& twips) {
+  const PixelRect pixels = pixelsOf(twips);
+  return {pixels.left, pixels.top, pixels.width, pixels.height};
 }
 
-template <class Control>
-Control* place(QWidget* parent, const char* name, const QRect& geometry, const QString& text = {}) {
-  auto* control = new Control(parent);
-  control->setObjectName(QLatin1String(name));
-  control->setGeometry(geometry);
-  if constexpr (requires { control->setText(text); }) control->setText(text);
-  return control;
-}
-
-QFont fontOf(const QStringList& families, qreal points, bool bold) {
+// A role's face, then the faces a Linux desktop has that stand in for it.
+QFont qtFont(FontRole role) {
+  const FontDescription described = fontOf(role);
+  QStringList families{QString::fromLatin1(described.face)};
+  if (role == FontRole::Log) {
+    families << "Verdana"
+             << "Liberation Sans"
+             << "DejaVu Sans";
+  } else {
+    families << "Microsoft Sans Serif"
+             << "Arial"
+             << "Liberation Sans"
+             << "DejaVu Sans";
+  }
   QFont font;
   font.setFamilies(families);
-  font.setPointSizeF(points);
-  font.setBold(bold);
+  font.setPointSizeF(described.points);
+  font.setBold(described.bold);
   return font;
 }
-
-// The faces the window was drawn for, then the ones a Linux desktop has.
-const QStringList kWindowFaces{"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans"};
-const QStringList kLogFaces{"Tahoma", "Verdana", "Liberation Sans", "DejaVu Sans"};
 
 // A captioned frame as the desktop the window was drawn for draws it: the caption
 // sits on an etched border that runs half a caption below the frame's top, so the
@@ -73,12 +76,59 @@ void clipLongLines(QListWidget& list) {
   list.setTextElideMode(Qt::ElideMiddle);
 }
 
-// The chosen screenshot and map each fill a list one line high.
-QListWidget* oneLineList(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* list = place<QListWidget>(parent, name, geometry);
-  clipLongLines(*list);
-  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return list;
+// One control as its row describes it, but for its place and name.
+QWidget* widgetFor(const ControlDescription& row, QWidget* parent) {
+  const QString text = QString::fromUtf8(row.text);
+  switch (row.kind) {
+    case ControlKind::Label:
+      return new QLabel(text, parent);
+    case ControlKind::PushButton:
+      return new QPushButton(text, parent);
+    case ControlKind::FileList: {
+      // The chosen screenshot and map each fill a list one line high.
+      auto* list = new QListWidget(parent);
+      clipLongLines(*list);
+      list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      return list;
+    }
+    case ControlKind::Log: {
+      auto* log = new QListWidget(parent);
+      log->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
+      clipLongLines(*log);
+      makeCopyable(*log);
+      return log;
+    }
+    case ControlKind::Editor: {
+      auto* editor = new QPlainTextEdit(text, parent);
+      editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      editor->setTabChangesFocus(true);
+      // Wrapping one long line costs time that grows with its square; arena scripts
+      // are short lines, and a pasted megabyte must not freeze the window.
+      editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+      return editor;
+    }
+    case ControlKind::Field:
+      return new QLineEdit(text, parent);
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(text, parent);
+      box->setChecked(row.ticked);
+      return box;
+    }
+    case ControlKind::Option: {
+      auto* option = new QRadioButton(text, parent);
+      option->setChecked(row.ticked);
+      return option;
+    }
+    case ControlKind::Picture: {
+      auto* picture = new QLabel(parent);
+      picture->setScaledContents(true);  // stretched to the whole rectangle, proportions ignored
+      return picture;
+    }
+    case ControlKind::Frame:
+      return new QGroupBox(text, parent);
+  }
+  return nullptr;
 }
 
 // A chosen file fills its list alone; a project that names no file leaves
@@ -114,14 +164,15 @@ Form1::Form1(Platform platform) {
   setWindowIcon(programIcon());
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFont(fontOf(kWindowFaces, 8.25, false));
+  setFont(qtFont(FontRole::Window));
   // The controls keep their places in a client area of the size the layout
   // has; the menu bar sits above it, and the window grows by its height.
   client_ = new QWidget(this);
   createControls();
   createMenus();
-  client_->setGeometry(0, menuBar_->height(), 593, 452);
-  setFixedSize(593, menuBar_->height() + 452);
+  const QSize client(pixelsOf(kClientWidthTwips), pixelsOf(kClientHeightTwips));
+  client_->setGeometry(QRect(QPoint(0, menuBar_->height()), client));
+  setFixedSize(client + QSize(0, menuBar_->height()));
   setTabOrder();
   takeDropsEverywhere();
   centreOnScreen(*this);
@@ -140,84 +191,54 @@ Form1::Form1(Platform platform) {
 Form1::~Form1() = default;
 
 void Form1::createControls() {
-  const QFont headingFont = fontOf(kWindowFaces, 8.25, true);
-  const auto heading = [&](const char* name, const QRect& geometry, const char* text) {
-    place<QLabel>(client_, name, geometry, QString::fromLatin1(text))->setFont(headingFont);
-  };
-
-  heading("Label1", twips(120, 240, 1575, 255), "Screenshot file:");
-  auto* ssPick = place<QPushButton>(client_, "SS_Pick", twips(7560, 120, 1215, 255), "Set");
-  SS_ = oneLineList(client_, "SS", twips(120, 480, 8655, 255));
-  heading("Label2", twips(120, 960, 975, 255), "BSP map:");
-  auto* bspPick = place<QPushButton>(client_, "BSP_Pick", twips(7560, 840, 1215, 255), "Set");
-  BSP_ = oneLineList(client_, "BSP", twips(120, 1200, 8655, 255));
-
-  heading("Label3", twips(120, 1920, 1455, 255), "Arena editor:");
-  Ar_Edit_ = place<QPlainTextEdit>(client_, "Ar_Edit", twips(120, 2160, 3735, 1815));
-  Ar_Edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Ar_Edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Ar_Edit_->setTabChangesFocus(true);
-  // Wrapping one long line costs time that grows with its square; arena scripts
-  // are short lines, and a pasted megabyte must not freeze the window.
-  Ar_Edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  heading("Label4", twips(3960, 1920, 1095, 255), "Map name:");
-  mapname_ = place<QLineEdit>(client_, "mapname", twips(3960, 2160, 2055, 285), "map");
-  heading("Label5", twips(3960, 2520, 1455, 255), "Map Description:");
-  mapdes_ =
-      place<QLineEdit>(client_, "mapdes", twips(3960, 2760, 2055, 285), QString::fromUtf8(kDefaultArenaDescription));
-  heading("Label6", twips(3960, 3120, 1335, 255), "Map type:");
-  gametype_ =
-      place<QLineEdit>(client_, "gametype", twips(3960, 3360, 2055, 285), QString::fromUtf8(kDefaultArenaTypes));
-  auto* makeScript = place<QPushButton>(client_, "Make_Script", twips(3960, 3720, 2055, 255), "Write arena file");
-
-  SS_Ex_ = place<QLabel>(client_, "SS_Ex", twips(6240, 1560, 2535, 2415));
-  SS_Ex_->setScaledContents(true);  // stretched to the whole rectangle, proportions ignored
-
-  auto* frame = place<QGroupBox>(client_, "Frame2", twips(120, 4080, 8655, 975));
-  frame->setTitle(QStringLiteral("Options"));
-  OverW_ = place<QCheckBox>(frame, "OverW", twips(120, 240, 1575, 255), "Delete duplicates");
-  Pack_Custom_ = place<QCheckBox>(frame, "Pack_Custom", twips(120, 600, 1575, 255), "Pack custom files");
-  for (int option = 0; option < 9; ++option) {
-    const QByteArray name = "Option" + QByteArray::number(option + 1);
-    // Filled column by column: CMP1-CMP3 down the first column.
-    const QRect geometry = twips(1920 + 720 * (option / 3), 120 + 240 * (option % 3), 735, 255);
-    options_[option] = place<QRadioButton>(frame, name.constData(), geometry, "CMP" + QString::number(option + 1));
+  for (const ControlDescription& row : kWindowControls) {
+    const std::string_view parent(row.parent);
+    QWidget* control = widgetFor(row, parent.empty() ? client_ : findChild<QWidget*>(QLatin1String(row.parent)));
+    control->setObjectName(QLatin1String(row.name));
+    control->setGeometry(pixelRect(row.twips));
+    if (row.font != FontRole::Window) control->setFont(qtFont(row.font));
   }
-  options_[0]->setChecked(true);
-  for (const auto& [name, x] : {std::pair{"Line1", 1800}, std::pair{"Line2", 4200}}) {
-    auto* line = place<QFrame>(frame, name, QRect(x / 15, 240 / 15, 1, (840 - 240) / 15));
+  for (const LineDescription& described : kWindowLines) {
+    auto* line = new QFrame(findChild<QWidget*>(QLatin1String(described.parent)));
+    line->setObjectName(QLatin1String(described.name));
+    line->setGeometry(pixelsOf(described.x), pixelsOf(described.top), 1,
+                      pixelsOf(described.bottom) - pixelsOf(described.top));
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
   }
-  auto* buildOk = place<QPushButton>(frame, "Build_OK", twips(4320, 240, 1455, 615), "Make PK3");
-  buildOk->setFont(headingFont);
-  auto* openP = place<QPushButton>(frame, "Open_P", twips(6000, 240, 1215, 255), "Open Project");
-  auto* saveP = place<QPushButton>(frame, "sAve_P", twips(6000, 600, 1215, 255), "Save Project");
-  auto* closePk3 = place<QPushButton>(frame, "Close_PK3", twips(7320, 240, 1215, 615), "Exit");
   // Only now: controls made under a frame that already has a style sheet get the
   // application's font instead of the window's.
-  frame->setStyleSheet(QString::fromLatin1(kFrameLook));
+  control<QGroupBox>("Frame2")->setStyleSheet(QString::fromLatin1(kFrameLook));
 
-  Debug_Out_ = place<QListWidget>(client_, "Debug_Out", twips(120, 5160, 8655, 1530));
-  Debug_Out_->setFont(fontOf(kLogFaces, 9, true));
-  Debug_Out_->setUniformItemSizes(true);  // the log can grow long; keep appends cheap
-  clipLongLines(*Debug_Out_);
-  makeCopyable(*Debug_Out_);
+  SS_ = control<QListWidget>("SS");
+  BSP_ = control<QListWidget>("BSP");
+  Ar_Edit_ = control<QPlainTextEdit>("Ar_Edit");
+  mapname_ = control<QLineEdit>("mapname");
+  mapdes_ = control<QLineEdit>("mapdes");
+  gametype_ = control<QLineEdit>("gametype");
+  SS_Ex_ = control<QLabel>("SS_Ex");
+  OverW_ = control<QCheckBox>("OverW");
+  Pack_Custom_ = control<QCheckBox>("Pack_Custom");
+  for (std::size_t option = 0; option < options_.size(); ++option) {
+    options_[option] = control<QRadioButton>(("Option" + std::to_string(option + 1)).c_str());
+  }
+  Debug_Out_ = control<QListWidget>("Debug_Out");
 
   // Enter presses the focused button, as on the desktop the window was drawn
   // for; outside a dialog Qt leaves that to the space bar alone.
   for (auto* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
-  const auto onClick = [this](QPushButton* button, Handler handler) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { (handlers_.get()->*handler)(); });
+  const auto onClick = [this](const char* button, Handler handler) {
+    connect(control<QPushButton>(button), &QPushButton::clicked, this,
+            [this, handler] { (handlers_.get()->*handler)(); });
   };
-  onClick(bspPick, &WindowHandlers::BSP_Pick_Click);
-  onClick(ssPick, &WindowHandlers::SS_Pick_Click);
-  onClick(makeScript, &WindowHandlers::Make_Script_Click);
-  onClick(buildOk, &WindowHandlers::Build_OK_Click);
-  onClick(openP, &WindowHandlers::Open_P_Click);
-  onClick(saveP, &WindowHandlers::sAve_P_Click);
-  connect(closePk3, &QPushButton::clicked, this, &Form1::exitClicked);
+  onClick("BSP_Pick", &WindowHandlers::BSP_Pick_Click);
+  onClick("SS_Pick", &WindowHandlers::SS_Pick_Click);
+  onClick("Make_Script", &WindowHandlers::Make_Script_Click);
+  onClick("Build_OK", &WindowHandlers::Build_OK_Click);
+  onClick("Open_P", &WindowHandlers::Open_P_Click);
+  onClick("sAve_P", &WindowHandlers::sAve_P_Click);
+  connect(control<QPushButton>("Close_PK3"), &QPushButton::clicked, this, &Form1::exitClicked);
 }
 
 void Form1::createMenus() {
@@ -241,23 +262,22 @@ void Form1::createMenus() {
   item(game, "Set_Game", "&Set the game…", {}, &WindowHandlers::Set_Game_Click);
   item(game, "Test_Game", "&Test in game", Qt::Key_F5, &WindowHandlers::Test_Game_Click);
   item(game, "Check_Game", "&Check the game's folder", {}, &WindowHandlers::Check_Game_Click);
-  menuBar_->setGeometry(0, 0, 593, menuBar_->sizeHint().height());
+  menuBar_->setGeometry(0, 0, pixelsOf(kClientWidthTwips), menuBar_->sizeHint().height());
 }
 
 void Form1::exitClicked() {
   if (handlers_->exitAsked()) QCoreApplication::quit();
 }
 
+// The controls that take the focus, in their places in the keyboard order.
 void Form1::setTabOrder() {
-  const char* const order[] = {"SS",      "BSP",      "SS_Pick",     "Debug_Out", "BSP_Pick",    "Ar_Edit",  "mapname",
-                               "mapdes",  "gametype", "Make_Script", "OverW",     "Pack_Custom", "Build_OK", "Option1",
-                               "Option2", "Option3",  "Option4",     "Option5",   "Option6",     "Option7",  "Option8",
-                               "Option9", "sAve_P",   "Open_P",      "Close_PK3"};
-  QWidget* previous = nullptr;
-  for (const char* name : order) {
-    auto* control = findChild<QWidget*>(QLatin1String(name));
-    if (previous != nullptr) QWidget::setTabOrder(previous, control);
-    previous = control;
+  std::vector<const ControlDescription*> order;
+  for (const ControlDescription& row : kWindowControls) {
+    if (takesFocus(row.kind)) order.push_back(&row);
+  }
+  std::ranges::sort(order, {}, &ControlDescription::tab);
+  for (std::size_t next = 1; next < order.size(); ++next) {
+    QWidget::setTabOrder(control<QWidget>(order[next - 1]->name), control<QWidget>(order[next]->name));
   }
 }
 

@@ -3,11 +3,11 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
-#include "Layout.h"
+#include "ControlStyles.h"
 #include "ListBoxLog.h"
 #include "LongLineTips.h"
 #include "ProgramFolder.h"
@@ -24,14 +24,16 @@ namespace {
 // Work that another thread handed to the event thread is waiting.
 constexpr UINT kRunPosted = WM_APP + 1;
 
-// A font of the size in hundredths of a point, at the screen's DPI.
-HFONT fontOf(const wchar_t* face, int hundredthsOfPoints, bool bold, int dpi) {
+// A role's font at the screen's DPI.
+HFONT fontFor(FontRole role, int dpi) {
+  const FontDescription described = fontOf(role);
   LOGFONTW font{};
-  font.lfHeight = -MulDiv(hundredthsOfPoints, dpi, 7200);
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  font.lfHeight = -static_cast<LONG>(std::lround(described.points * dpi / 72));
+  font.lfWeight = described.bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = DEFAULT_QUALITY;
-  wcsncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+  const std::wstring face = wideText(described.face);
+  wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
 }
 
@@ -130,7 +132,7 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
   ReleaseDC(nullptr, screen);
   // A fixed single border: no resizing, no maximise or minimise button.
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-  RECT frame{0, 0, pixels(kClientTwips.cx, dpi_), pixels(kClientTwips.cy, dpi_)};
+  RECT frame{0, 0, pixelsOf(kClientWidthTwips, dpi_), pixelsOf(kClientHeightTwips, dpi_)};
   AdjustWindowRectEx(&frame, style, TRUE, 0);  // the menu bar adds to the frame, not to the client area
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
@@ -161,31 +163,29 @@ Form1::~Form1() {
   handlers_.reset();
   longLineTips_.reset();
   DestroyWindow(window_);
-  for (HGDIOBJ font : {windowFont_, headingFont_, logFont_}) DeleteObject(font);
+  for (HGDIOBJ font : fonts_) DeleteObject(font);
   DestroyIcon(icon_);
   DestroyIcon(smallIcon_);
   DestroyAcceleratorTable(menuKeys_);
 }
 
 void Form1::createControls() {
-  windowFont_ = fontOf(L"MS Sans Serif", 825, false, dpi_);
-  headingFont_ = fontOf(L"MS Sans Serif", 825, true, dpi_);
-  logFont_ = fontOf(L"Tahoma", 900, true, dpi_);
-  for (const ControlLayout& layout : windowLayout()) {
-    const int left = layout.left + (layout.inFrame ? kFrameTwips.x : 0);
-    const int top = layout.top + (layout.inFrame ? kFrameTwips.y : 0);
+  for (const FontRole role : {FontRole::Window, FontRole::Heading, FontRole::Log}) {
+    fonts_[static_cast<std::size_t>(role)] = fontFor(role, dpi_);
+  }
+  for (const ControlDescription* control : creationOrder()) {
+    const ControlStyle look = styleOf(*control);
+    const PixelRect place = pixelsOf(inClientArea(*control), dpi_);
+    const std::wstring text = wideText(control->text);
     // The frame holds its controls only to the eye: they are the window's, so
     // that their clicks and the tab order stay the window's.
-    const HWND made = CreateWindowExW(layout.sunken ? WS_EX_CLIENTEDGE : 0, layout.kind, layout.text,
-                                      WS_CHILD | WS_VISIBLE | layout.style, pixels(left, dpi_), pixels(top, dpi_),
-                                      std::max(1, pixels(layout.width, dpi_)), pixels(layout.height, dpi_), window_,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
-    const HFONT font = layout.font == ControlLayout::Font::Heading ? headingFont_
-                       : layout.font == ControlLayout::Font::Log   ? logFont_
-                                                                   : windowFont_;
-    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const HWND made = CreateWindowExW(
+        look.extendedStyle, look.windowClass, control->kind == ControlKind::Picture ? nullptr : text.c_str(),
+        WS_CHILD | WS_VISIBLE | look.style, place.left, place.top, place.width, place.height, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(*control))), instance_, nullptr);
+    SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[static_cast<std::size_t>(control->font)]), FALSE);
+    if (control->ticked) CheckDlgButton(window_, controlId(*control), BST_CHECKED);
   }
-  CheckRadioButton(window_, kOption1, kOption1 + 8, kOption1);
   SendMessageW(control(kAr_Edit), EM_SETLIMITTEXT, 0, 0);  // no limit but memory
   SetWindowSubclass(control(kAr_Edit), editorProcedure, 1, 0);
   SetWindowSubclass(control(kDebug_Out), logProcedure, 1, reinterpret_cast<DWORD_PTR>(window_));
@@ -295,10 +295,11 @@ void Form1::paintLines() {
   PAINTSTRUCT paint;
   const HDC canvas = BeginPaint(window_, &paint);
   const HGDIOBJ before = SelectObject(canvas, GetStockObject(BLACK_PEN));
-  for (const LineLayout& line : kLines) {
-    const int x = pixels(kFrameTwips.x + line.x, dpi_);
-    MoveToEx(canvas, x, pixels(kFrameTwips.y + line.top, dpi_), nullptr);
-    LineTo(canvas, x, pixels(kFrameTwips.y + line.bottom, dpi_));
+  for (const LineDescription& line : kWindowLines) {
+    const TwipsRect parent = inClientArea(controlNamed(line.parent));
+    const int x = pixelsOf(parent.left + line.x, dpi_);
+    MoveToEx(canvas, x, pixelsOf(parent.top + line.top, dpi_), nullptr);
+    LineTo(canvas, x, pixelsOf(parent.top + line.bottom, dpi_));
   }
   SelectObject(canvas, before);
   EndPaint(window_, &paint);

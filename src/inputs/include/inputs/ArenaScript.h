@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// What the description and game-type fields hold until the user changes them.
+// What the three fields hold until the user changes them.
+inline constexpr std::string_view kDefaultArenaMapName = "map";
 inline constexpr std::string_view kDefaultArenaDescription = "Description";
 inline constexpr std::string_view kDefaultArenaTypes = "dm tdm ctf elim inf";
 
@@ -17,7 +18,7 @@ struct ArenaFields {
 };
 
 // What the window's three fields hold at start-up.
-inline const ArenaFields kStartArenaFields{"map", std::string(kDefaultArenaDescription),
+inline const ArenaFields kStartArenaFields{std::string(kDefaultArenaMapName), std::string(kDefaultArenaDescription),
                                            std::string(kDefaultArenaTypes)};
 
 // Fills the template's placeholders ("%map", "%des", "%type") in one pass, so

@@ -76,6 +76,10 @@ class Form1 : public QWidget, private WindowControls {
   void quit() override;
 
   std::string mapnameBytes() const;
+  template <class Control>
+  Control* control(const char* name) const {
+    return findChild<Control*>(QLatin1String(name));
+  }
 
   QListWidget* SS_ = nullptr;
   QListWidget* BSP_ = nullptr;
@@ -88,7 +92,7 @@ class Form1 : public QWidget, private WindowControls {
   QCheckBox* Pack_Custom_ = nullptr;
   std::array<QRadioButton*, 9> options_{};
   QListWidget* Debug_Out_ = nullptr;
-  QWidget* client_ = nullptr;  // the layout's 593 × 452 area, below the menu bar
+  QWidget* client_ = nullptr;  // the layout's client area, below the menu bar
   QMenuBar* menuBar_ = nullptr;
 
   std::unique_ptr<DebugOutLog> log_;

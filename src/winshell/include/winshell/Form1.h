@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -67,9 +68,7 @@ class Form1 : private WindowControls {
   HINSTANCE instance_;
   HWND window_ = nullptr;
   int dpi_ = 96;
-  HFONT windowFont_ = nullptr;
-  HFONT headingFont_ = nullptr;
-  HFONT logFont_ = nullptr;
+  std::array<HFONT, 3> fonts_{};  // by FontRole
   HICON icon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HACCEL menuKeys_ = nullptr;  // the menu items' shortcuts
