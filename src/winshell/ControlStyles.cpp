@@ -17,7 +17,8 @@ bool isFirstOption(const ControlDescription& control) {
 ControlStyle styleOf(const ControlDescription& control) {
   switch (control.kind) {
     case ControlKind::Label:
-      return {L"STATIC", 0, 0};
+      // Clipped by the box below it, whose top border it would otherwise paint over.
+      return {L"STATIC", WS_CLIPSIBLINGS, 0};
     case ControlKind::PushButton:
       return {L"BUTTON", kOpensGroup | BS_PUSHBUTTON, 0};
     case ControlKind::FileList:

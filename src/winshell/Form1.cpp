@@ -24,14 +24,15 @@ namespace {
 // Work that another thread handed to the event thread is waiting.
 constexpr UINT kRunPosted = WM_APP + 1;
 
-// A role's font at the screen's DPI.
+// A role's font at the screen's DPI. Bold comes without smoothing: at this
+// size a smoothed bold face's strokes fade to grey and read as regular.
 HFONT fontFor(FontRole role, int dpi) {
   const FontDescription described = fontOf(role);
   LOGFONTW font{};
   font.lfHeight = -static_cast<LONG>(std::lround(described.points * dpi / 72));
   font.lfWeight = described.bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = DEFAULT_QUALITY;
+  font.lfQuality = described.bold ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY;
   const std::wstring face = wideText(described.face);
   wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);

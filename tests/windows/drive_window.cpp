@@ -1,8 +1,9 @@
-// Drives cratewright.exe as a person would, through its real dialogs: pick the
-// map and the screenshot, write the arena script, choose CMP9, Make PK3, Save
-// Project, change the fields, Open Project, copy the log, Make PK3 again with
-// "Delete duplicates" and "Pack custom files", set the game and press F5 when
-// OUT_FOLDER holds a game, and Exit during a last build.
+// Drives cratewright.exe as a person would, through its real dialogs: look at
+// it as it starts (bold headings and log, boxes whole under their headings),
+// pick the map and the screenshot, write the arena script, choose CMP9, Make
+// PK3, Save Project, change the fields, Open Project, copy the log, Make PK3
+// again with "Delete duplicates" and "Pack custom files", set the game and
+// press F5 when OUT_FOLDER holds a game, and Exit during a last build.
 // It reads the log through the window's own "Copy all" and leaves it, with the
 // arena template resource and the package, for window_under_wine.sh to compare.
 // Usage: drive_window WINDOW_EXE MAP SCREENSHOT PROJECT OUT_FOLDER [PICTURE]
@@ -16,12 +17,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "window/WindowLayout.h"
 #include "windows/WindowDriver.h"
 #include "winshell/ControlIds.h"
 #include "winshell/ResourceIds.h"
@@ -72,15 +78,22 @@ void savePicture(HWND form, const std::wstring& path) {
 }
 
 // The window as it starts: its caption, CMP1 ticked, and Tab going from
-// control to control in the order the window was drawn with.
+// control to control in the order the window was drawn with; of the options,
+// one group, only the first takes a place.
 void checkStart(const Window& window) {
   wchar_t caption[128] = {};
   GetWindowTextW(window.form, caption, 128);
   if (std::wstring(caption) != L"Cratewright (ZOVU)") fail("the caption at start is " + utf8(caption));
   if (SendMessageW(window.control(kOption1), BM_GETCHECK, 0, 0) != BST_CHECKED) fail("CMP1 is not ticked at start");
-  const int order[] = {kSS,       kBSP,     kSS_Pick,  kDebug_Out,   kBSP_Pick,  kAr_Edit,
-                       kMapname,  kMapdes,  kGametype, kMake_Script, kOverW,     kPack_Custom,
-                       kBuild_OK, kOption1, kSAve_P,   kOpen_P,      kClose_PK3, kSS};
+  std::map<int, int> places;
+  for (const ControlDescription& control : kWindowControls) {
+    if (takesFocus(control.kind) && (control.kind != ControlKind::Option || controlId(control) == kOption1)) {
+      places[control.tab] = controlId(control);
+    }
+  }
+  std::vector<int> order;
+  for (const auto& [place, id] : places) order.push_back(id);
+  order.push_back(order.front());
   HWND control = window.control(order[0]);
   for (const int next : order) {
     if (GetDlgCtrlID(control) != next) {
@@ -89,6 +102,145 @@ void checkStart(const Window& window) {
     }
     control = GetNextDlgTabItem(window.form, control, FALSE);
   }
+}
+
+// What the screen shows of a rectangle of the window's client area, as rows of
+// 0x00RRGGBB pixels.
+struct Shown {
+  int width = 0, height = 0;
+  std::vector<DWORD> pixels;
+  DWORD at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Shown copyOf(HDC from, int left, int top, int width, int height) {
+  Shown shown{width, height, std::vector<DWORD>(static_cast<std::size_t>(width * height))};
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(from, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(from);
+  const HGDIOBJ before = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, from, left, top, SRCCOPY);
+  GdiFlush();
+  std::memcpy(shown.pixels.data(), bits, shown.pixels.size() * sizeof(DWORD));
+  SelectObject(memory, before);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return shown;
+}
+
+// From the client area of the window, or of one of its controls.
+Shown onScreen(HWND window, const PixelRect& place) {
+  POINT corner{place.left, place.top};
+  ClientToScreen(window, &corner);
+  const HDC screen = GetDC(nullptr);
+  Shown shown = copyOf(screen, corner.x, corner.y, place.width, place.height);
+  ReleaseDC(nullptr, screen);
+  return shown;
+}
+
+// How wide the text's strokes are: the mean length of the runs of dark pixels
+// along each row.
+double strokeWidth(const Shown& shown) {
+  int runs = 0, dark = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    bool inRun = false;
+    for (int x = 0; x < shown.width; ++x) {
+      const DWORD pixel = shown.at(x, y);
+      const bool isDark = (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) < 3 * 96;
+      if (isDark && !inRun) ++runs;
+      dark += isDark;
+      inRun = isDark;
+    }
+  }
+  return runs == 0 ? 0 : static_cast<double>(dark) / runs;
+}
+
+// The text as the control's font at regular weight draws it, on the colour
+// the control draws it on.
+double regularStrokeWidth(HWND control, const wchar_t* text, const PixelRect& place, int background, UINT format) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  font.lfWeight = FW_NORMAL;
+  const HFONT regular = CreateFontIndirectW(&font);
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, place.width, place.height);
+  const HGDIOBJ bitmapBefore = SelectObject(memory, bitmap);
+  const HGDIOBJ fontBefore = SelectObject(memory, regular);
+  RECT area{0, 0, place.width, place.height};
+  FillRect(memory, &area, GetSysColorBrush(background));
+  SetBkMode(memory, TRANSPARENT);
+  DrawTextW(memory, text, -1, &area, format | DT_NOPREFIX);
+  const double width = strokeWidth(copyOf(memory, 0, 0, place.width, place.height));
+  SelectObject(memory, fontBefore);
+  SelectObject(memory, bitmapBefore);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(regular);
+  return width;
+}
+
+void expectBold(const std::string& what, const Shown& shown, double regular) {
+  const double bold = strokeWidth(shown);
+  if (bold < regular + 0.4) {
+    fail(what + " is not bold: strokes " + std::to_string(bold) + " pixels wide, at regular weight " +
+         std::to_string(regular));
+  }
+}
+
+// The log's second line, its first with words.
+void checkLogIsBold(const Window& window) {
+  const HWND log = window.control(kDebug_Out);
+  RECT line{};
+  SendMessageW(log, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&line));
+  wchar_t text[512] = {};
+  SendMessageW(log, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+  const PixelRect place{line.left, line.top, line.right - line.left, line.bottom - line.top};
+  expectBold("the log", onScreen(log, place),
+             regularStrokeWidth(log, text, place, COLOR_WINDOW, DT_SINGLELINE | DT_VCENTER));
+}
+
+// Whether the box's top rows under the heading look as they do beyond the heading's end.
+bool wholeUnder(const Window& window, const PixelRect& heading, const PixelRect& box) {
+  const int overlap = heading.top + heading.height - box.top;
+  const Shown top = onScreen(window.form, {box.left, box.top, box.width, overlap});
+  const int beyond = heading.left + heading.width - box.left + 4;
+  for (int y = 0; y < overlap; ++y) {
+    for (int x = 2; x < beyond - 4; ++x) {
+      if (top.at(x, y) != top.at(beyond, y)) return false;
+    }
+  }
+  return true;
+}
+
+// The window as the screen shows it at start: each heading and the log in bold strokes,
+// wider than its font's regular weight draws, and each box whole under the
+// heading above it, its top border as unbroken there as beside it.
+void checkLook(const Window& window) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // drawn
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  for (const ControlDescription& label : kWindowControls) {
+    if (label.kind != ControlKind::Label) continue;
+    const PixelRect place = pixelsOf(inClientArea(label), dpi);
+    const HWND shown = window.control(controlId(label));
+    wchar_t text[128] = {};
+    GetWindowTextW(shown, text, 128);
+    expectBold(label.text, onScreen(window.form, place),
+               regularStrokeWidth(shown, text, place, COLOR_BTNFACE, DT_LEFT | DT_WORDBREAK));
+    for (const ControlDescription& box : kWindowControls) {
+      const PixelRect under = pixelsOf(inClientArea(box), dpi);
+      const bool below = under.top > place.top && under.top < place.top + place.height &&
+                         under.left <= place.left + place.width && under.left + under.width >= place.left;
+      if (below && std::string_view(box.parent) == label.parent && !wholeUnder(window, place, under)) {
+        fail(std::string(label.text) + " covers the top border of " + box.name);
+      }
+    }
+  }
+  checkLogIsBold(window);
 }
 
 // A press of a mouse button as the hardware gives it, where the pointer is.
@@ -275,6 +427,7 @@ int main(int argc, char* argv[]) {
   }
   window.expectLogLine(std::wstring(114, L'-'));
   checkStart(window);
+  checkLook(window);
 
   // A whole build: map, screenshot, arena script, CMP9, Make PK3.
   window.answer(L"Set your BSP file", wide(argv[2]), kBSP_Pick);
