@@ -12,6 +12,7 @@
 #include "support/RawZip.h"
 #include "support/SampleFiles.h"
 #include "support/TestWindow.h"
+#include "window/WindowLayout.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ class GameWindowTest : public QObject {
     const auto* bar = window.get<QMenuBar>("Menu_Bar");
     const QWidget* client = window.get<QWidget>("Label1")->parentWidget();
     QCOMPARE(bar->geometry().top(), 0);
-    QCOMPARE(client->geometry(), QRect(0, bar->height(), 593, 452));
-    QCOMPARE(window.form->size(), QSize(593, bar->height() + 452));
+    const QSize clientSize(pixelsOf(kClientWidthTwips), pixelsOf(kClientHeightTwips));
+    QCOMPARE(client->geometry(), QRect(QPoint(0, bar->height()), clientSize));
+    QCOMPARE(window.form->size(), clientSize + QSize(0, bar->height()));
     QStringList menus;
     for (const QAction* menu : bar->actions()) {
       QStringList items;
