@@ -39,16 +39,8 @@ QRect pixelRect(const TwipsRect& twips) {
 QFont qtFont(FontRole role) {
   const FontDescription described = fontOf(role);
   QStringList families{QString::fromLatin1(described.face)};
-  if (role == FontRole::Log) {
-    families << "Verdana"
-             << "Liberation Sans"
-             << "DejaVu Sans";
-  } else {
-    families << "Microsoft Sans Serif"
-             << "Arial"
-             << "Liberation Sans"
-             << "DejaVu Sans";
-  }
+  families += role == FontRole::Log ? QStringList{"Verdana", "Liberation Sans", "DejaVu Sans"}
+                                    : QStringList{"Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans"};
   QFont font;
   font.setFamilies(families);
   font.setPointSizeF(described.points);
