@@ -258,10 +258,10 @@ class PackCliTest : public QObject {
     }
   }
 
-  // Packing custom files, both front ends say the same (the window after its
-  // "Packing" lines, the command before its build) and pack the same: what the
-  // game's own data lacks is a note, a passed-over definition is named, and a
-  // sound is found under the extension it has.
+  // Packing custom files, both front ends say the same in the same order
+  // (what the search found wanting after the "Packing" lines) and pack the
+  // same: what the game's own data lacks is a note, a passed-over definition
+  // is named, and a sound is found under the extension it has.
   void customFilesReadTheSameFromBothFrontEnds() {
     const Inputs inputs;
     const QString data = inputs.folder.filePath("baseq3");
@@ -291,8 +291,10 @@ class PackCliTest : public QObject {
     QTemporaryDir out;
     const ProgramRun run = pack({"--assets", map.toStdString(), inputs.shot.toStdString()}, out.path().toStdString());
     QCOMPARE(run.status, 0);
-    const QStringList packLog = QString::fromStdString(run.out).split('\n');
-    QCOMPARE(packLog.mid(0, packLog.indexOf(QString(114, '-'))), log.mid(report, writing - report));
+    const QStringList packLog = QString::fromStdString(run.out)
+                                    .split('\n', Qt::SkipEmptyParts)
+                                    .replaceInStrings(out.path(), window.appDir.path());
+    QCOMPARE(packLog, log.mid(log.lastIndexOf(QString(114, '-'))));
     QCOMPARE(log.mid(report, writing - report),
              QStringList({"Warning: scripts/a.shader line 1 defines shader \"textures/dm1/glow\", which the game takes "
                           "from scripts/b.shader line 1: this definition is dead weight",

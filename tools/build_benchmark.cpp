@@ -155,9 +155,9 @@ fs::path packageIn(const fs::path& folder) {
 }
 
 // The benchmark times the build, not the printing of its log.
-class SilentLog : public P1 {
+class SilentLog : public BuildLog {
  public:
-  void Deb(const std::string&) override {}
+  void line(LineTag, const std::string&) override {}
 };
 
 Measurement measureOurBuild(int level, const BenchmarkInputs& inputs, const fs::path& folder) {

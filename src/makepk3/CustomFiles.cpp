@@ -1,7 +1,8 @@
-#include "makepk3/CustomFiles.h"
+#include "CustomFiles.h"
 
 #include <algorithm>
 
+#include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
 
 namespace {
@@ -21,35 +22,44 @@ std::string strictFailureLine(std::size_t missing, std::size_t unproven, std::si
   return line + ".";
 }
 
+// Under strict a file found nowhere or left out fails the build: its line is
+// one of the failure's.
+std::vector<TaggedLine> foundLines(const Discovery& found, bool why, bool strictFailure) {
+  std::vector<TaggedLine> lines;
+  const auto add = [&lines](LineTag tag, std::vector<std::string> texts) {
+    for (std::string& text : texts) lines.push_back({tag, std::move(text)});
+  };
+  if (why) {
+    for (const AssetEntry& entry : found.entries) add(LineTag::Note, whyLines(entry));
+  }
+  for (const std::string& warning : found.warnings) lines.push_back({LineTag::Warning, "Warning: " + warning});
+  for (const GameGap& gap : found.gameGaps) lines.push_back({LineTag::Note, gameGapNote(gap)});
+  const LineTag wanting = strictFailure ? LineTag::Error : LineTag::Warning;
+  for (const UnresolvedName& name : found.unresolved) lines.push_back({wanting, unresolvedLine(name)});
+  for (const SkippedFile& file : found.skipped) {
+    lines.push_back({wanting, skippedLine(file)});
+    if (why) add(wanting, chainLines(file.why));
+  }
+  for (const std::string& error : found.errors) lines.push_back({LineTag::Error, "Error: " + error});
+  return lines;
+}
+
 }  // namespace
 
-std::vector<std::string> CustomFiles::warningLines() const {
-  std::vector<std::string> lines;
-  for (const std::string& warning : found.warnings) lines.push_back("Warning: " + warning);
-  for (const GameGap& gap : found.gameGaps) lines.push_back(gameGapNote(gap));
-  return lines;
-}
-
-std::vector<std::string> CustomFiles::errorLines() const {
-  std::vector<std::string> lines;
-  for (const std::string& error : found.errors) lines.push_back("Error: " + error);
-  return lines;
-}
-
 CustomFiles findCustomFiles(const CustomFilesRequest& request) {
-  CustomFiles step;
-  step.found = discoverAssets(
+  const Discovery found = discoverAssets(
       {.map = request.map, .sourceFolder = request.sourceFolder, .bases = request.bases, .workName = request.workName});
-  const auto& unresolved = step.found.unresolved;
+  const auto& unresolved = found.unresolved;
+  CustomFiles step;
   step.missing = static_cast<std::size_t>(
       std::count_if(unresolved.begin(), unresolved.end(), [](const UnresolvedName& name) { return !name.mayBeStock; }));
-  step.unproven = unresolved.size() - step.missing;
-  step.strictFailure = request.strict && (!unresolved.empty() || !step.found.skipped.empty());
-  if (!step.found.errors.empty()) {
+  const bool strictFailure = request.strict && (!unresolved.empty() || !found.skipped.empty());
+  if (!found.errors.empty()) {
     step.failure = "Build failed: the map's custom files cannot be packed as they are.";
-  } else if (step.strictFailure) {
-    step.failure = strictFailureLine(step.missing, step.unproven, step.found.skipped.size());
+  } else if (strictFailure) {
+    step.failure = strictFailureLine(step.missing, unresolved.size() - step.missing, found.skipped.size());
   }
-  for (const AssetEntry& entry : step.found.entries) step.extras.push_back({entry.sourcePath, entry.archivePath});
+  for (const AssetEntry& entry : found.entries) step.extras.push_back({entry.sourcePath, entry.archivePath});
+  step.lines = foundLines(found, request.why, strictFailure);
   return step;
 }

@@ -1,9 +1,13 @@
 #include "makepk3/MakePk3.h"
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "CustomFiles.h"
 #include "assets/Archives.h"
-#include "assets/DiscoveryReport.h"
 #include "assets/PackageNote.h"
 #include "assets/SourceFolder.h"
 #include "check/PackageReview.h"
@@ -13,6 +17,7 @@
 #include "log/LogSeparator.h"
 #include "makepk3/PackageVerdict.h"
 #include "package/BuildPaths.h"
+#include "package/BuildPlan.h"
 #include "package/PackageBuild.h"
 
 namespace {
@@ -58,10 +63,12 @@ struct PackageReport {
       untold.push_back(finding);
       if (finding.severity == Severity::Error) ++problems.otherErrors;
     }
-    for (std::string& line : findingLines(untold)) written.lines.push_back(std::move(line));
-    if (review.failure) written.lines.push_back(*review.failure);
-    if (screenshotNote) written.lines.push_back(*screenshotNote);
-    if (auto verdict = packageVerdict(workName, problems, remedies)) written.lines.push_back(std::move(*verdict));
+    for (std::string& line : findingLines(untold)) written.lines.push_back({LineTag::Warning, std::move(line)});
+    if (review.failure) written.lines.push_back({LineTag::Warning, *review.failure});
+    if (screenshotNote) written.lines.push_back({LineTag::Note, *screenshotNote});
+    if (auto verdict = packageVerdict(workName, problems, remedies)) {
+      written.lines.push_back({LineTag::Warning, std::move(*verdict)});
+    }
     written.hasErrors = problems.otherErrors > 0;
     return written;
   }
@@ -82,27 +89,35 @@ std::optional<std::string> screenshotNote(const PackJob& job) {
          "\"; if it shows another map, choose this map's with \"Set\" beside \"Screenshot file:\".";
 }
 
+// A job with its inputs chosen.
+struct PreparedBuild {
+  // Complete: the arena bytes, the custom files to pack with what the search
+  // found wanting, and the package check beside the game's own archives.
+  BuildRequest request;
+  // The line that ends the build before it starts, after the search's lines.
+  std::optional<std::string> failure;
+};
+
 void findCustomFilesFor(const CustomFilesChoice& choice, PreparedBuild& prepared, PackageReport& report) {
   BuildRequest& request = prepared.request;
   const std::optional<std::string> folder = choice.dataFolder ? choice.dataFolder : report.folder;
   report.customFiles = true;
   report.folder = folder;
   if (!folder) {
-    prepared.customFilesReport = {"Custom files cannot be looked for: the map is not in a folder called maps."};
+    request.extrasReport = {
+        {LineTag::Warning, "Custom files cannot be looked for: the map is not in a folder called maps."}};
     return;
   }
   CustomFiles step = findCustomFiles({.map = request.BSP_File,
                                       .sourceFolder = *folder,
                                       .bases = report.bases,
                                       .strict = choice.strict,
+                                      .why = choice.why,
                                       .workName = request.Work_Name});
-  prepared.failure = step.failure;
-  request.extras = step.extras;
+  prepared.failure = std::move(step.failure);
+  request.extras = std::move(step.extras);
+  request.extrasReport = std::move(step.lines);
   report.missing = step.missing;
-  prepared.customFilesReport = step.warningLines();
-  for (const UnresolvedName& name : step.found.unresolved) prepared.customFilesReport.push_back(unresolvedLine(name));
-  for (const SkippedFile& file : step.found.skipped) prepared.customFilesReport.push_back(skippedLine(file));
-  prepared.customFiles = std::move(step);
 }
 
 // The game shows no levelshot that is not a JPEG picture. One that cannot be
@@ -114,10 +129,8 @@ std::optional<std::string> screenshotRefusal(const std::string& screenshot) {
   return "Build refused: the screenshot \"" + screenshot + "\" " + warning->reason + ".";
 }
 
-}  // namespace
-
 PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
-  PreparedBuild prepared{.request = job.request, .customFiles = {}, .customFilesReport = {}, .failure = {}};
+  PreparedBuild prepared{.request = job.request, .failure = {}};
   if (job.request.Work_Name.empty() && !job.remedies.emptyWorkName.empty()) {
     prepared.failure = "Build refused: the work name \"\" is empty: " + job.remedies.emptyWorkName + ".";
     return prepared;
@@ -140,26 +153,39 @@ PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
   return prepared;
 }
 
-MakePk3Result runPreparedBuild(const PackJob& job, const PreparedBuild& prepared, FileSystem& files, PackageWriter& zip,
-                               P1& log, const WorkWatch& watch) {
-  const BuildRequest& request = prepared.request;
-  MakePk3Result result{.outcome = runBuild(request, files, zip, log, watch), .note = std::nullopt};
-  if (result.outcome.packaged() && !job.customFiles) {
-    result.note = missingFilesNote(request.BSP_File, packagePath(request.App_Dir, request.Work_Name), request.Work_Name,
-                                   job.remedies.packCustomFiles);
+// What a build would stage and pack, each in the place of its step; what the
+// search found wanting follows the entries, as it follows the "Packing" lines.
+BuildOutcome logPlan(const BuildRequest& request, const FileSystem& files, BuildLog& log) {
+  const auto plan = planBuild(request, files);
+  if (const auto* stop = std::get_if<std::string>(&plan)) return {BuildOutcome::Ending::Stopped, *stop};
+  const BuildPlan& planned = std::get<BuildPlan>(plan);
+  const auto bytes = [](const BuildPlan::File& file) { return " (" + std::to_string(file.bytes) + " bytes)"; };
+  for (const BuildPlan::File& file : planned.staged) log.line(LineTag::Step, "Would stage " + file.path + bytes(file));
+  for (const BuildPlan::File& entry : planned.entries) {
+    log.line(LineTag::Step, "Would pack " + entry.path + bytes(entry) + " into " + planned.package);
   }
-  return result;
+  for (const TaggedLine& line : request.extrasReport) log.line(line);
+  return {BuildOutcome::Ending::Packaged, {}};
 }
 
-MakePk3Result makePk3(const PackJob& job, FileSystem& files, PackageWriter& zip, P1& log, const WorkWatch& watch) {
-  PreparedBuild prepared = prepareBuild(job, files);
+}  // namespace
+
+BuildOutcome makePk3(const PackJob& job, FileSystem& files, PackageWriter& zip, BuildLog& log, const WorkWatch& watch) {
+  const PreparedBuild prepared = prepareBuild(job, files);
+  const BuildRequest& request = prepared.request;
   if (prepared.failure) {
-    log.Deb(kLogSeparator);
-    if (prepared.customFiles) {
-      for (const std::string& line : prepared.customFiles->errorLines()) log.Deb(line);
-    }
-    return {.outcome = {BuildOutcome::Ending::Failed, *prepared.failure}, .note = std::nullopt};
+    if (!job.dryRun) log.line(LineTag::Step, kLogSeparator);
+    for (const TaggedLine& line : request.extrasReport) log.line(line);
+    log.line(LineTag::Error, *prepared.failure);
+    return {BuildOutcome::Ending::Failed, *prepared.failure};
   }
-  prepared.request.extrasReport = std::move(prepared.customFilesReport);
-  return runPreparedBuild(job, prepared, files, zip, log, watch);
+  const BuildOutcome outcome = job.dryRun ? logPlan(request, files, log) : runBuild(request, files, zip, log, watch);
+  if (!outcome.packaged()) {
+    log.line(LineTag::Error, outcome.line);
+  } else if (!job.customFiles && !job.dryRun) {
+    const auto note = missingFilesNote(request.BSP_File, packagePath(request.App_Dir, request.Work_Name),
+                                       request.Work_Name, job.remedies.packCustomFiles);
+    if (note) log.line(LineTag::Note, *note);
+  }
+  return outcome;
 }

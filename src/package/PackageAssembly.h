@@ -1,7 +1,7 @@
 #pragma once
 
 #include "io/FileSystem.h"
-#include "log/P1.h"
+#include "log/BuildLog.h"
 #include "package/BuildRequest.h"
 #include "zip/PackageWriter.h"
 
@@ -9,4 +9,4 @@
 // name's package, writes it and logs the component's result and the review of
 // the package. Returns whether the review finds errors in it.
 // Throws FileError when a step fails.
-bool assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log);
+bool assemblePackage(const BuildRequest& request, FileSystem& files, PackageWriter& zip, BuildLog& log);

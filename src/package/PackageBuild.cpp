@@ -30,10 +30,10 @@ void removeLeftovers(const BuildRequest& request) {
 
 }  // namespace
 
-BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWriter& zip, P1& log,
+BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWriter& zip, BuildLog& log,
                       const WorkWatch& watch) {
   using Ending = BuildOutcome::Ending;
-  log.Deb(kLogSeparator);
+  log.line(LineTag::Step, kLogSeparator);
   if (auto ending = checkBeforeWriting(request, files)) return std::move(*ending);
   BuildOutcome outcome;
   try {
@@ -57,7 +57,7 @@ BuildOutcome runBuild(const BuildRequest& request, FileSystem& files, PackageWri
     outcome.packageHasErrors = assemblePackage(request, files, zip, log);
     outcome.ending = Ending::Packaged;
     outcome.line = request.Work_Name + ".pk3 Done.";
-    log.Deb(outcome.line);
+    log.line(LineTag::Note, outcome.line);
   } catch (const WorkStopped&) {
     outcome.ending = Ending::Stopped;
     outcome.line = "Build stopped before it was done: " + request.Work_Name + ".pk3 is left as it was.";

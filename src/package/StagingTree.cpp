@@ -6,17 +6,17 @@
 
 namespace {
 
-std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& files, P1& log) {
+std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& files, BuildLog& log) {
   if (auto stop = arenaDuplicateStop(request, files)) return stop;
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, Member::Arena);
   // Past the stop, a file found here is an exact-name duplicate we may replace.
   // It stays until its replacement is complete.
   if (!files.lookup(target).empty()) {
-    log.Deb(request.deleteDuplicates ? "Found duplicate, removing..."
-                                     : "Replacing the project's staged arena script: /output/" +
-                                           memberFileName(request.Work_Name, Member::Arena));
+    log.line(LineTag::Step, request.deleteDuplicates ? "Found duplicate, removing..."
+                                                     : "Replacing the project's staged arena script: /output/" +
+                                                           memberFileName(request.Work_Name, Member::Arena));
   }
-  log.Deb("Building arena file...");
+  log.line(LineTag::Step, "Building arena file...");
   files.makeFolders(parentFolder(target));
   files.writeAll(target, request.arenaScript);
   // Composed text has no file time of its own: it takes the map's, so that the
@@ -32,13 +32,16 @@ struct CopiedInput {
   const char* writingName;
 };
 
-void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem& files, P1& log) {
+void stageCopy(const CopiedInput& input, const BuildRequest& request, FileSystem& files, BuildLog& log) {
   const std::string& source = stagingSource(request, input.member);
-  log.Deb(std::string("Caching ") + input.cachingName + " file...(" + std::to_string(files.length(source)) + "B)");
+  log.line(LineTag::Step,
+           std::string("Caching ") + input.cachingName + " file...(" + std::to_string(files.length(source)) + "B)");
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, input.member);
   // The old copy stays until the new one is complete.
-  if (files.lookup(target) == memberFileName(request.Work_Name, input.member)) log.Deb("Removing duplicate...");
-  log.Deb(std::string("Writting ") + input.writingName + " file from cache...");
+  if (files.lookup(target) == memberFileName(request.Work_Name, input.member)) {
+    log.line(LineTag::Step, "Removing duplicate...");
+  }
+  log.line(LineTag::Step, std::string("Writting ") + input.writingName + " file from cache...");
   files.makeFolders(parentFolder(target));
   files.copyFile(source, target);
 }
@@ -69,8 +72,8 @@ const std::string& stagingSource(const BuildRequest& request, Member member) {
   throw std::logic_error("the arena script is written, not copied");
 }
 
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, const WorkWatch& watch,
-                                      bool& screenshotStaged) {
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, BuildLog& log,
+                                      const WorkWatch& watch, bool& screenshotStaged) {
   if (auto stop = stageArena(request, files, log)) return stop;
   watch.safePoint();
   stageCopy({Member::Screenshot, "ScreenShot", "screenshot"}, request, files, log);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "io/FileSystem.h"
-#include "log/P1.h"
-#include "work/WorkWatch.h"
-#include "package/BuildRequest.h"
+#include "log/BuildLog.h"
 #include "package/BuildPaths.h"
+#include "package/BuildRequest.h"
+#include "work/WorkWatch.h"
 
 // The order the build stages the members in.
 inline constexpr std::array<Member, 3> kStagingOrder{Member::Arena, Member::Screenshot, Member::Map};
@@ -26,5 +26,5 @@ const std::string& stagingSource(const BuildRequest& request, Member member);
 // (FileError, or std::runtime_error for an input never chosen) when a step
 // fails. Sets screenshotStaged once the screenshot is in place. Between the
 // files it is a safe point of the watch.
-std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, P1& log, const WorkWatch& watch,
-                                      bool& screenshotStaged);
+std::optional<std::string> stageFiles(const BuildRequest& request, FileSystem& files, BuildLog& log,
+                                      const WorkWatch& watch, bool& screenshotStaged);

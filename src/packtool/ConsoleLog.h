@@ -4,10 +4,11 @@
 
 #include "cmdline/PrintLine.h"
 #include "cmdline/TerminalProgress.h"
+#include "log/BuildLog.h"
 #include "log/P1.h"
 
-// The build's log on a stream, one line each; quiet drops them all. With a
-// progress line, each log line starts a new step there.
+// A log on a stream, one line each; quiet drops them all. With a progress
+// line, each log line starts a new step there.
 class ConsoleLog : public P1 {
  public:
   ConsoleLog(std::ostream& out, bool quiet, TerminalProgress* progress = nullptr)
@@ -25,4 +26,16 @@ class ConsoleLog : public P1 {
   std::ostream& out_;
   bool quiet_;
   TerminalProgress* progress_;
+};
+
+// A build's log on the console: why a build ends without a package where
+// failures go, every other line where the log goes.
+class ConsoleBuildLog : public BuildLog {
+ public:
+  ConsoleBuildLog(P1& log, P1& failures) : log_(log), failures_(failures) {}
+  void line(LineTag tag, const std::string& text) override { (tag == LineTag::Error ? failures_ : log_).Deb(text); }
+
+ private:
+  P1& log_;
+  P1& failures_;
 };

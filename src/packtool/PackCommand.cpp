@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
-#include <variant>
 
-#include "AssetsStep.h"
 #include "ConsoleLog.h"
 #include "cmdline/PrintLine.h"
 #include "cmdline/TerminalProgress.h"
@@ -15,7 +13,6 @@
 #include "makepk3/MakePk3.h"
 #include "makepk3/ProjectJob.h"
 #include "package/BuildPaths.h"
-#include "package/BuildPlan.h"
 #include "zip/XZip.h"
 
 namespace {
@@ -34,8 +31,11 @@ PackJob jobOf(const PackOptions& options, const std::string& directory) {
                            {.packCustomFiles = "add --assets to pack",
                             .emptyArena = "give the arena's fields (-d, -t) or a script that is not empty (--arena)"});
   job.request.stagedArenaIsProjects = options.buildsTheProject;
-  if (job.customFiles) job.customFiles = CustomFilesChoice{.dataFolder = options.dataFolder, .strict = options.strict};
+  if (job.customFiles) {
+    job.customFiles = CustomFilesChoice{.dataFolder = options.dataFolder, .strict = options.strict, .why = options.why};
+  }
   if (!options.bases.empty()) job.bases = options.bases;
+  job.dryRun = options.dryRun;
   return job;
 }
 
@@ -45,14 +45,6 @@ void warnAboutInputs(const Project& project, std::ostream& err) {
   for (const auto& [path, role] :
        {std::pair{&project.map, Member::Map}, std::pair{&project.screenshot, Member::Screenshot}}) {
     if (const auto warning = checkInput(*path, role); warning && !warning->unreadable) printLine(err, warning->line);
-  }
-}
-
-void printPlan(const BuildPlan& plan, std::ostream& out) {
-  for (const BuildPlan::File& file : plan.staged)
-    printLine(out, "Would stage " + file.path + " (" + std::to_string(file.bytes) + " bytes)");
-  for (const BuildPlan::File& entry : plan.entries) {
-    printLine(out, "Would pack " + entry.path + " (" + std::to_string(entry.bytes) + " bytes) into " + plan.package);
   }
 }
 
@@ -89,44 +81,24 @@ int runPackCommand(const PackOptions& options, FileSystem& files, std::ostream& 
       return 1;
     }
   }
-  const PackJob job = jobOf(options, appDir);
-  const PreparedBuild prepared = prepareBuild(job, files);
   if (!options.quiet) {
     for (const std::string& warning : options.warnings) printLine(err, warning);
     warnAboutInputs(options.project, err);
   }
-  if (prepared.customFiles) reportCustomFiles(*prepared.customFiles, options, out, err);
-  if (prepared.failure) {
-    printLine(err, *prepared.failure);
-    return 1;
-  }
-
-  if (options.dryRun) {
-    const auto plan = planBuild(prepared.request, files);
-    if (const auto* stop = std::get_if<std::string>(&plan)) {
-      printLine(err, *stop);
-      return 1;
-    }
-    if (!options.quiet) printPlan(std::get<BuildPlan>(plan), out);
-    return tryTheGame(options, appDir, files, out, err);
-  }
-
   std::optional<TerminalProgress> progress;
   if (errIsTerminal && !options.quiet) progress.emplace(err);
-  ConsoleLog log(out, options.quiet, progress ? &*progress : nullptr);
+  TerminalProgress* const shown = progress ? &*progress : nullptr;
+  ConsoleLog printed(out, options.quiet, shown);
+  ConsoleLog failures(err, false, shown);
+  ConsoleBuildLog log(printed, failures);
   WorkWatch watch{std::move(interruption), {}};
   if (progress) watch.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress->show(done, total); };
   XZip zip;
-  const MakePk3Result result = runPreparedBuild(job, prepared, files, zip, log, watch);
+  const BuildOutcome outcome = makePk3(jobOf(options, appDir), files, zip, log, watch);
   if (progress) progress->wipe();
-  if (result.outcome.packaged()) {
-    if (result.note && !options.quiet) printLine(out, *result.note);
-    // A package the check finds wanting still goes into the game: the map's
-    // author is the one to see what a player would meet.
-    const int tried = tryTheGame(options, appDir, files, out, err);
-    return result.outcome.packageHasErrors ? 1 : tried;
-  }
-  out.flush();
-  printLine(err, result.outcome.line);
-  return 1;
+  if (!outcome.packaged()) return 1;
+  // A package the check finds wanting still goes into the game: the map's
+  // author is the one to see what a player would meet.
+  const int tried = tryTheGame(options, appDir, files, out, err);
+  return outcome.packageHasErrors ? 1 : tried;
 }

@@ -11,13 +11,9 @@ void BackgroundBuild::start(PackJob job, FileSystem& files, std::unique_ptr<Pack
                           finished = std::move(finished), after = std::move(after)](std::stop_token stop) mutable {
     auto posted = std::make_shared<PostedLog>(post, log);
     const WorkWatch watch{stop, [posted](std::uint64_t done, std::uint64_t total) { posted->progress(done, total); }};
-    MakePk3Result result = makePk3(job, files, *zip, *posted, watch);
-    if (after && result.outcome.packaged() && !stop.stop_requested()) {
-      // The build's own note comes before what follows it.
-      if (result.note) posted->Deb(*std::exchange(result.note, std::nullopt));
-      after(*posted, stop);
-    }
-    post([finished = std::move(finished), result = std::move(result)] { finished(result); });
+    BuildOutcome outcome = makePk3(job, files, *zip, *posted, watch);
+    if (after && outcome.packaged() && !stop.stop_requested()) after(*posted, stop);
+    post([finished = std::move(finished), outcome = std::move(outcome)] { finished(outcome); });
   });
 }
 

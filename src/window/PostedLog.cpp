@@ -2,7 +2,7 @@
 
 #include "log/RunningStep.h"
 
-void PostedLog::Deb(const std::string& text) {
+void PostedLog::line(LineTag /*tag*/, const std::string& text) {
   percentPosted_ = -1;
   post_([&log = log_, text] { log.step(text); });
 }

@@ -29,6 +29,10 @@ namespace {
 // How the window's user sets the game.
 constexpr char kSetTheGame[] = "choose \"Set the game…\" in the Game menu";
 
+// What the window shows at once when it is asked to close during a build,
+// before the build stops at its next safe point.
+constexpr char kStoppingTheBuild[] = "Stopping the build…";
+
 // What the window shows, as the project "Save Project" writes and "Make PK3" builds.
 Project shownProject(const ProjectState& state, const WindowControls& controls, const GameSetup& game) {
   return {.map = state.BSP_File,
@@ -107,7 +111,7 @@ void WindowHandlers::Build_OK_Click() {
   if (refusedWhileBuilding()) return;
   building_ = true;
   build_.start(shownJob(), *platform_.files, platform_.newZip(), log_,
-               [this](const MakePk3Result& result) { showBuildResult(result); });
+               [this](const BuildOutcome& outcome) { showBuildResult(outcome); });
 }
 
 void WindowHandlers::Test_Game_Click() {
@@ -122,7 +126,7 @@ void WindowHandlers::Test_Game_Click() {
   building_ = true;
   build_.start(
       std::move(job), *platform_.files, platform_.newZip(), log_,
-      [this](const MakePk3Result& result) { showBuildResult(result); },
+      [this](const BuildOutcome& outcome) { showBuildResult(outcome); },
       [trial, &files = *platform_.files](P1& log, std::stop_token stop) mutable {
         trial.stop = std::move(stop);
         tryInGame(trial, files, {log, log});
@@ -166,14 +170,9 @@ GameSetup WindowHandlers::gameInUse() {
   return chooseGame({}, projectGame_, settings.game);
 }
 
-void WindowHandlers::showBuildResult(const MakePk3Result& result) {
+void WindowHandlers::showBuildResult(const BuildOutcome& outcome) {
   log_.endProgress();
-  if (result.outcome.screenshotStaged) preview_.showPlaceholder();
-  if (!result.outcome.packaged()) {
-    log_.Deb(result.outcome.line);
-  } else if (result.note) {
-    log_.Deb(*result.note);
-  }
+  if (outcome.screenshotStaged) preview_.showPlaceholder();
   building_ = false;
   if (buildFinished) buildFinished();
   if (exitWhenBuilt_) controls_.quit();

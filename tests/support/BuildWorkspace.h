@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/DiskFileSystem.h"
+#include "log/BuildLog.h"
 #include "log/P1.h"
 #include "package/PackageBuild.h"
 #include "support/DiskFiles.h"
@@ -28,9 +29,10 @@ inline std::ostream& operator<<(std::ostream& out, BuildOutcome::Ending ending) 
 }
 
 // Keeps every line, as the window's list would.
-class RecordingLog : public P1 {
+class RecordingLog : public P1, public BuildLog {
  public:
   void Deb(const std::string& text) override { lines.push_back(text); }
+  void line(LineTag /*tag*/, const std::string& text) override { Deb(text); }
   Lines lines;
 };
 

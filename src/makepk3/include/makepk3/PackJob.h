@@ -12,7 +12,8 @@
 // command line's --assets.
 struct CustomFilesChoice {
   std::optional<std::string> dataFolder{};  // nothing: the folder above the map's "maps" folder
-  bool strict = false;  // a file found nowhere, or left out, fails the build
+  bool strict = false;                      // a file found nowhere, or left out, fails the build
+  bool why = false;                         // the log tells why each file is packed or left out
 };
 
 // One "Make PK3" as a front end asks for it. The build layer fills the
@@ -30,4 +31,6 @@ struct PackJob {
   // The screenshot was chosen before the map: it may show another map, and
   // the build says so.
   bool screenshotChosenBeforeMap = false;
+  // Writes nothing: the log says what the build would stage and pack.
+  bool dryRun = false;
 };

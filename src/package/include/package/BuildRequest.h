@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "log/BuildLog.h"
+
 // What the log says of a package just written, after its "Result:" line.
 struct WrittenPackageReview {
-  std::vector<std::string> lines;  // the check's findings, notes, and what the package lacks
-  bool hasErrors = false;          // the check finds that the game cannot use all of it
+  std::vector<TaggedLine> lines;  // the check's findings, notes, and what the package lacks
+  bool hasErrors = false;         // the check finds that the game cannot use all of it
 };
 
 // A file packed beside the three members, e.g. a custom texture.
@@ -36,5 +38,5 @@ struct BuildRequest {
   std::function<WrittenPackageReview(const std::string& package)> reviewPackage{};
   // What finding the extras found wanting (files missing, warnings), logged
   // after their "Packing" lines and before the result.
-  std::vector<std::string> extrasReport{};
+  std::vector<TaggedLine> extrasReport{};
 };

@@ -11,11 +11,11 @@
 #include "zip/PackageWriter.h"
 
 // "Make PK3" off the event thread, so the window stays alive while it works:
-// its lines, the running step's figure and at last its result reach the
+// its lines, the running step's figure and at last its outcome reach the
 // window through its event thread, in order.
 class BackgroundBuild {
  public:
-  using Finished = std::function<void(const MakePk3Result&)>;
+  using Finished = std::function<void(const BuildOutcome&)>;
   // What follows a build that packaged, on the same thread, its lines in the
   // same log; it is asked to stop as the build is.
   using AfterPackaged = std::function<void(P1& log, std::stop_token stop)>;

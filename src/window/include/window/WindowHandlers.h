@@ -79,7 +79,7 @@ class WindowHandlers {
   void showOpenedProject(const OpenedProject& opened);
   void showMap();
   PackJob shownJob() const;
-  void showBuildResult(const MakePk3Result& result);
+  void showBuildResult(const BuildOutcome& outcome);
   // The game as the opened project and the settings file name it; a settings
   // file that cannot be read is one line.
   GameSetup gameInUse();
