@@ -139,7 +139,7 @@ PreparedBuild prepareBuild(const PackJob& job, const FileSystem& files) {
   try {
     prepared.request.arenaScript = arenaBytes(job.arena, files);
   } catch (const std::exception& failure) {
-    prepared.failure = std::string("Build failed: ") + failure.what() + ".";
+    prepared.failure = buildFailedLine(failure);
     return prepared;
   }
   PackageReport report{.workName = job.request.Work_Name,

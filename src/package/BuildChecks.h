@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -17,6 +16,3 @@ std::optional<BuildOutcome> checkBeforeWriting(const BuildRequest& request, cons
 // The line of a build refused as the package may not be replaced: why, as the
 // system says it ("is read-only", "is in use by another program").
 std::string replaceRefusal(const std::string& package, const std::string& problem);
-
-// The line of a build that failed at a step.
-std::string buildFailedLine(const std::exception& failure);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 // How a build ended, with the line that said so.
@@ -17,3 +18,6 @@ struct BuildOutcome {
 
   bool packaged() const { return ending == Ending::Packaged; }
 };
+
+// The line of a build that failed at a step: what the system said.
+std::string buildFailedLine(const std::exception& failure);
