@@ -174,8 +174,9 @@ TEST_CASE("units are laid out from the input alone") {
 // Between units the work hears a stop, and reports how far it is.
 TEST_CASE("units give the same bytes on any number of cores and stop between them") {
   const std::string data = text(3 << 20, 34) + noise(1 << 19, 35) + text(2 << 20, 36);
-  for (const DeflateEffort& effort :
-       {inUnits({.level = 1}, data.size(), 11), inUnits({.level = 8, .reblock = true}, data.size(), 11)}) {
+  const DeflateEffort quick = inUnits({.level = 1}, data.size(), 11);
+  const DeflateEffort slow = inUnits({.level = 8, .reblock = true}, data.size(), 11);
+  for (const DeflateEffort& effort : {quick, slow}) {
     const std::optional<DeflatedStream> one = deflateBytesOn(1, data, effort);
     REQUIRE(one);
     for (const std::size_t threads : {2, 3}) {
@@ -190,18 +191,19 @@ TEST_CASE("units give the same bytes on any number of cores and stop between the
       CHECK(std::is_sorted(reports.begin(), reports.end()));
       CHECK(reports.back() == data.size());
     }
-    // Asked at the first report, the work ends there.
-    for (const std::size_t threads : {1, 2}) {
-      std::stop_source stop;
-      std::uint64_t askedAt = 0;
-      const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t) {
-                              CHECK_FALSE(stop.stop_requested());
-                              askedAt = done;
-                              stop.request_stop();
-                            }};
-      CHECK_THROWS_AS(deflateBytesOn(threads, data, effort, watch), WorkStopped);
-      CHECK(askedAt < data.size());
-    }
+  }
+  // Asked at the first report, the work ends there. Slow units, so that a
+  // busy machine cannot finish them all between two looks at the work.
+  for (const std::size_t threads : {1, 2}) {
+    std::stop_source stop;
+    std::uint64_t askedAt = 0;
+    const WorkWatch watch{stop.get_token(), [&](std::uint64_t done, std::uint64_t) {
+                            CHECK_FALSE(stop.stop_requested());
+                            askedAt = done;
+                            stop.request_stop();
+                          }};
+    CHECK_THROWS_AS(deflateBytesOn(threads, data, slow, watch), WorkStopped);
+    CHECK(askedAt < data.size());
   }
 }
 
