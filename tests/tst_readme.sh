@@ -3,8 +3,8 @@
 # tool's --help word for word, exit statuses and all; the cratewright-pack
 # examples of the README and of docs/command-line.md, run one after the other
 # in the same folder as they stand, each build a package, the last from the
-# project file docs/user-guide.md shows; each code in docs/checking.md's table
-# has its meaning for the check's page; and every relative link in the README
+# project file docs/user-guide.md shows; docs/checking.md's table of codes and
+# severities is the program's own; and every relative link in the README
 # and docs/ leads to a file, and to a heading there when it names one.
 # Arguments: cratewright-pack, the source folder, then the other tools.
 set -euo pipefail
@@ -52,13 +52,16 @@ done < <(grep -h -E '^build/cratewright-pack ' "$readme" "$docs/command-line.md"
 ((examples >= 3)) || { echo "FAIL: found $examples command-line examples, expected three or more"; failures=$((failures + 1)); }
 [[ -f $home/mapping/PK3/crate_yard.pk3 ]] || { echo "FAIL: the examples left no mapping/PK3/crate_yard.pk3"; failures=$((failures + 1)); }
 
-meanings=$source/src/check/CodeMeanings.cpp
-codes=0
-while IFS= read -r code; do
-  codes=$((codes + 1))
-  grep -q "Meaning{\"$code\"" "$meanings" || { echo "FAIL: docs/checking.md's code $code has no meaning in $meanings"; failures=$((failures + 1)); }
-done < <(sed -n '/^| Code | Severity |/,/^$/p' "$docs/checking.md" | sed -n 's/^| \([^|]*\) |.*/\1/p' | grep -o '`[a-z0-9-]*`' | tr -d '`')
-((codes > 30)) || { echo "FAIL: found $codes codes in docs/checking.md's table of the check's codes"; failures=$((failures + 1)); }
+# The check's table of codes, each code with its severity, is the program's own.
+documented=$(sed -n '/^| Code | Severity |/,/^$/p' "$docs/checking.md" | tail -n +3 |
+  while IFS='|' read -r _ codes severity _; do
+    for code in $(grep -o '`[a-z0-9-]*`' <<<"$codes" | tr -d '`'); do echo "$code |" $severity; done
+  done | sort)
+if [[ "$documented" != "$("$FINDING_CODE_TABLE" | sort)" ]]; then
+  echo "FAIL: the table of codes in docs/checking.md is not the program's (< the table, > the program's):"
+  diff <(echo "$documented") <("$FINDING_CODE_TABLE" | sort)
+  failures=$((failures + 1))
+fi
 
 # Links as GitHub shows them: a heading's anchor is its text in lower case,
 # without what is neither a letter, a digit, a space, "-" nor "_", spaces

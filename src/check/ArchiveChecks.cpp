@@ -17,21 +17,21 @@
 namespace {
 
 void checkRecord(const FileSource& package, const ZipRecord& record, Findings& findings) {
-  const auto error = [&](const char* code, const std::string& why) {
-    findings.error(code, package.path, record.name, why);
+  const auto report = [&](const FindingCode& code, const std::string& why) {
+    findings.add(code, package.path, record.name, why);
   };
-  if (record.encrypted()) error("zip-encrypted", "it is encrypted; the game cannot read encrypted entries");
+  if (record.encrypted()) report(codes::kZipEncrypted, "it is encrypted; the game cannot read encrypted entries");
   if (record.method != 0 && record.method != 8) {
-    error("zip-method", "it is compressed with method " + std::to_string(record.method) +
-                            "; the game reads only stored and deflated entries");
+    report(codes::kZipMethod, "it is compressed with method " + std::to_string(record.method) +
+                                  "; the game reads only stored and deflated entries");
   }
-  if (record.zip64) error("zip64", "it has zip64 fields, which the game cannot read");
+  if (record.zip64) report(codes::kZip64, "it has zip64 fields, which the game cannot read");
   for (const std::string& mismatch : record.mismatches) {
-    error("zip-local-header", mismatch + "; the game reads the local header");
+    report(codes::kZipLocalHeader, mismatch + "; the game reads the local header");
   }
-  for (const std::string& fault : record.recordFaults) error("zip-directory", fault);
+  for (const std::string& fault : record.recordFaults) report(codes::kZipDirectory, fault);
   for (const std::string& overlap : record.overlaps) {
-    error("zip-overlap", overlap + "; readers of one entry read the other's bytes");
+    report(codes::kZipOverlap, overlap + "; readers of one entry read the other's bytes");
   }
 }
 
@@ -63,8 +63,10 @@ std::optional<std::string> windowsPartProblem(std::string_view name) {
 }
 
 void checkName(const FileSource& package, const std::string& name, Findings& findings) {
-  const auto error = [&](const char* code, const std::string& why) { findings.error(code, package.path, name, why); };
-  if (name.empty()) return error("name-empty", "an entry has an empty name");
+  const auto report = [&](const FindingCode& code, const std::string& why) {
+    findings.add(code, package.path, name, why);
+  };
+  if (name.empty()) return report(codes::kNameEmpty, "an entry has an empty name");
   bool control = false;
   bool beyondAscii = false;
   for (const char c : name) {
@@ -72,26 +74,27 @@ void checkName(const FileSource& package, const std::string& name, Findings& fin
     control = control || byte < 0x20 || byte == 0x7F;
     beyondAscii = beyondAscii || byte >= 0x80;
   }
-  if (control) error("name-control", "the name holds control characters");
+  if (control) report(codes::kNameControl, "the name holds control characters");
   const bool absolute = name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':');
   if (absolute) {
-    error("name-absolute", "the name is absolute; the game never finds it, and unpacking it writes outside the folder");
+    report(codes::kNameAbsolute,
+           "the name is absolute; the game never finds it, and unpacking it writes outside the folder");
   } else if (const auto problem = windowsPartProblem(name); problem && !control) {
-    error("name-windows", "its part " + *problem + "; Windows players cannot unpack it");
+    report(codes::kNameWindows, "its part " + *problem + "; Windows players cannot unpack it");
   }
-  if (hasPart(name, "..")) error("name-dotdot", "the name holds \"..\"; unpacking it writes outside the folder");
+  if (hasPart(name, "..")) report(codes::kNameDotDot, "the name holds \"..\"; unpacking it writes outside the folder");
   if (name.find('\\') != std::string::npos) {
-    findings.warning("name-backslash", package.path, name,
-                     "the name holds \"\\\"; the game reads it as \"/\", other tools do not");
+    findings.add(codes::kNameBackslash, package.path, name,
+                 "the name holds \"\\\"; the game reads it as \"/\", other tools do not");
   }
   if (beyondAscii) {
-    findings.warning("name-not-ascii", package.path, name,
-                     "the name holds bytes beyond ASCII, which systems spell differently");
+    findings.add(codes::kNameNotAscii, package.path, name,
+                 "the name holds bytes beyond ASCII, which systems spell differently");
   }
   if (name.size() > kMaxNameLength) {
-    findings.warning("name-too-long", package.path, name,
-                     "the name has more than " + std::to_string(kMaxNameLength) +
-                         " characters; the game cannot load it by that name");
+    findings.add(codes::kNameTooLong, package.path, name,
+                 "the name has more than " + std::to_string(kMaxNameLength) +
+                     " characters; the game cannot load it by that name");
   }
 }
 
@@ -106,9 +109,9 @@ void checkSameNames(const FileSource& package, Findings& findings) {
     const auto [first, added] = byKey.try_emplace(package.keys[k], &record);
     if (added) continue;
     const std::string& other = first->second->name;
-    findings.error("name-case", package.path, record.name,
-                   other == record.name ? "the package holds two entries of this name; the game loads either"
-                                        : "differs from \"" + other + "\" only in case; the game loads either");
+    findings.add(codes::kNameCase, package.path, record.name,
+                 other == record.name ? "the package holds two entries of this name; the game loads either"
+                                      : "differs from \"" + other + "\" only in case; the game loads either");
   }
 }
 
@@ -142,7 +145,7 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
   try {
     package.reader->checkWhole(record, read);
   } catch (const FileError& failure) {
-    findings.error("zip-crc", package.path, record.name, failure.reason());
+    findings.add(codes::kZipCrc, package.path, record.name, failure.reason());
   }
 }
 
@@ -151,17 +154,17 @@ void checkCrc(const FileSource& package, const ZipRecord& record, Findings& find
 void checkArchive(const FileSource& package, bool readEveryEntry, Findings& findings,
                   const std::function<void(std::uint64_t packed)>& read) {
   if (!package.layout) {
-    return findings.error(package.notAZip ? "not-a-zip" : "unreadable", package.path, "", package.unreadable);
+    return findings.add(package.notAZip ? codes::kNotAZip : codes::kUnreadable, package.path, "", package.unreadable);
   }
   if (const auto problem = windowsFileNameProblem(lastPathComponent(package.path))) {
-    findings.error("name-windows", package.path, "",
-                   "the package's name " + *problem + "; Windows players cannot store it");
+    findings.add(codes::kNameWindows, package.path, "",
+                 "the package's name " + *problem + "; Windows players cannot store it");
   }
   const ZipLayout& layout = *package.layout;
   if (layout.zip64End)
-    findings.error("zip64", package.path, "", "it ends with zip64 records, which the game cannot read");
-  if (layout.records.size() > kMostEntries) findings.error("zip64", package.path, "", kTooManyForTheGame);
-  for (const std::string& problem : layout.problems) findings.error("zip-directory", package.path, "", problem);
+    findings.add(codes::kZip64, package.path, "", "it ends with zip64 records, which the game cannot read");
+  if (layout.records.size() > kMostEntries) findings.add(codes::kZip64, package.path, "", kTooManyForTheGame);
+  for (const std::string& problem : layout.problems) findings.add(codes::kZipDirectory, package.path, "", problem);
   InflatedRanges inflated;
   for (std::size_t k = 0; k < layout.records.size(); ++k) {
     const ZipRecord& record = layout.records[k];

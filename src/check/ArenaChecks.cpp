@@ -56,14 +56,14 @@ bool mapExists(const CheckedFolder& folder, const std::string& map) {
 void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report, std::uint64_t* textLeft,
                 ArenasByMap& arenas, Findings& findings) {
   const std::string& package = script.source->path;
-  const auto error = [&](const char* code, const std::string& why) {
-    if (report) findings.error(code, package, script.name(), why);
+  const auto add = [&](const FindingCode& code, const std::string& why) {
+    if (report) findings.add(code, package, script.name(), why);
   };
   if (textLeft != nullptr && script.record->size <= kMostArenaText) {
     if (script.record->size > *textLeft) {
-      return error("arena-unreadable", "with the arena scripts before it, its package's come to more than " +
-                                           std::to_string(kMostArenaText) +
-                                           " bytes, far more than any real package's, so it is not read");
+      return add(codes::kArenaUnreadable, "with the arena scripts before it, its package's come to more than " +
+                                              std::to_string(kMostArenaText) +
+                                              " bytes, far more than any real package's, so it is not read");
     }
     *textLeft -= script.record->size;
   }
@@ -71,29 +71,29 @@ void readArenas(const CheckedFolder& folder, const HeldFile& script, bool report
   try {
     text = readHeld(script, kMostArenaText);
   } catch (const FileError& failure) {
-    return error("arena-unreadable", failure.reason());
+    return add(codes::kArenaUnreadable, failure.reason());
   }
   text = text.substr(0, text.find('\0'));  // the game stops at a NUL
   if (const auto odd = linesWithOddQuotes(text); !odd.empty()) {
-    return error("arena-quotes",
-                 "odd number of double quotes on line " + joined(odd) + "; the game misreads the rest of the file");
+    return add(codes::kArenaQuotes,
+               "odd number of double quotes on line " + joined(odd) + "; the game misreads the rest of the file");
   }
   std::vector<Entity> blocks;
   try {
     blocks = parseEntities(text);
   } catch (const std::exception& failure) {
-    return error("arena-unreadable", std::string("the game misreads it: ") + failure.what());
+    return add(codes::kArenaUnreadable, std::string("the game misreads it: ") + failure.what());
   }
   for (const Entity& block : blocks) {
     const int line = block.fields.empty() ? 1 : block.fields.front().line;
     const std::string map = block.value("map");
     if (map.empty()) {
-      error("arena-no-map", "the arena at line " + std::to_string(line) + " has no \"map\" key; the game ignores it");
+      add(codes::kArenaNoMap, "the arena at line " + std::to_string(line) + " has no \"map\" key; the game ignores it");
       continue;
     }
     if (!mapExists(folder, map)) {
-      error("arena-unknown-map", "the arena at line " + std::to_string(line) + " names map \"" + map +
-                                     "\", which no package here and no base holds");
+      add(codes::kArenaUnknownMap, "the arena at line " + std::to_string(line) + " names map \"" + map +
+                                       "\", which no package here and no base holds");
     }
     arenas[nameKey(map)].push_back(
         {package, script.name(), line, !report, block.value("longname"), block.value("type")});
@@ -118,10 +118,10 @@ ArenasByMap checkArenas(const CheckedFolder& folder, Findings& findings) {
       const ArenaPlace& first = places.front();
       const ArenaPlace& place = places[later];
       if (place.inBase) continue;
-      findings.warning("arena-duplicate", place.package, place.entry,
-                       "the arena at line " + std::to_string(place.line) + " is a second arena for map \"" + map +
-                           "\" (first: " + first.package + ": " + first.entry + " line " + std::to_string(first.line) +
-                           "); the game lists the map twice");
+      findings.add(codes::kArenaDuplicate, place.package, place.entry,
+                   "the arena at line " + std::to_string(place.line) + " is a second arena for map \"" + map +
+                       "\" (first: " + first.package + ": " + first.entry + " line " + std::to_string(first.line) +
+                       "); the game lists the map twice");
     }
   }
   return arenas;

@@ -27,10 +27,10 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
       if (hidden.source == winner.source) continue;  // one package's own: a name finding
       const Digest theirs = digestOf(hidden);
       const Digest ours = digestOf(winner);
-      findings.add(theirs == ours ? Severity::Warning : Severity::Error, "same-file", winner.source->path,
-                   winner.name(),
-                   "also in " + hidden.source->path + " (\"" + hidden.name() + "\"); the game uses this package's, " +
-                       describeDigest(theirs, ours));
+      const auto add = theirs == ours ? &Findings::addMilder : &Findings::add;
+      (findings.*add)(codes::kSameFile, winner.source->path, winner.name(),
+                      "also in " + hidden.source->path + " (\"" + hidden.name() +
+                          "\"); the game uses this package's, " + describeDigest(theirs, ours));
     }
     const HeldFile* stock = folder.base.find(key);
     if (stock == nullptr) continue;
@@ -42,10 +42,10 @@ void checkSameFiles(const CheckedFolder& folder, Findings& findings) {
     }
     for (const HeldFile& held : holders) {
       const Digest digest = digestOf(held);
-      findings.add(digest == stockDigest ? Severity::Warning : Severity::Error, "replaces-base", held.source->path,
-                   held.name(),
-                   "the game's own " + stock->name() + " (" + stock->source->path +
-                       ") has this name: one hides the other in every map, " + describeDigest(digest, stockDigest));
+      const auto add = digest == stockDigest ? &Findings::addMilder : &Findings::add;
+      (findings.*add)(codes::kReplacesBase, held.source->path, held.name(),
+                      "the game's own " + stock->name() + " (" + stock->source->path +
+                          ") has this name: one hides the other in every map, " + describeDigest(digest, stockDigest));
     }
   }
 }
@@ -81,13 +81,13 @@ void collectShaders(const ReadScript& read, ShaderPlaces& shaders, Budgets& budg
       if (places.empty() || places.back().script != &script) places.push_back({&script, shader.line, read.inBase});
     }
   } catch (const FileError& failure) {
-    if (!read.inBase) findings.error("shader-script", script.source->path, script.name(), failure.reason());
+    if (!read.inBase) findings.add(codes::kShaderScript, script.source->path, script.name(), failure.reason());
   } catch (const TooMuchToHold& failure) {
-    if (!read.inBase) findings.error("shader-script", script.source->path, script.name(), failure.what());
+    if (!read.inBase) findings.add(codes::kShaderScript, script.source->path, script.name(), failure.what());
   } catch (const std::exception& failure) {
     if (!read.inBase) {
-      findings.error("shader-script", script.source->path, script.name(),
-                     std::string("the game cannot read it: ") + failure.what());
+      findings.add(codes::kShaderScript, script.source->path, script.name(),
+                   std::string("the game cannot read it: ") + failure.what());
     }
   }
 }
@@ -119,8 +119,8 @@ void checkShaders(const CheckedFolder& folder, Findings& findings) {
       if (places.size() < 2) continue;
       for (const ShaderPlace& place : places) {
         if (place.inBase) continue;
-        findings.warning("same-shader", place.script->source->path, place.script->name(),
-                         sameShaderMessage(key, places, place));
+        findings.add(codes::kSameShader, place.script->source->path, place.script->name(),
+                     sameShaderMessage(key, places, place));
       }
     }
   }

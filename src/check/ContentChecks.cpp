@@ -15,25 +15,25 @@ std::uint64_t checkContents(const FileSource& package, Findings& findings) {
     const std::string reason(unwantedReason(kind));
     switch (kind) {
       case Unwanted::Code:
-        findings.error("package-code", package.path, record.name, reason);
+        findings.add(codes::kPackageCode, package.path, record.name, reason);
         break;
       case Unwanted::Config:
-        findings.warning("package-config", package.path, record.name, reason);
+        findings.add(codes::kPackageConfig, package.path, record.name, reason);
         break;
       case Unwanted::Junk:
         junkBytes += record.compressedSize;
         ++junkFiles;
-        findings.warning("package-junk", package.path, record.name,
-                         reason + " (" + byteCount(record.compressedSize) + ")");
+        findings.add(codes::kPackageJunk, package.path, record.name,
+                     reason + " (" + byteCount(record.compressedSize) + ")");
         break;
       case Unwanted::None:
         break;
     }
   }
   if (junkFiles > 1) {
-    findings.warning("package-junk", package.path, "",
-                     std::to_string(junkFiles) + " files that the game never reads: " + byteCount(junkBytes) +
-                         " every player downloads for nothing");
+    findings.add(codes::kPackageJunk, package.path, "",
+                 std::to_string(junkFiles) + " files that the game never reads: " + byteCount(junkBytes) +
+                     " every player downloads for nothing");
   }
   return junkBytes;
 }

@@ -2,16 +2,13 @@
 
 #include <iterator>
 
-void Findings::error(std::string code, std::string package, std::string entry, std::string message) {
-  add(Severity::Error, std::move(code), std::move(package), std::move(entry), std::move(message));
+void Findings::add(const FindingCode& code, std::string package, std::string entry, std::string message) {
+  all_.push_back({code.severity, std::string(code.name), std::move(package), std::move(entry), std::move(message)});
 }
 
-void Findings::warning(std::string code, std::string package, std::string entry, std::string message) {
-  add(Severity::Warning, std::move(code), std::move(package), std::move(entry), std::move(message));
-}
-
-void Findings::add(Severity severity, std::string code, std::string package, std::string entry, std::string message) {
-  all_.push_back({severity, std::move(code), std::move(package), std::move(entry), std::move(message)});
+void Findings::addMilder(const FindingCode& code, std::string package, std::string entry, std::string message) {
+  add(code, std::move(package), std::move(entry), std::move(message));
+  if (!code.milderWhen.empty()) all_.back().severity = Severity::Warning;
 }
 
 void Findings::append(Findings other) {

@@ -21,16 +21,6 @@ constexpr std::uint64_t kLargestDecoded = std::uint64_t{32} << 20;
 // The game scales larger pictures down.
 constexpr int kWidestPicture = 2048;
 
-enum class Kind { Tga, Jpeg, Wav, Other };
-
-Kind kindOf(std::string_view key) {
-  const std::string_view extension = extensionOf(key);
-  if (extension == ".tga") return Kind::Tga;
-  if (extension == ".jpg") return Kind::Jpeg;
-  if (extension == ".wav") return Kind::Wav;
-  return Kind::Other;
-}
-
 bool isPowerOfTwo(int side) {
   return std::has_single_bit(static_cast<unsigned>(side));
 }
@@ -39,36 +29,34 @@ class FileJudge {
  public:
   FileJudge(const HeldFile& file, Findings& findings) : file_(file), findings_(findings) {}
 
-  void error(const char* code, const std::string& why) const {
-    findings_.error(code, file_.source->path, file_.name(), why);
+  void report(const FindingCode& code, const std::string& why) const {
+    findings_.add(code, file_.source->path, file_.name(), why);
   }
 
   void judgeSize(const PictureVerdict& verdict) const {
-    if (verdict.refusal) return error("image-unreadable", *verdict.refusal + "; the game shows no picture");
+    if (verdict.refusal) return report(codes::kImageUnreadable, *verdict.refusal + "; the game shows no picture");
     // A levelshot is drawn in the menus alone, where resampling costs nothing in play.
     if (isMemberEntry(nameKey(file_.name()), Member::Screenshot)) return;
     const std::string sides = std::to_string(verdict.width) + " x " + std::to_string(verdict.height);
     if (verdict.width > kWidestPicture || verdict.height > kWidestPicture) {
-      findings_.warning("image-size", file_.source->path, file_.name(),
-                        "it is " + sides + " pixels, more than " + std::to_string(kWidestPicture) +
-                            " on a side; the game scales it down, at a cost in load time and memory");
+      report(codes::kImageSize, "it is " + sides + " pixels, more than " + std::to_string(kWidestPicture) +
+                                    " on a side; the game scales it down, at a cost in load time and memory");
     } else if (!isPowerOfTwo(verdict.width) || !isPowerOfTwo(verdict.height)) {
-      findings_.warning("image-size", file_.source->path, file_.name(),
-                        "it is " + sides +
-                            " pixels, sides that are not powers of two; the game resamples it, which blurs it "
-                            "and slows loading");
+      report(codes::kImageSize, "it is " + sides +
+                                    " pixels, sides that are not powers of two; the game resamples it, which blurs it "
+                                    "and slows loading");
     }
   }
 
   void judgeTga() const {
     const std::string start = readHeldRange(file_, 0, kSniffedBytes);
     if (const std::string kind = describeContent(start); kind != "data of an unknown kind") {
-      return error("image-unreadable", "it is " + kind + ", not a TGA picture; the game shows no picture");
+      return report(codes::kImageUnreadable, "it is " + kind + ", not a TGA picture; the game shows no picture");
     }
     const PictureVerdict verdict = judgeTgaHeader(start, size());
     if (!verdict.refusal && isRunLengthTga(start) && size() <= kLargestDecoded) {
       if (auto problem = tgaRunsProblem(readHeld(file_, kLargestDecoded))) {
-        return error("image-unreadable", *problem + "; the game shows no picture");
+        return report(codes::kImageUnreadable, *problem + "; the game shows no picture");
       }
     }
     judgeSize(verdict);
@@ -79,8 +67,8 @@ class FileJudge {
     if (!startsLikeJpeg(start)) {
       // A levelshot's own finding says so.
       if (isMemberEntry(nameKey(file_.name()), Member::Screenshot)) return;
-      return error("image-unreadable",
-                   "it is " + describeContent(start) + ", not a JPEG picture; the game shows no picture");
+      return report(codes::kImageUnreadable,
+                    "it is " + describeContent(start) + ", not a JPEG picture; the game shows no picture");
     }
     if (size() > kLargestDecoded) return;
     judgeSize(::judgeJpeg(readHeld(file_, kLargestDecoded)));
@@ -90,7 +78,7 @@ class FileJudge {
     const std::string start = readHeldRange(file_, 0, kWavHeaderBytes);
     const bool effect = nameKey(file_.name()).starts_with("sound/");
     if (auto refusal = wavRefusal(start, size(), effect)) {
-      error("sound-unreadable", *refusal + "; the game plays silence");
+      report(codes::kSoundUnreadable, *refusal + "; the game plays silence");
     }
   }
 
@@ -103,26 +91,36 @@ class FileJudge {
 
 }  // namespace
 
+MediaKind mediaKindOf(std::string_view key) {
+  const std::string_view extension = extensionOf(key);
+  if (extension == ".tga") return MediaKind::Tga;
+  if (extension == ".jpg") return MediaKind::Jpeg;
+  if (extension == ".wav") return MediaKind::Wav;
+  return MediaKind::Other;
+}
+
 bool isLoadedMedia(std::string_view key) {
-  return kindOf(key) != Kind::Other;
+  return mediaKindOf(key) != MediaKind::Other;
 }
 
 void checkLoadable(const HeldFile& file, Findings& findings) {
   if (file.record == nullptr || !gameReadable(*file.record)) return;  // a base's, or the archive check's
   const FileJudge judge(file, findings);
   try {
-    switch (kindOf(nameKey(file.name()))) {
-      case Kind::Tga:
+    switch (mediaKindOf(nameKey(file.name()))) {
+      case MediaKind::Tga:
         return judge.judgeTga();
-      case Kind::Jpeg:
+      case MediaKind::Jpeg:
         return judge.judgeJpeg();
-      case Kind::Wav:
+      case MediaKind::Wav:
         return judge.judgeWav();
-      case Kind::Other:
+      case MediaKind::Other:
         return;
     }
   } catch (const FileError& failure) {
-    judge.error(kindOf(nameKey(file.name())) == Kind::Wav ? "sound-unreadable" : "image-unreadable", failure.reason());
+    judge.report(
+        mediaKindOf(nameKey(file.name())) == MediaKind::Wav ? codes::kSoundUnreadable : codes::kImageUnreadable,
+        failure.reason());
   }
 }
 

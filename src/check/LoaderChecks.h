@@ -5,8 +5,12 @@
 #include "GameFolder.h"
 #include "check/Finding.h"
 
-// Whether the game's picture or sound loaders read the file (by its name as
-// nameKey makes it): .tga and .jpg pictures, .wav sounds.
+// Which of the game's loaders reads the file, by its name as nameKey makes it.
+enum class MediaKind { Tga, Jpeg, Wav, Other };
+MediaKind mediaKindOf(std::string_view key);
+
+// Whether the game's picture or sound loaders read the file: .tga and .jpg
+// pictures, .wav sounds.
 bool isLoadedMedia(std::string_view key);
 
 // The file as the game's loaders read it: a picture they refuse

@@ -44,21 +44,22 @@ const HeldFile* checkLevelshot(const CheckedFolder& folder, const HeldFile& map,
     const HeldFile* found = folder.packaged.find(candidate);
     if (found == nullptr && folder.base.find(candidate) != nullptr) return nullptr;  // the game's own
     if (found == nullptr) continue;
-    if (nameKey(extensionOf(found->name())) != ".jpg") return found;
+    if (nameKey(extensionOf(found->name())) != layoutOf(Member::Screenshot).extension) return found;
     try {
       const std::string start = readHeldRange(*found, 0, kSniffedBytes);
       if (!startsLikeJpeg(start)) {
-        findings.error("levelshot-not-jpeg", found->source->path, found->name(),
-                       "the levelshot of " + map.name() + " is " + describeContent(start) +
-                           ", not a JPEG picture; the game shows none");
+        findings.add(codes::kLevelshotNotJpeg, found->source->path, found->name(),
+                     "the levelshot of " + map.name() + " is " + describeContent(start) +
+                         ", not a JPEG picture; the game shows none");
       }
     } catch (const FileError& failure) {
-      findings.error("levelshot-not-jpeg", found->source->path, found->name(), failure.reason());
+      findings.add(codes::kLevelshotNotJpeg, found->source->path, found->name(), failure.reason());
     }
     return found;
   }
-  findings.warning("map-no-levelshot", map.source->path, map.name(),
-                   "no levelshot " + levelshot + ".jpg (or .tga, .png); the game shows a placeholder");
+  findings.add(codes::kMapNoLevelshot, map.source->path, map.name(),
+               "no levelshot " + levelshot + std::string(layoutOf(Member::Screenshot).extension) +
+                   " (or .tga, .png); the game shows a placeholder");
   return nullptr;
 }
 
@@ -66,7 +67,10 @@ const HeldFile* checkLevelshot(const CheckedFolder& folder, const HeldFile& map,
 std::string levelshotPicture(const HeldFile& levelshot) {
   constexpr int kPictureWidth = 320;
   constexpr std::uint64_t kLargestLevelshot = std::uint64_t{16} << 20;
-  if (nameKey(extensionOf(levelshot.name())) != ".jpg" || levelshot.record->size > kLargestLevelshot) return {};
+  if (nameKey(extensionOf(levelshot.name())) != layoutOf(Member::Screenshot).extension ||
+      levelshot.record->size > kLargestLevelshot) {
+    return {};
+  }
   try {
     return jpegThumbnail(readHeld(levelshot, kLargestLevelshot), kPictureWidth).value_or("");
   } catch (const FileError&) {
@@ -120,8 +124,8 @@ MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const Aren
     summary.longName = arena->second.front().longName;
     summary.gameTypes = arena->second.front().gameTypes;
   } else {
-    findings.warning("map-no-arena", package, map.name(),
-                     "no arena script names map \"" + mapName + "\"; the game's menus do not offer it");
+    findings.add(codes::kMapNoArena, package, map.name(),
+                 "no arena script names map \"" + mapName + "\"; the game's menus do not offer it");
   }
   const HeldFile* levelshot = checkLevelshot(folder, map, mapName, findings);
   loaded.add(levelshot);
@@ -130,28 +134,29 @@ MapSummary checkMap(const CheckedFolder& folder, const HeldFile& map, const Aren
   try {
     compiled = readCompiledMap(PackedMap(map));
   } catch (const FileError& failure) {
-    findings.error("map-unreadable", package, map.name(), failure.reason());
+    findings.add(codes::kMapUnreadable, package, map.name(), failure.reason());
     return summary;
   } catch (const TooMuchToHold& failure) {
-    findings.error("map-unreadable", package, map.name(), failure.what());
+    findings.add(codes::kMapUnreadable, package, map.name(), failure.what());
     return summary;
   } catch (const std::exception& failure) {
-    findings.error("map-unreadable", package, map.name(), std::string("not a map the game loads: ") + failure.what());
+    findings.add(codes::kMapUnreadable, package, map.name(),
+                 std::string("not a map the game loads: ") + failure.what());
     return summary;
   }
   const Discovery found = discovery.discover(compiled, map.name());
   loaded.add(found);
   // Without the game's files, a stock name cannot be told from a missing one.
   if (!folder.hasBase) return summary;
-  for (const std::string& error : found.errors) findings.error("map-files", package, map.name(), error);
+  for (const std::string& error : found.errors) findings.add(codes::kMapFiles, package, map.name(), error);
   for (const UnresolvedName& missing : found.unresolved) {
-    findings.error("map-missing-file", package, map.name(),
-                   "uses " + missing.name + ", which no package here and no base holds (" +
-                       describeReason(missing.why.back()) + ")");
+    findings.add(codes::kMapMissingFile, package, map.name(),
+                 "uses " + missing.name + ", which no package here and no base holds (" +
+                     describeReason(missing.why.back()) + ")");
   }
   // The game's own maps lack these too: nothing a package can mend.
   for (const GameGap& gap : found.gameGaps) {
-    findings.warning("base-missing-file", package, map.name(), gameGapText(gap));
+    findings.add(codes::kBaseMissingFile, package, map.name(), gameGapText(gap));
   }
   return summary;
 }

@@ -93,7 +93,7 @@ Named packagesNamed(const std::vector<std::string>& paths, const std::vector<Fil
       // A pipe or a device of a package's name is a finding, not passed over.
       for (const std::string& package : archivesIn(path, true)) add(package);
     } catch (const FileError& failure) {
-      findings.error("unreadable", path, "", failure.reason());
+      findings.add(codes::kUnreadable, path, "", failure.reason());
       named.order.push_back(path);
     }
   }
@@ -150,11 +150,11 @@ std::vector<FileSource> readPackages(const std::vector<std::string>& paths, cons
 void dropRepeatedFaults(std::vector<Finding>& findings) {
   std::set<std::tuple<std::string, std::string, std::string>> damaged;
   for (const Finding& finding : findings) {
-    if (finding.code == "zip-crc") damaged.emplace(finding.package, finding.entry, finding.message);
+    if (finding.code == codes::kZipCrc.name) damaged.emplace(finding.package, finding.entry, finding.message);
   }
   if (damaged.empty()) return;
   std::erase_if(findings, [&](const Finding& finding) {
-    return finding.code != "zip-crc" && damaged.contains({finding.package, finding.entry, finding.message});
+    return finding.code != codes::kZipCrc.name && damaged.contains({finding.package, finding.entry, finding.message});
   });
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ByteCount.h"
-#include "check/CodeMeanings.h"
+#include "check/FindingCodes.h"
 #include "check/ReportText.h"
 #include "text/Utf8.h"
 
@@ -189,8 +189,8 @@ void writeFindings(Severity severity, const std::vector<Placed>& findings, std::
     page += "<li id=\"finding-" + std::to_string(placed.index) + "\"><code>" + escaped(finding.code) + "</code> ";
     if (!finding.entry.empty()) page += "<span class=\"entry\">" + escaped(finding.entry) + "</span>: ";
     page += placed.message;
-    if (const std::string_view meaning = codeMeaning(finding.code); !meaning.empty()) {
-      page += "<br><span class=\"meaning\">" + escaped(meaning) + "</span>";
+    if (const FindingCode* code = findingCodeNamed(finding.code)) {
+      page += "<br><span class=\"meaning\">" + escaped(code->meaning) + "</span>";
     }
     page += "</li>\n";
   }

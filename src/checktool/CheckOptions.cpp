@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include "check/FindingCodes.h"
 #include "cmdline/CommandLine.h"
 
 namespace {
@@ -99,8 +100,10 @@ warnings found. An error means the game will misbehave; a warning that it may.
 
 With --json, standard output is one object: "packages", "maps", "errors" and
 "warnings" (numbers) and "findings", an array of objects with "severity"
-("error" or "warning"), "code" (the kind of finding, e.g. "zip-method" or
-"map-missing-file"), "package" (its path as given), "entry" (the entry's name,
+("error" or "warning"), "code" (the kind of finding, e.g. ")" +
+         std::string(codes::kZipMethod.name) + R"(" or
+")" + std::string(codes::kMapMissingFile.name) +
+         R"("), "package" (its path as given), "entry" (the entry's name,
 or null for the package as a whole) and "message".
 
 Exit status:

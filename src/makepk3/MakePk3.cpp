@@ -10,6 +10,7 @@
 #include "assets/Archives.h"
 #include "assets/PackageNote.h"
 #include "assets/SourceFolder.h"
+#include "check/FindingCodes.h"
 #include "check/PackageReview.h"
 #include "check/ReportText.h"
 #include "inputs/InputCheck.h"
@@ -78,8 +79,9 @@ struct PackageReport {
   // empty arena script.
   bool toldAlready(const Finding& finding) const {
     if (finding.entry != entryName(workName, Member::Map)) return false;
-    if (finding.code == "map-missing-file") return true;
-    return (finding.code == "map-files" && !customFiles) || (finding.code == "map-no-arena" && arenaEmpty);
+    if (finding.code == codes::kMapMissingFile.name) return true;
+    return (finding.code == codes::kMapFiles.name && !customFiles) ||
+           (finding.code == codes::kMapNoArena.name && arenaEmpty);
   }
 };
 
