@@ -301,6 +301,7 @@ TEST_CASE("pictures and sounds as the game's loaders read them") {
       {"a PNG named .jpg", {"textures/x/a.jpg", kPngHeader}, "error image-unreadable"},
       {"JPEG sides not powers of two", {"textures/x/a.jpg", jpegPicture(24, 16)}, "warning image-size"},
       {"a levelshot's sides, drawn in the menus alone", {"gfx/menus/levelshots/good.jpg", jpegPicture(640, 480)}, ""},
+      {"a TGA levelshot's too", {"gfx/menus/levelshots/other.tga", tgaPicture(2, 24, 640, 480)}, ""},
       {"PCM effect, 16 bits", {"sound/x/a.wav", wavSound(1, 1, 16)}, ""},
       {"PCM effect, 8 bits", {"sound/x/a.wav", wavSound(1, 1, 8)}, ""},
       {"PCM music in stereo", {"music/a.wav", wavSound(1, 2, 16)}, ""},

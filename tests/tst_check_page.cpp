@@ -21,25 +21,32 @@
 
 namespace {
 
-constexpr std::uint32_t kYardColour = 0xE01CC0;   // magenta
-constexpr std::uint32_t kDocksColour = 0x1CC040;  // green
+constexpr std::uint32_t kYardColour = 0xE01CC0;       // magenta, the yard's levelshot's upper half
+constexpr std::uint32_t kYardLowerColour = 0xF0A020;  // orange, its lower half
+constexpr std::uint32_t kDocksColour = 0x1CC040;      // green
 
-std::vector<RawEntry> mapPackage(const std::string& map, std::uint32_t colour, const std::string& longName) {
+// The map's levelshot is `levelshot`, a file name in the levelshots folder.
+std::vector<RawEntry> mapPackage(const std::string& map, const RawEntry& levelshot, const std::string& longName) {
   return {
       {"maps/" + map + ".bsp", mapUsing({"textures/" + map + "/floor"})},
       {"textures/" + map + "/floor.tga", tgaPicture(2, 24, 4, 4)},
       {"textures/shared.tga", tgaPicture(2, 24, 2, 2) + map},
       {"scripts/" + map + ".arena", "{\nmap \"" + map + "\"\nlongname \"" + longName + "\"\ntype \"ffa tourney\"\n}\n"},
-      {"gfx/menus/levelshots/" + map + ".jpg", jpegPicture(640, 480, {.rgb = colour})}};
+      {"gfx/menus/levelshots/" + levelshot.name, levelshot.bytes}};
 }
 
 // Two map packages that both hold one file (an error, naming both), the
-// later with junk, in a folder of their own.
+// later with junk, in a folder of their own. The earlier's levelshot is a
+// JPEG, the later's a run-length TGA stored from the bottom row up, as the
+// game finds either.
 struct ServerFolder {
   ServerFolder() {
     makeFolders(packs());
-    writeFile(packs() + "/map-docks.pk3", rawZip(mapPackage("docks", kDocksColour, "The <Docks> & Piers")));
-    std::vector<RawEntry> yard = mapPackage("yard", kYardColour, "Crate Yard");
+    writeFile(packs() + "/map-docks.pk3",
+              rawZip(mapPackage("docks", {"docks.jpg", jpegPicture(640, 480, {.rgb = kDocksColour})},
+                                "The <Docks> & Piers")));
+    const std::string yardShot = tgaPicture(10, 24, 640, 480, {.top = kYardColour, .bottom = kYardLowerColour});
+    std::vector<RawEntry> yard = mapPackage("yard", {"yard.tga", yardShot}, "Crate Yard");
     yard.push_back({"Thumbs.db", std::string(5000, 't')});
     writeFile(packs() + "/map-yard.pk3", rawZip(yard));
   }
@@ -62,14 +69,26 @@ struct Picture {
   std::size_t countNear(std::uint32_t colour, std::uint32_t rows, int tolerance) const {
     std::size_t count = 0;
     for (std::size_t k = 0; k < std::min<std::size_t>(rgb.size(), std::size_t{rows} * width); ++k) {
-      bool near = true;
-      for (int shift : {16, 8, 0}) {
-        near = near && std::abs(static_cast<int>(rgb[k] >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) <=
-                           tolerance;
-      }
-      count += near ? 1 : 0;
+      count += isNear(rgb[k], colour, tolerance) ? 1 : 0;
     }
     return count;
+  }
+
+  // The first row that holds the colour, or the height.
+  std::uint32_t firstRowWith(std::uint32_t colour, int tolerance) const {
+    for (std::size_t k = 0; k < rgb.size(); ++k) {
+      if (isNear(rgb[k], colour, tolerance)) return static_cast<std::uint32_t>(k / width);
+    }
+    return height;
+  }
+
+  static bool isNear(std::uint32_t pixel, std::uint32_t colour, int tolerance) {
+    bool near = true;
+    for (int shift : {16, 8, 0}) {
+      near = near &&
+             std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) <= tolerance;
+    }
+    return near;
   }
 };
 
@@ -175,6 +194,7 @@ TEST_CASE("--html writes the page, and says in one line when it cannot") {
   CHECK(run.status == 1);  // the same-file error
   CHECK(fileBytes(page).starts_with("<!DOCTYPE html>"));
   CHECK(run.out.find("same-file") == std::string::npos);  // the lines name no code
+  INFO(run.out);
   CHECK(run.out.find("Checked 2 packages, 2 maps: 1 error, 1 warning.") != std::string::npos);
 
   const std::string nowhere = folder.root.filePath("no/such/folder/page.html");
@@ -220,10 +240,13 @@ TEST_CASE("a browser shows every levelshot and the summary" * doctest::skip()) {
   INFO("chromium: ", shot.err);
   REQUIRE(existsOnDisk(png));
   const Picture picture = readPng(fileBytes(png));
-  // Each levelshot shows whole (320 x 240, less rounding at the edges), and
-  // the summary's red count of errors shows near the top.
-  CHECK(picture.countNear(kYardColour, picture.height, 24) > 60'000u);
+  // Each levelshot shows whole (320 x 240, less rounding at the edges), the
+  // TGA's upper half above its lower, and the summary's red count of errors
+  // shows near the top.
   CHECK(picture.countNear(kDocksColour, picture.height, 24) > 60'000u);
+  CHECK(picture.countNear(kYardColour, picture.height, 24) > 30'000u);
+  CHECK(picture.countNear(kYardLowerColour, picture.height, 24) > 30'000u);
+  CHECK(picture.firstRowWith(kYardColour, 24) + 100 < picture.firstRowWith(kYardLowerColour, 24));
   CHECK(picture.countNear(0xB3261E, 220, 40) > 20u);
   if (const char* keep = std::getenv("CRATEWRIGHT_KEEP_PAGE_PICTURE")) writeFile(keep, fileBytes(png));
 }

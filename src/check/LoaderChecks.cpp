@@ -21,6 +21,11 @@ constexpr std::uint64_t kLargestDecoded = std::uint64_t{32} << 20;
 // The game scales larger pictures down.
 constexpr int kWidestPicture = 2048;
 
+bool isLevelshot(std::string_view key) {
+  const std::string_view folder = layoutOf(Member::Screenshot).archiveFolder;
+  return key.starts_with(folder) && key.find('/', folder.size()) == std::string_view::npos;
+}
+
 bool isPowerOfTwo(int side) {
   return std::has_single_bit(static_cast<unsigned>(side));
 }
@@ -35,8 +40,8 @@ class FileJudge {
 
   void judgeSize(const PictureVerdict& verdict) const {
     if (verdict.refusal) return report(codes::kImageUnreadable, *verdict.refusal + "; the game shows no picture");
-    // A levelshot is drawn in the menus alone, where resampling costs nothing in play.
-    if (isMemberEntry(nameKey(file_.name()), Member::Screenshot)) return;
+    // A levelshot, .jpg or .tga, is drawn in the menus alone, where resampling costs nothing in play.
+    if (isLevelshot(nameKey(file_.name()))) return;
     const std::string sides = std::to_string(verdict.width) + " x " + std::to_string(verdict.height);
     if (verdict.width > kWidestPicture || verdict.height > kWidestPicture) {
       report(codes::kImageSize, "it is " + sides + " pixels, more than " + std::to_string(kWidestPicture) +

@@ -13,6 +13,7 @@
 #include "io/FileError.h"
 #include "io/PathText.h"
 #include "media/JpegPicture.h"
+#include "media/TgaPicture.h"
 #include "text/NameKey.h"
 #include "work/SharedWork.h"
 
@@ -63,16 +64,16 @@ const HeldFile* checkLevelshot(const CheckedFolder& folder, const HeldFile& map,
   return nullptr;
 }
 
-// A page's picture of the levelshot: small, and only of a JPEG the decoder reads.
+// A page's picture of the levelshot: small, and only of one the decoder reads.
 std::string levelshotPicture(const HeldFile& levelshot) {
   constexpr int kPictureWidth = 320;
   constexpr std::uint64_t kLargestLevelshot = std::uint64_t{16} << 20;
-  if (nameKey(extensionOf(levelshot.name())) != layoutOf(Member::Screenshot).extension ||
-      levelshot.record->size > kLargestLevelshot) {
-    return {};
-  }
+  const MediaKind kind = mediaKindOf(nameKey(levelshot.name()));
+  if ((kind != MediaKind::Jpeg && kind != MediaKind::Tga) || levelshot.record->size > kLargestLevelshot) return {};
   try {
-    return jpegThumbnail(readHeld(levelshot, kLargestLevelshot), kPictureWidth).value_or("");
+    const std::string bytes = readHeld(levelshot, kLargestLevelshot);
+    return (kind == MediaKind::Jpeg ? jpegThumbnail(bytes, kPictureWidth) : tgaThumbnail(bytes, kPictureWidth))
+        .value_or("");
   } catch (const FileError&) {
     return {};  // its finding says why
   }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "RgbPixels.h"
+
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
@@ -64,17 +66,10 @@ struct Decoded {
   int height = 0;
 };
 
-// Rows of RGB pixels, for the encoder.
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
 // Decodes every pixel, into `scaled` when given, scaled down by the decoder
 // to at most `widest` across where eighths allow: that costs less than
 // decoding whole. False when the decoder fails.
-bool decode(std::string_view jpeg, ErrorTrap& trap, Decoded& decoded, Pixels* scaled, int widest) {
+bool decode(std::string_view jpeg, ErrorTrap& trap, Decoded& decoded, RgbPixels* scaled, int widest) {
   jpeg_decompress_struct codec{};
   codec.err = &trap.manager;
   if (setjmp(trap.jump)) {
@@ -124,7 +119,7 @@ bool decode(std::string_view jpeg, ErrorTrap& trap, Decoded& decoded, Pixels* sc
   return true;
 }
 
-bool encode(const Pixels& pixels, ErrorTrap& trap, unsigned char*& out, unsigned long& size) {
+bool encode(const RgbPixels& pixels, ErrorTrap& trap, unsigned char*& out, unsigned long& size) {
   jpeg_compress_struct codec{};
   codec.err = &trap.manager;
   if (setjmp(trap.jump)) {
@@ -166,13 +161,19 @@ std::optional<std::string> jpegThumbnail(std::string_view jpeg, int widest) {
   ErrorTrap trap;
   setTrap(trap);
   Decoded decoded;
-  Pixels pixels;
+  RgbPixels pixels;
   if (!decode(jpeg, trap, decoded, &pixels, widest) || pixels.rgb.empty()) return std::nullopt;
+  return encodedJpeg(pixels);
+}
+
+std::optional<std::string> encodedJpeg(const RgbPixels& pixels) {
+  ErrorTrap trap;
+  setTrap(trap);
   unsigned char* out = nullptr;
   unsigned long size = 0;
   const bool encoded = encode(pixels, trap, out, size);
-  std::optional<std::string> thumbnail;
-  if (encoded) thumbnail.emplace(reinterpret_cast<const char*>(out), size);
+  std::optional<std::string> jpeg;
+  if (encoded) jpeg.emplace(reinterpret_cast<const char*>(out), size);
   std::free(out);
-  return thumbnail;
+  return jpeg;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ std::size_t frameHeaderAt(const std::string& jpeg) {
 
 }  // namespace
 
-std::string tgaPicture(int type, int bits, int width, int height) {
+std::string tgaPicture(int type, int bits, int width, int height, const TgaOptions& options) {
   std::string bytes;
   const bool mapped = type == 1 || type == 9;
   bytes.push_back(0);                                  // no image id
@@ -45,16 +46,29 @@ std::string tgaPicture(int type, int bits, int width, int height) {
   putLittle(bytes, static_cast<std::uint32_t>(width), 2);
   putLittle(bytes, static_cast<std::uint32_t>(height), 2);
   bytes.push_back(static_cast<char>(bits));
-  bytes.push_back(0);
+  bytes.push_back(static_cast<char>(options.topRowFirst ? 0x20 : 0));
   if (mapped) bytes.append(6, '\x40');
-  const std::string pixel(static_cast<std::size_t>(bits / 8), '\x7F');
-  if (type == 10 || type == 9 || type == 11) {
-    for (long left = static_cast<long>(width) * height; left > 0; left -= 128) {
-      bytes.push_back(static_cast<char>(0x80 | (std::min(left, 128L) - 1)));
-      bytes += pixel;
+  // Blue, green, red and alpha; grey is the red; other depths are bytes of 0x7F.
+  const auto pixel = [bits](std::uint32_t rgb) {
+    std::string stored(static_cast<std::size_t>(bits / 8), '\x7F');
+    if (bits == 8) stored[0] = static_cast<char>(rgb >> 16);
+    for (int k = 0; bits >= 24 && k < 3; ++k) stored[static_cast<std::size_t>(k)] = static_cast<char>(rgb >> (8 * k));
+    return stored;
+  };
+  // Each stored row's colour, and how many rows of it follow.
+  std::vector<std::pair<std::uint32_t, int>> rows;
+  for (int row = 0; row < height; ++row) {
+    const int y = options.topRowFirst ? row : height - 1 - row;
+    const std::uint32_t colour = y < height / 2 ? options.top : options.bottom;
+    if (rows.empty() || rows.back().first != colour) rows.emplace_back(colour, 0);
+    ++rows.back().second;
+  }
+  const bool runs = type == 10 || type == 9 || type == 11;
+  for (const auto& [colour, count] : rows) {
+    for (long left = static_cast<long>(width) * count; left > 0; left -= runs ? 128 : 1) {
+      if (runs) bytes.push_back(static_cast<char>(0x80 | (std::min(left, 128L) - 1)));
+      bytes += pixel(colour);
     }
-  } else {
-    for (long k = 0; k < static_cast<long>(width) * height; ++k) bytes += pixel;
   }
   return bytes;
 }

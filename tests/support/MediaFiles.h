@@ -5,10 +5,15 @@
 
 // Pictures and sounds made to order, of every kind the game's loaders meet.
 
+struct TgaOptions {
+  std::uint32_t top = 0x7F7F7F;     // the colour of the upper half's pixels
+  std::uint32_t bottom = 0x7F7F7F;  // of the lower half's
+  bool topRowFirst = false;         // rows stored from the top, as the header then says; else from the bottom
+};
 // A TGA of the type (2 true colour, 3 grey, 10 run-length true colour, 1
-// colour-mapped, …) and bits a pixel, its pixels all one colour; type 10 is
-// coded in runs of up to 128 pixels.
-std::string tgaPicture(int type, int bits, int width, int height);
+// colour-mapped, …) and bits a pixel; type 10 is coded in runs of up to 128
+// pixels, of one colour each.
+std::string tgaPicture(int type, int bits, int width, int height, const TgaOptions& options = {});
 
 struct JpegOptions {
   bool progressive = false;

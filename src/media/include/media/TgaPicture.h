@@ -21,3 +21,8 @@ bool isRunLengthTga(std::string_view header);
 // Why the run-length packets of a whole TGA, accepted by judgeTgaHeader, do
 // not fill its picture, or nothing.
 std::optional<std::string> tgaRunsProblem(std::string_view whole);
+
+// The picture of a whole TGA the game reads (see judgeTgaHeader) as a small
+// JPEG, at most `widest` pixels on its longer side; nothing when its pixels
+// do not fill it or it has more than 4096 x 4096 of them.
+std::optional<std::string> tgaThumbnail(std::string_view whole, int widest);
