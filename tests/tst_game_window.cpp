@@ -67,7 +67,8 @@ class GameWindowTest : public QObject {
       menus << menu->text() + ": " + items.join(", ");
     }
     QCOMPARE(menus, QStringList({"&File: &Open Project… Ctrl+O, &Save Project… Ctrl+S, E&xit Ctrl+Q",
-                                 "&Game: &Set the game… , &Test in game F5, &Check the game's folder "}));
+                                 "&Game: &Set the game… , &Test in game F5, &Check the game's folder , "
+                                 "&Open the check's page "}));
   }
 
   void setTheGameThenF5PlaysTheMap() {
@@ -108,10 +109,13 @@ class GameWindowTest : public QObject {
     QVERIFY2(record.contains("argument +devmap\nargument crate_yard\npackage crate_yard.pk3\npackage pak0.pk3\n"),
              record.constData());
 
-    // The game's folder checked from the menu: its summary ends the log.
+    // The game's folder checked from the menu: its summary, then how to see its page.
     pickFromMenu(*window.form, Qt::Key_G, "&Game", Qt::Key_C);
     if (QTest::currentTestFailed()) return;
-    QVERIFY2(window.log().last().startsWith("Checked 2 packages, 1 map: "), qPrintable(window.log().last()));
+    const QStringList checked = window.log();
+    QVERIFY2(checked.at(checked.size() - 2).startsWith("Checked 2 packages, 1 map: "), qPrintable(checked.join('\n')));
+    QCOMPARE(checked.last(),
+             "To see the check as a page in the browser, choose \"Open the check's page\" in the Game menu.");
   }
 
   void noGameSetIsOneLine() {

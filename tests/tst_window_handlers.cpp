@@ -16,7 +16,9 @@
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
+#include "support/EnvironmentVariable.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/PackageEntries.h"
 #include "support/ScriptedPicker.h"
 #include "support/UnsuitableProgramFolder.h"
@@ -141,7 +143,12 @@ struct Window {
     WindowPlatform platform{.fPicker = std::move(scripted),
                             .files = nullptr,
                             .newZip = std::move(newZip),
-                            .programFolder = [programFolder] { return programFolder; }};
+                            .programFolder = [programFolder] { return programFolder; },
+                            .openInBrowser =
+                                [this](const std::string& page) {
+                                  browsed.push_back(page);
+                                  return browserFailure;
+                                }};
     handlers = std::make_unique<WindowHandlers>(controls, log, preview, std::move(platform), events.poster());
     handlers->Form_Load("Toolkit 1.2");
   }
@@ -157,6 +164,8 @@ struct Window {
   StandInPreview preview;
   EventQueue events;
   ScriptedPicker* picker = nullptr;
+  Lines browsed;  // the pages the browser was asked to open
+  std::optional<std::string> browserFailure;
   std::unique_ptr<WindowHandlers> handlers;
 };
 
@@ -430,4 +439,51 @@ TEST_CASE("a build the check calls broken says so before Done") {
     CHECK(existsOnDisk(window.handlers->state().App_Dir + "/PK3/" + window.handlers->state().Work_Name + ".pk3") ==
           test.shot.starts_with("\xff\xd8"));
   });
+}
+
+TEST_CASE("the check of the game's folder offers its page, which opens in the system's browser") {
+  BuildWorkspace work;
+  const ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", work.inputs.filePath("config"));
+  const ScopedEnvironmentVariable appData("APPDATA", work.inputs.filePath("config"));
+  Window window(work.appDir.path());
+  const std::string page = joinedPath(window.handlers->state().App_Dir, "game-folder-check.html");
+  const auto lastLine = [&] { return window.list.lines.back(); };
+  window.handlers->Open_Check_Page_Click();
+  CHECK(lastLine() == "No check to open: choose \"Check the game's folder\" in the Game menu first.");
+
+  // The game of the project opened: a data folder with one map, its levelshot a TGA.
+  const std::string data = work.inputs.filePath("baseq3");
+  makeFolders(data);
+  REQUIRE(writePackage(data + "/map-yard.pk3", {{"maps/yard.bsp", mapUsing({})},
+                                                {"scripts/yard.arena", "{\nmap \"yard\"\n}\n"},
+                                                {"gfx/menus/levelshots/yard.tga", tgaPicture(2, 24, 64, 48)}}));
+  const std::string project = work.inputs.filePath("yard.cwproj");
+  writeFile(project, "version = 1\n[files]\nmap = '" + work.mapPath + "'\n[game]\ndata = '" + data + "'\n");
+  window.picker->answer(project);
+  window.handlers->Open_P_Click();
+  window.handlers->Check_Game_Click();
+  const Lines& lines = window.list.lines;
+  REQUIRE(lines.size() >= 2);
+  CHECK(lines[lines.size() - 2].starts_with("Checked 1 package, 1 map: "));
+  CHECK(lastLine() == "To see the check as a page in the browser, choose \"Open the check's page\" in the Game menu.");
+  CHECK(window.browsed.empty());
+
+  window.handlers->Open_Check_Page_Click();
+  CHECK(window.browsed == Lines{page});
+  CHECK(lastLine() == "Opened the check's page \"" + page + "\" in the browser.");
+  const std::string written = fileBytes(page);
+  CHECK(written.starts_with("<!DOCTYPE html>"));
+  CHECK(written.find("<img class=\"levelshot\"") != std::string::npos);
+
+  window.browserFailure = "no program opens web pages";
+  window.handlers->Open_Check_Page_Click();
+  CHECK(lastLine() == "Could not open the check's page \"" + page + "\" in the browser: no program opens web pages.");
+
+  // A folder where the page goes: nothing is written, and the browser is not asked.
+  removeFile(page);
+  makeFolders(page);
+  window.handlers->Open_Check_Page_Click();
+  CHECK(window.browsed.size() == 2u);
+  CHECK_MESSAGE(lastLine().starts_with("Could not open the check's page: could not write \"" + page + "\": "),
+                lastLine());
 }

@@ -10,6 +10,8 @@
 #include "ByteCount.h"
 #include "check/FindingCodes.h"
 #include "check/ReportText.h"
+#include "io/Descriptor.h"
+#include "io/TemporaryFile.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -255,4 +257,10 @@ std::string reportPage(const CheckReport& report) {
   }
   page += "</body>\n</html>\n";
   return page;
+}
+
+void writeReportPage(const std::string& path, const std::string& page) {
+  TemporaryFile file(path);
+  writeFully(file.file(), page);
+  file.commit(false);
 }

@@ -11,20 +11,7 @@
 #include "check/ReportText.h"
 #include "cmdline/PrintLine.h"
 #include "cmdline/TerminalProgress.h"
-#include "io/Descriptor.h"
 #include "io/FileError.h"
-#include "io/TemporaryFile.h"
-
-namespace {
-
-// Whole or not at all: a page cut short would show part of the folder as all of it.
-void writePage(const std::string& path, const std::string& page) {
-  TemporaryFile file(path);
-  writeFully(file.file(), page);
-  file.commit(false);
-}
-
-}  // namespace
 
 int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   CheckReport report;
@@ -53,7 +40,7 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
   }
   if (!options.html.empty()) {
     try {
-      writePage(options.html, reportPage(report));
+      writeReportPage(options.html, reportPage(report));
     } catch (const FileError& failure) {
       printLine(err, std::string("cratewright-check: ") + failure.what());
       return 1;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <algorithm>
 #include <string_view>
 
@@ -146,11 +148,18 @@ std::vector<std::string> draggedFiles(const QMimeData* data) {
   return files;
 }
 
+// The desktop's own program for web pages, which says nothing of why it fails.
+std::optional<std::string> openInBrowser(const std::string& page) {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(page.c_str())))) return std::nullopt;
+  return "the desktop has no program for web pages, or it would not start";
+}
+
 }  // namespace
 
 Form1::Form1(Platform platform) {
   if (!platform.fPicker) platform.fPicker = std::make_unique<QtFilePicker>(this);
   if (!platform.programFolder) platform.programFolder = programFolder;
+  if (!platform.openInBrowser) platform.openInBrowser = openInBrowser;
 
   setWindowTitle(QString::fromLatin1(kWindowCaption));
   setWindowIcon(programIcon());
@@ -254,6 +263,7 @@ void Form1::createMenus() {
   item(game, "Set_Game", "&Set the game…", {}, &WindowHandlers::Set_Game_Click);
   item(game, "Test_Game", "&Test in game", Qt::Key_F5, &WindowHandlers::Test_Game_Click);
   item(game, "Check_Game", "&Check the game's folder", {}, &WindowHandlers::Check_Game_Click);
+  item(game, "Open_Check_Page", "&Open the check's page", {}, &WindowHandlers::Open_Check_Page_Click);
   menuBar_->setGeometry(0, 0, pixelsOf(kClientWidthTwips), menuBar_->sizeHint().height());
 }
 

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "check/ReportPage.h"
 #include "game/GameCommand.h"
 #include "game/GameFolderCheck.h"
 #include "game/GameSettings.h"
 #include "game/GameTrial.h"
 #include "inputs/InputCheck.h"
 #include "io/DiskFileSystem.h"
+#include "io/FileError.h"
 #include "io/PathText.h"
 #include "makepk3/ProjectJob.h"
 #include "package/BuildPaths.h"
@@ -32,6 +34,10 @@ constexpr char kSetTheGame[] = "choose \"Set the game…\" in the Game menu";
 // What the window shows at once when it is asked to close during a build,
 // before the build stops at its next safe point.
 constexpr char kStoppingTheBuild[] = "Stopping the build…";
+
+// Where "Open the check's page" writes the page, in the work folder: the last
+// check's, kept for whoever it is sent to.
+constexpr char kCheckPageName[] = "game-folder-check.html";
 
 // What the window shows, as the project "Save Project" writes and "Make PK3" builds.
 Project shownProject(const ProjectState& state, const WindowControls& controls, const GameSetup& game) {
@@ -161,7 +167,29 @@ void WindowHandlers::Check_Game_Click() {
   if (game.dataFolder.empty()) {
     return log_.Deb("Could not check the game's folder: it is not set; " + std::string(kSetTheGame) + ".");
   }
-  for (const std::string& line : gameFolderCheckLines(game.dataFolder)) log_.Deb(line);
+  GameFolderCheck check = checkGameFolder(game.dataFolder);
+  for (const std::string& line : check.lines) log_.Deb(line);
+  // A check that could not run leaves no page: an older one would pass for it.
+  checkPage_ = std::move(check.page);
+  if (!checkPage_.empty()) {
+    log_.Deb("To see the check as a page in the browser, choose \"Open the check's page\" in the Game menu.");
+  }
+}
+
+void WindowHandlers::Open_Check_Page_Click() {
+  if (checkPage_.empty()) {
+    return log_.Deb("No check to open: choose \"Check the game's folder\" in the Game menu first.");
+  }
+  const std::string path = joinedPath(state_.App_Dir, kCheckPageName);
+  try {
+    writeReportPage(path, checkPage_);
+  } catch (const FileError& failure) {
+    return log_.Deb("Could not open the check's page: " + std::string(failure.what()) + ".");
+  }
+  if (const auto failure = platform_.openInBrowser(path)) {
+    return log_.Deb("Could not open the check's page \"" + path + "\" in the browser: " + *failure + ".");
+  }
+  log_.Deb("Opened the check's page \"" + path + "\" in the browser.");
 }
 
 GameSetup WindowHandlers::gameInUse() {

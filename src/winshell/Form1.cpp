@@ -12,6 +12,7 @@
 #include "LongLineTips.h"
 #include "ProgramFolder.h"
 #include "ShellFiles.h"
+#include "SystemBrowser.h"
 #include "WicPreview.h"
 #include "WideText.h"
 #include "Win32FilePicker.h"
@@ -98,6 +99,7 @@ HMENU menuBar() {
   AppendMenuW(game, MF_STRING, kSetGameCommand, L"&Set the game…");
   AppendMenuW(game, MF_STRING, kTestGameCommand, L"&Test in game\tF5");
   AppendMenuW(game, MF_STRING, kCheckGameCommand, L"&Check the game's folder");
+  AppendMenuW(game, MF_STRING, kOpenCheckPageCommand, L"&Open the check's page");
   const HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(game), L"&Game");
@@ -153,7 +155,8 @@ Form1::Form1(HINSTANCE instance) : instance_(instance) {
   WindowPlatform platform{.fPicker = std::make_unique<Win32FilePicker>(window_),
                           .files = nullptr,
                           .newZip = nullptr,
-                          .programFolder = programFolder};
+                          .programFolder = programFolder,
+                          .openInBrowser = [this](const std::string& page) { return openInBrowser(window_, page); }};
   handlers_ =
       std::make_unique<WindowHandlers>(static_cast<WindowControls&>(*this), *log_, *preview_, std::move(platform),
                                        [this](std::function<void()> work) { post(std::move(work)); });
@@ -287,6 +290,8 @@ void Form1::command(int id) {
       return handlers_->Test_Game_Click();
     case kCheckGameCommand:
       return handlers_->Check_Game_Click();
+    case kOpenCheckPageCommand:
+      return handlers_->Open_Check_Page_Click();
     default:
       return;
   }

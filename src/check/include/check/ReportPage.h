@@ -15,3 +15,7 @@ inline constexpr std::uint64_t kPageDownloadRate = 1'000'000;
 // links to it, and that package links back. Wants a report made with
 // `describe` for the levelshots.
 std::string reportPage(const CheckReport& report);
+
+// Writes the page to the file whole or not at all: a page cut short would
+// show part of the folder as all of it. Throws FileError.
+void writeReportPage(const std::string& path, const std::string& page);

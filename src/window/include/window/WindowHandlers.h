@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,15 @@
 struct OpenedProject;
 
 // The outside world a window works through. The toolkit's window gives the
-// dialog and the program's folder; an empty files or newZip gets the real one.
+// dialog, the program's folder and the browser; an empty files or newZip gets
+// the real one.
 struct WindowPlatform {
   std::unique_ptr<FilePicker> fPicker;
   std::unique_ptr<FileSystem> files;
   std::function<std::unique_ptr<PackageWriter>()> newZip;
   std::function<std::string()> programFolder;
+  // The system's browser opened on a page on disk: why it could not be, or nothing.
+  std::function<std::optional<std::string>(const std::string& page)> openInBrowser = nullptr;
 };
 
 // What every control of the window does when clicked, whichever toolkit draws
@@ -50,10 +54,12 @@ class WindowHandlers {
   // The "Game" menu: the game's program and data folder, asked for through the
   // file dialog and stored in the settings file; "Make PK3", then the package
   // into the game and the game started on the map, off the event thread; the
-  // check over the game's data folder.
+  // check over the game's data folder, and its report as a page in the
+  // work folder, opened in the system's browser.
   void Set_Game_Click();
   void Test_Game_Click();
   void Check_Game_Click();
+  void Open_Check_Page_Click();
   // "Exit" or closing the window: true when the window may close now. During a
   // build it says at once that it stops the build, asks the build to stop at
   // its next safe point, and the window quits once the build has ended.
@@ -94,6 +100,7 @@ class WindowHandlers {
   ProjectState state_;
   ProjectInUse project_;   // the project last opened or saved, if any
   GameSetup projectGame_;  // the opened project's own game, saved with it again
+  std::string checkPage_;  // the last check of the game's folder as a page
   bool building_ = false;
   bool exitWhenBuilt_ = false;
   BackgroundBuild build_;  // last: a running build stops before what it uses goes

@@ -48,6 +48,7 @@ enum ControlId : int {
   kSetGameCommand = 1201,
   kTestGameCommand,
   kCheckGameCommand,
+  kOpenCheckPageCommand,
 };
 
 static_assert(controlId("Option9") == kOption1 + 8, "CMP1 to CMP9 are rows one after another");
