@@ -14,7 +14,7 @@
 #include "ShellFiles.h"
 #include "SystemBrowser.h"
 #include "WicPreview.h"
-#include "WideText.h"
+#include "io/WindowsText.h"
 #include "Win32FilePicker.h"
 #include "project/ProjectCaption.h"
 #include "winshell/ControlIds.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "WideText.h"
+#include "io/WindowsText.h"
 
 namespace {
 

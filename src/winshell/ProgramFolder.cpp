@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "WideText.h"
 #include "io/PathText.h"
+#include "io/WindowsText.h"
 
 std::string programFolder() {
   std::wstring program(MAX_PATH, L'\0');

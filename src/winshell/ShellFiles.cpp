@@ -1,6 +1,6 @@
 #include "ShellFiles.h"
 
-#include "WideText.h"
+#include "io/WindowsText.h"
 
 std::vector<std::string> commandLineArguments() {
   int count = 0;

@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include "WideText.h"
+#include "io/WindowsText.h"
 
 void Win32FilePicker::show(bool save) {
   const std::wstring title = wideText(DialogTitle);

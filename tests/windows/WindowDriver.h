@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "support/WideText.h"
+#include "io/WindowsText.h"
 #include "winshell/ControlIds.h"
 
 inline int failures = 0;
@@ -23,11 +23,11 @@ inline void fail(const std::string& what) {
 }
 
 inline std::string utf8(const std::wstring& text) {
-  return utf8FromWide(text);
+  return utf8Text(text);
 }
 
 inline std::wstring wide(const char* text) {
-  return wideFromUtf8(text);
+  return wideText(text);
 }
 
 // Waits up to a minute for the condition; false when it never came.

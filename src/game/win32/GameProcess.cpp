@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "WideText.h"  // the io layer's words for Windows' errors
 #include "game/GameCommand.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
+#include "io/WindowsReason.h"
 #include "text/CommandLineArgument.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <thread>
 
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/FileError.h"
+#include "io/WindowsReason.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "WideText.h"
 #include "io/FileError.h"
+#include "io/WindowsReason.h"
 
 Descriptor::Descriptor(Descriptor&& other) noexcept
     : file_(std::exchange(other.file_, INVALID_HANDLE_VALUE)), path_(std::move(other.path_)) {}

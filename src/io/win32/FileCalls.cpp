@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "FileTimeConversion.h"
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
+#include "io/WindowsReason.h"
 
 FileTime modifiedTime(const Descriptor& file) {
   FILETIME written{};

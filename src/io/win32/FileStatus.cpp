@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include "FileTimeConversion.h"
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/Descriptor.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
+#include "io/WindowsReason.h"
 
 FileStatus fileStatus(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -34,8 +35,8 @@ std::string realPath(const std::string& path) {
   if (!file.isOpen()) throw FileError("could not find the real path of", path, lastWindowsReason());
   std::wstring real(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD size = ::GetFinalPathNameByHandleW(file.native(), real.data(), static_cast<DWORD>(real.size()),
-                                                   FILE_NAME_NORMALIZED);
+    const DWORD size =
+        ::GetFinalPathNameByHandleW(file.native(), real.data(), static_cast<DWORD>(real.size()), FILE_NAME_NORMALIZED);
     if (size == 0) throw FileError("could not find the real path of", path, lastWindowsReason());
     if (size < real.size()) {
       real.resize(size);

@@ -1,8 +1,9 @@
 #include "io/FolderListing.h"
 
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/FileError.h"
 #include "io/PathText.h"
+#include "io/WindowsReason.h"
 
 namespace {
 

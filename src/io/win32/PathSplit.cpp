@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/PathText.h"
 
 namespace {

@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/FileError.h"
+#include "io/WindowsReason.h"
 
 std::variant<Descriptor, std::string> tryOpenRegularFile(const std::string& path) {
   const std::wstring wide = widePath(path);

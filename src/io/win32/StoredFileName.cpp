@@ -1,4 +1,6 @@
-#include "WideText.h"
+#include <windows.h>
+
+#include "WindowsPath.h"
 #include "io/PathText.h"
 
 std::string storedFileName(const std::string& path) {

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <random>
 
-#include "WideText.h"
+#include "WindowsPath.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
 #include "io/PathText.h"
+#include "io/WindowsReason.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::string replaceFailure(const std::string& target) {
   const DWORD error = ::GetLastError();
   if (error != ERROR_ACCESS_DENIED) return windowsReason(error);
   if (isFolder(target)) return systemReason(EISDIR);
-  const HANDLE probe =
-      ::CreateFileW(widePath(target).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE probe = ::CreateFileW(widePath(target).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     ::CloseHandle(probe);
     return windowsReason(error);

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "support/RunProgram.h"
-#include "support/WideText.h"
+#include "io/WindowsText.h"
 #include "support/WindowsFailure.h"
 #include "text/CommandLineArgument.h"
 
@@ -65,8 +65,8 @@ Handle nullInput() {
 // The program's own name is read up to its closing quote, with no escapes; a
 // Windows path holds no quote.
 std::wstring commandLine(const ProgramCall& call) {
-  std::wstring line = L"\"" + wideFromUtf8(call.program) + L"\"";
-  for (const std::string& argument : call.arguments) line += L" " + wideFromUtf8(quotedCommandLineArgument(argument));
+  std::wstring line = L"\"" + wideText(call.program) + L"\"";
+  for (const std::string& argument : call.arguments) line += L" " + wideText(quotedCommandLineArgument(argument));
   return line;
 }
 
@@ -92,7 +92,7 @@ std::wstring environmentBlock(const std::map<std::string, std::string>& changes)
     }
   }
   FreeEnvironmentStringsW(block);
-  for (const auto& [name, value] : changes) variables[wideFromUtf8(name)] = wideFromUtf8(value);
+  for (const auto& [name, value] : changes) variables[wideText(name)] = wideText(value);
   std::wstring joined;
   for (const auto& [name, value] : variables) joined += name + L"=" + value + L'\0';
   return joined + L'\0';
@@ -165,7 +165,7 @@ ProgramRun runProgram(const ProgramCall& call) {
   startup.lpAttributeList = inherited.list();
   std::wstring line = commandLine(call);
   std::wstring environment = environmentBlock(call.environment);
-  const std::wstring folder = wideFromUtf8(call.workingFolder);
+  const std::wstring folder = wideText(call.workingFolder);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                       EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),

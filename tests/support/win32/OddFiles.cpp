@@ -2,7 +2,7 @@
 
 #include "support/DiskFiles.h"
 #include "support/OddFiles.h"
-#include "support/WideText.h"
+#include "io/WindowsText.h"
 #include "support/WindowsFailure.h"
 
 std::optional<OddFile> makePipe(const std::string&) {
@@ -27,7 +27,7 @@ std::optional<OddFile> makeUnenterable(const std::string&) {
 
 std::optional<OddFile> makeHeldOpen(const std::string& path, std::string_view bytes) {
   writeFile(path, bytes);
-  const HANDLE handle = ::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  const HANDLE handle = ::CreateFileW(wideText(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failWithLastError("could not hold \"" + path + "\" open");

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "support/SparseFile.h"
-#include "support/WideText.h"
+#include "io/WindowsText.h"
 #include "support/WindowsFailure.h"
 
 // Without the sparse mark, NTFS would set aside disk for the whole length.
 void resizeSparse(const std::string& path, std::uint64_t size) {
-  const HANDLE handle = ::CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  const HANDLE handle = ::CreateFileW(wideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     failWithLastError("could not open \"" + path + "\"");

@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include "support/SystemFileNames.h"
-#include "support/WideText.h"
+#include "io/WindowsText.h"
 #include "support/WindowsFailure.h"
 
 std::size_t longestFileName(const std::string& folder) {
   wchar_t volume[MAX_PATH + 1];
   DWORD limit = 0;
-  if (!::GetVolumePathNameW(wideFromUtf8(folder).c_str(), volume, MAX_PATH + 1) ||
+  if (!::GetVolumePathNameW(wideText(folder).c_str(), volume, MAX_PATH + 1) ||
       !::GetVolumeInformationW(volume, nullptr, 0, nullptr, &limit, nullptr, nullptr, 0)) {
     failWithLastError("no name limit for \"" + folder + "\"");
   }
