@@ -1,24 +1,19 @@
-// Choosing the map and the screenshot, and composing the arena script.
+// What the Linux window shows of the screenshot it is given, and of a map
+// name that is no text; the rest of choosing the inputs is both windows' (tst_window_inputs).
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
-#include "inputs/ArenaScript.h"
-#include "inputs/WorkName.h"
-#include "resources/ArenaTemplate.h"
 #include "shell/Pictures.h"
 #include "support/Files.h"
 #include "support/OddFiles.h"
 #include "support/TestWindow.h"
 
 namespace {
-
-const QString kDefaultScript = "{\nmap \"map\"\nlongname \"Description\"\ntype \"dm tdm ctf elim inf\"\n}";
 
 QSize previewSize(const TestWindow& window) {
   return window.get<QLabel>("SS_Ex")->pixmap().size();
@@ -77,122 +72,6 @@ class InputsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void workNameIsTheFileNameWithoutEveryBsp_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("workName");
-    QTest::newRow("plain") << "/maps/dm1.bsp"
-                           << "dm1";
-    QTest::newRow("capitals lose their extension too") << "/maps/DM1.BSP"
-                                                       << "DM1";
-    QTest::newRow("in any case") << "/maps/a.Bsp.bSP"
-                                 << "a";
-    QTest::newRow("every occurrence goes") << "/maps/a.bsp.bsp"
-                                           << "a";
-    QTest::newRow("inside the name too") << "/maps/my.bspmap.bsp"
-                                         << "mymap";
-    QTest::newRow("one pass, no rescan") << "/m/x.b.bspsp"
-                                         << "x.bsp";
-    QTest::newRow("no folder") << "dm1.bsp"
-                               << "dm1";
-    QTest::newRow("folder part untouched") << "/a.bsp/dm1.bsp"
-                                           << "dm1";
-    QTest::newRow("ends in a separator") << "/maps/"
-                                         << "";
-  }
-  void workNameIsTheFileNameWithoutEveryBsp() {
-    QFETCH(QString, path);
-    QFETCH(QString, workName);
-    QCOMPARE(QString::fromStdString(workNameFromMapPath(path.toStdString())), workName);
-  }
-
-  void composerFillsPlaceholdersInOnePass_data() {
-    QTest::addColumn<QString>("mapname");
-    QTest::addColumn<QString>("mapdes");
-    QTest::addColumn<QString>("gametype");
-    QTest::addColumn<QByteArray>("script");
-    QTest::newRow("start-up texts") << "map"
-                                    << "Description"
-                                    << "dm tdm ctf elim inf"
-                                    << QByteArray(
-                                           "{\r\nmap \"map\"\r\nlongname \"Description\"\r\n"
-                                           "type \"dm tdm ctf elim inf\"\r\n}");
-    // Text from a field is never read again as a placeholder: the map key is always the work name.
-    QTest::newRow("placeholders in the map name")
-        << "a%des%type"
-        << "D"
-        << "T" << QByteArray("{\r\nmap \"a%des%type\"\r\nlongname \"D\"\r\ntype \"T\"\r\n}");
-    QTest::newRow("placeholders in the description")
-        << "m"
-        << "Sunny 100%types %map"
-        << "t" << QByteArray("{\r\nmap \"m\"\r\nlongname \"Sunny 100%types %map\"\r\ntype \"t\"\r\n}");
-    QTest::newRow("placeholders in the game types")
-        << "m"
-        << "d"
-        << "%map%des%type" << QByteArray("{\r\nmap \"m\"\r\nlongname \"d\"\r\ntype \"%map%des%type\"\r\n}");
-    QTest::newRow("quotes are not escaped")
-        << "m"
-        << "the \"big\" one"
-        << "dm" << QByteArray("{\r\nmap \"m\"\r\nlongname \"the \"big\" one\"\r\ntype \"dm\"\r\n}");
-  }
-  void composerFillsPlaceholdersInOnePass() {
-    QFETCH(QString, mapname);
-    QFETCH(QString, mapdes);
-    QFETCH(QString, gametype);
-    QFETCH(QByteArray, script);
-    const std::string arenaTemplate(::arenaTemplate());
-    QCOMPARE(arenaTemplate.size(), 48u);
-    QCOMPARE(arenaTemplate.back(), '\0');
-    const ArenaFields fields{mapname.toStdString(), mapdes.toStdString(), gametype.toStdString()};
-    QCOMPARE(QByteArray::fromStdString(composeArenaScript(arenaTemplate, fields)), script);
-  }
-
-  void pickingMapsSetsWorkNameAndNamesTheProjectOnce() {
-    TestWindow window;
-    window.picker->answer(mapFile(window, "dm1.bsp").toStdString());
-    const QString e2 = mapFile(window, "e2.bsp");
-    window.picker->answer(e2.toStdString());
-    window.click("BSP_Pick");
-    QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU) - Project: dm1.pk3"));
-    window.click("BSP_Pick");
-
-    QCOMPARE(window.logAfterBanner(),
-             QStringList({"BSP file set.", "Work name: dm1", "BSP file set.", "Work name: e2"}));
-    QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU) - Project: e2.pk3"));
-    const auto* list = window.get<QListWidget>("BSP");
-    QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), e2);
-    QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("e2"));
-    QCOMPARE(window.form->state().BSP_File, e2.toStdString());
-    QCOMPARE(window.form->state().Work_Name, "e2");
-    QVERIFY(lastDialogWas(window, "Set your BSP file", "*.bsp"));
-  }
-
-  void cancelledPickersChangeNothing() {
-    TestWindow window;
-    const QString jpeg = window.path("shot.jpg");
-    QVERIFY(QImage(32, 24, QImage::Format_RGB32).save(jpeg, "JPEG"));
-    const QString map = mapFile(window, "dm1.bsp");
-    window.picker->answer(map.toStdString());
-    window.picker->answer(jpeg.toStdString());
-    window.click("BSP_Pick");
-    window.click("SS_Pick");
-    const ProjectState before = window.form->state();
-    const QString caption = window.form->windowTitle();
-
-    window.click("BSP_Pick");  // the dialog answers with a cancel from here on
-    window.click("SS_Pick");
-
-    QCOMPARE(window.logAfterBanner().mid(3), QStringList({"No BSP file set.", "No Screenshot set."}));
-    QCOMPARE(window.form->state().BSP_File, before.BSP_File);
-    QCOMPARE(window.form->state().SS_File, before.SS_File);
-    QCOMPARE(window.form->state().Work_Name, before.Work_Name);
-    QCOMPARE(window.form->windowTitle(), caption);
-    QCOMPARE(window.get<QLineEdit>("mapname")->text(), QStringLiteral("dm1"));
-    QCOMPARE(window.get<QListWidget>("BSP")->item(0)->text(), map);
-    QCOMPARE(window.get<QListWidget>("SS")->item(0)->text(), jpeg);
-    QCOMPARE(previewSize(window), QSize(32, 24));
-  }
-
   void screenshotIsListedAndPreviewedWhateverItsName() {
     TestWindow window;
     const QString jpeg = window.path("level.jpg");
@@ -244,30 +123,6 @@ class InputsTest : public QObject {
     QCOMPARE(previewSize(window), QSize(64, 48));
   }
 
-  void pickWarnsWhenAFileIsNotWhatItsNameSays() {
-    TestWindow window;
-    const QString text = window.path("notes.bsp");
-    writeFile(text, "a text file\n");
-    const QString png = window.path("shot.jpg");
-    QVERIFY(QImage(20, 10, QImage::Format_RGB32).save(png, "PNG"));
-    window.picker->answer(text.toStdString());
-    window.picker->answer(png.toStdString());
-
-    window.click("BSP_Pick");
-    window.click("SS_Pick");
-
-    QCOMPARE(window.logAfterBanner(),
-             QStringList({"BSP file set.", "Work name: notes",
-                          "Warning: the map \"" + text + "\" is a text file, not a compiled map the game can load.",
-                          "Screenshot file set.",
-                          "Warning: the screenshot \"" + png +
-                              "\" is a PNG picture, not a JPEG picture; the game shows levelshots only as JPEG."}));
-    // The picks complete all the same.
-    QCOMPARE(window.form->state().Work_Name, "notes");
-    QCOMPARE(window.form->state().SS_File, png.toStdString());
-    QCOMPARE(previewSize(window), QSize(20, 10));
-  }
-
   void workNameThatIsNoTextIsKeptExactly() {
     TestWindow window;
     // Made and removed with the system's calls: Qt does not list a name that is not UTF-8.
@@ -300,44 +155,6 @@ class InputsTest : public QObject {
              QString::fromUtf8("Build refused: the work name \"cwcaf\u00e9\" contains \"\u00e9\"; the game loads only "
                                "names in printable ASCII."));
     QVERIFY(!QFileInfo::exists(window.path("output")));
-  }
-
-  void composerFillsTheEditorAndTakesTheWorkName() {
-    TestWindow window;
-    window.picker->answer("/maps/dm1.bsp");
-    window.click("BSP_Pick");
-    window.get<QLineEdit>("mapname")->setText("map");
-    window.click("Make_Script");
-
-    QCOMPARE(window.get<QPlainTextEdit>("Ar_Edit")->toPlainText(), kDefaultScript);
-    QCOMPARE(window.logAfterBanner().last(), QStringLiteral("Constructed arena script."));
-    QCOMPARE(window.form->state().Work_Name, "map");
-    QCOMPARE(window.form->windowTitle(), QStringLiteral("Cratewright (ZOVU) - Project: map.pk3"));
-
-    // A later map pick takes the work name back; the editor keeps its script.
-    window.picker->answer("/maps/e2.bsp");
-    window.click("BSP_Pick");
-    QCOMPARE(window.form->state().Work_Name, "e2");
-    QCOMPARE(window.get<QPlainTextEdit>("Ar_Edit")->toPlainText(), kDefaultScript);
-  }
-
-  void composerWithAnEmptyFieldOnlySaysSo_data() {
-    QTest::addColumn<QString>("field");
-    QTest::newRow("map name") << "mapname";
-    QTest::newRow("description") << "mapdes";
-    QTest::newRow("game types") << "gametype";
-  }
-  void composerWithAnEmptyFieldOnlySaysSo() {
-    QFETCH(QString, field);
-    TestWindow window;
-    window.click("Make_Script");
-    window.get<QLineEdit>("mapname")->setText("other");
-    window.get<QLineEdit>(qPrintable(field))->clear();
-    window.click("Make_Script");
-
-    QCOMPARE(window.logAfterBanner(), QStringList({"Constructed arena script.", "Missing info!"}));
-    QCOMPARE(window.get<QPlainTextEdit>("Ar_Edit")->toPlainText(), kDefaultScript);
-    QCOMPARE(window.form->state().Work_Name, "map");
   }
 };
 

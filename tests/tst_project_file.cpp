@@ -3,15 +3,17 @@
 // the same reading, so a project refused here is refused by both.
 #include <doctest/doctest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "io/DiskFileSystem.h"
+#include "io/PathText.h"
 #include "projectfile/ProjectFile.h"
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/FileStarts.h"
-#include "support/MediaFiles.h"
 #include "support/GameFiles.h"
+#include "support/MediaFiles.h"
 #include "support/SymbolicLink.h"
 #include "support/TemporaryFolder.h"
 
@@ -147,4 +149,52 @@ TEST_CASE("a project's relative path may not lead out of its folder through a li
   }
   // A link that stays inside is followed.
   CHECK(folder.read("inner/dm1.bsp", "shot.jpg").project.map.ends_with("dm1.bsp"));
+}
+
+// The file reads back exactly what was saved, whatever the texts hold.
+TEST_CASE("texts read back as saved") {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string description;
+  };
+  const Case cases[] = {
+      {"plain", "{\nmap \"dm1\"\n}", "Description"},
+      {"leading line break", "\n{\n}\n", "x"},
+      {"triple quotes", "a '''b''' \"\"\"c\"\"\"\n", "it's \"quoted\""},
+      {"tabs, CR and backslashes", "a\tb\rc\\d\\\n", "back\\slash"},
+      {"control characters", std::string("a\x01\x7f") + "b", "c\x1b"},
+      {"beyond ASCII", "caf\u00e9 \u6f22 \U0001F600\n", "\u20ac"},
+      {"empty", "", ""},
+  };
+  // Absolute on each system: on Windows, with the drive it is read on.
+  const auto absolute = [](const std::string& path) {
+    return utf8Path(std::filesystem::absolute(fileSystemPath(path)));
+  };
+  const std::string projectPath = absolute("/work/p.cwproj");
+  forEachCase(cases, [&](const Case& test) {
+    Project project{.map = absolute("/maps/it's \"odd\".bsp"),
+                    .screenshot = {},
+                    .workName = "dm1",
+                    .fields = {"dm1", test.description, "dm"},
+                    .arenaText = test.script,
+                    .level = 9,
+                    .deleteDuplicates = true,
+                    .packCustomFiles = true};
+    const std::string text = projectFileText(project, projectPath);
+    const ProjectRead read = parseProjectFile(text, projectPath);
+    // Only CR LF pairs are taken for line breaks; a lone CR stays.
+    for (std::size_t at = project.arenaText.find("\r\n"); at != std::string::npos;
+         at = project.arenaText.find("\r\n", at)) {
+      project.arenaText.erase(at, 1);
+    }
+    CHECK_MESSAGE(read.project == project, text);
+    CHECK(read.unknownKeys.empty());
+  });
+}
+
+TEST_CASE("a text that is not UTF-8 cannot be saved") {
+  const Project project{.map = "/maps/caf\xe9.bsp"};
+  CHECK_THROWS_WITH_AS(projectFileText(project, "/work/p.cwproj"),
+                       "the map path is not UTF-8 text, which a project file cannot hold", ProjectFileError);
 }

@@ -20,94 +20,13 @@
 #include "support/GameFiles.h"
 #include "support/MediaFiles.h"
 #include "support/PackageEntries.h"
-#include "support/ScriptedPicker.h"
+#include "support/StandInWindow.h"
 #include "support/UnsuitableProgramFolder.h"
 #include "window/CompressionLevel.h"
 #include "window/WindowHandlers.h"
 #include "window/WorkFolder.h"
 
 namespace {
-
-// The list a toolkit would show, as text.
-class ListOfLines : public LogList {
- public:
-  int count() const override { return static_cast<int>(lines.size()); }
-  void append(const std::string& line) override { lines.push_back(line); }
-  void setText(int row, const std::string& line) override { lines.at(static_cast<std::size_t>(row)) = line; }
-  void selectOnly(int row) override { selected = row; }
-
-  Lines lines;
-  int selected = -1;
-};
-
-class StandInPreview : public ScreenshotPreview {
- public:
-  std::optional<std::string> showPicture(const std::string& path) override {
-    shown = path;
-    return std::nullopt;
-  }
-  void showPlaceholder() override { shown = "placeholder"; }
-  std::string shown;
-};
-
-// The controls, as the user left them and as the handlers showed them.
-class StandInControls : public WindowControls {
- public:
-  ArenaFields arenaFields() const override { return fields; }
-  std::string arenaEditorLines() const override { return editor; }
-  std::array<bool, 9> tickedOptions() const override { return options; }
-  bool deleteDuplicatesTicked() const override { return deleteDuplicates; }
-  bool packCustomFilesTicked() const override { return packCustomFiles; }
-  void showMapFile(const std::string& path) override { mapList = path; }
-  void showScreenshotFile(const std::string& path) override { screenshotList = path; }
-  void showMapName(const std::string& name) override { fields.mapname = name; }
-  void showArenaFields(const ArenaFields& shown) override { fields = shown; }
-  void showArenaScript(const std::string& script) override { editor = script; }
-  void tickOption(int level) override {
-    options = {};
-    options.at(static_cast<std::size_t>(level - 1)) = true;
-  }
-  void tickDeleteDuplicates(bool ticked) override { deleteDuplicates = ticked; }
-  void tickPackCustomFiles(bool ticked) override { packCustomFiles = ticked; }
-  void showCaption(const std::string& shown) override { caption = shown; }
-  void quit() override { quitted = true; }
-
-  ArenaFields fields = kStartArenaFields;
-  std::string editor;
-  std::array<bool, 9> options{true};
-  bool deleteDuplicates = false;
-  bool packCustomFiles = false;
-  std::string mapList, screenshotList, caption;
-  bool quitted = false;
-};
-
-// The event thread's queue: what the build posts runs only when the test lets it.
-class EventQueue {
- public:
-  PostToWindow poster() {
-    return [this](std::function<void()> work) {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(work));
-      posted_.notify_one();
-    };
-  }
-  // Runs what was posted, waiting for more, until the condition holds.
-  void runUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return !queue_.empty(); });
-      std::function<void()> work = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      work();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
-};
 
 // The real zip component, which starts its first addition only once the gate opens.
 class GatedZip : public PackageWriter {
@@ -135,40 +54,6 @@ class GatedZip : public PackageWriter {
   XZip zip_;
 };
 
-// A window over stand-ins, started in a fresh program folder.
-struct Window {
-  explicit Window(const std::string& programFolder, std::function<std::unique_ptr<PackageWriter>()> newZip = nullptr) {
-    auto scripted = std::make_unique<ScriptedPicker>();
-    picker = scripted.get();
-    WindowPlatform platform{.fPicker = std::move(scripted),
-                            .files = nullptr,
-                            .newZip = std::move(newZip),
-                            .programFolder = [programFolder] { return programFolder; },
-                            .openInBrowser =
-                                [this](const std::string& page) {
-                                  browsed.push_back(page);
-                                  return browserFailure;
-                                }};
-    handlers = std::make_unique<WindowHandlers>(controls, log, preview, std::move(platform), events.poster());
-    handlers->Form_Load("Toolkit 1.2");
-  }
-  Lines linesAfterBanner() const { return {list.lines.begin() + 7, list.lines.end()}; }
-  void build() {
-    handlers->Build_OK_Click();
-    events.runUntil([this] { return !handlers->building(); });
-  }
-
-  StandInControls controls;
-  ListOfLines list;
-  ActivityLog log{list};
-  StandInPreview preview;
-  EventQueue events;
-  ScriptedPicker* picker = nullptr;
-  Lines browsed;  // the pages the browser was asked to open
-  std::optional<std::string> browserFailure;
-  std::unique_ptr<WindowHandlers> handlers;
-};
-
 }  // namespace
 
 TEST_CASE("the level is the last ticked option") {
@@ -180,7 +65,7 @@ TEST_CASE("the level is the last ticked option") {
 
 TEST_CASE("the whole road: banner, picks, arena, build, each line in its order") {
   BuildWorkspace work;
-  Window window(work.appDir.path());
+  StandInWindow window(work.appDir.path());
   REQUIRE(window.list.lines.size() == 7);
   CHECK(window.list.lines.front() == kLogSeparator);
   CHECK(window.list.lines[5] ==
@@ -224,8 +109,8 @@ TEST_CASE("the whole road: banner, picks, arena, build, each line in its order")
 TEST_CASE("a click or a drop during a build gets one line and does nothing; Exit stops the build and then quits") {
   BuildWorkspace work;
   std::promise<void> gate;
-  Window window(work.appDir.path(),
-                [opened = gate.get_future().share()] { return std::make_unique<GatedZip>(opened); });
+  StandInWindow window(work.appDir.path(),
+                       [opened = gate.get_future().share()] { return std::make_unique<GatedZip>(opened); });
   window.picker->answer(work.mapPath);
   window.handlers->BSP_Pick_Click();
   window.picker->answer(work.shotPath);
@@ -306,7 +191,7 @@ TEST_CASE("a program folder the window may not write in gives way to the per-use
 // the roads of the buttons, with their lines.
 TEST_CASE("a dropped map, screenshot or project is picked as its button picks it; other files are one line") {
   BuildWorkspace work;
-  Window window(work.appDir.path());
+  StandInWindow window(work.appDir.path());
   const std::string project = work.appDir.filePath("dm1.cwproj");
   window.picker->answer(work.mapPath);
   window.handlers->BSP_Pick_Click();
@@ -339,7 +224,7 @@ TEST_CASE("a dropped map, screenshot or project is picked as its button picks it
 
 TEST_CASE("the command line: one file taken as a dropped one; more, or one that cannot be opened, is one line") {
   BuildWorkspace work;
-  Window window(work.appDir.path());
+  StandInWindow window(work.appDir.path());
   const std::string damaged = work.appDir.filePath("damaged.cwproj");
   writeFile(damaged, "map = \"dm1.bsp\n");
   const std::string missing = work.appDir.filePath("gone.bsp");
@@ -411,7 +296,7 @@ TEST_CASE("a build the check calls broken says so before Done") {
   };
   forEachCase(cases, [](const Case& test) {
     BuildWorkspace work(loadableMap(20000), test.shot);
-    Window window(work.appDir.path());
+    StandInWindow window(work.appDir.path());
     window.picker->answer(work.mapPath);
     window.handlers->BSP_Pick_Click();
     window.handlers->Make_Script_Click();
@@ -445,7 +330,7 @@ TEST_CASE("the check of the game's folder offers its page, which opens in the sy
   BuildWorkspace work;
   const ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", work.inputs.filePath("config"));
   const ScopedEnvironmentVariable appData("APPDATA", work.inputs.filePath("config"));
-  Window window(work.appDir.path());
+  StandInWindow window(work.appDir.path());
   const std::string page = joinedPath(window.handlers->state().App_Dir, "game-folder-check.html");
   const auto lastLine = [&] { return window.list.lines.back(); };
   window.handlers->Open_Check_Page_Click();

@@ -18,7 +18,10 @@ void startOptions() {
 
 std::string refusedOption(int code, char* argv[]) {
   const std::string given = argv[optind - 1];
-  if (code == ':') return "option '" + given + "' requires an argument";
+  // BSD's getopt_long, which MinGW's C library has, returns ':' for a value
+  // given to a long option that takes none too.
+  const bool valueGiven = given.starts_with("--") && given.find('=') != std::string::npos;
+  if (code == ':' && !valueGiven) return "option '" + given + "' requires an argument";
   if (!given.starts_with("--")) return "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'";
   // A known long option given a value it does not take.
   if (optopt != 0) return "option '" + given.substr(0, given.find('=')) + "' doesn't allow an argument";
