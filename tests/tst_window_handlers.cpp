@@ -4,12 +4,9 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <mutex>
 
 #include "io/PathText.h"
 #include "log/LogSeparator.h"
