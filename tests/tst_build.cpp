@@ -1,6 +1,5 @@
-// "Make PK3" on the Linux window: its per-user folder, and the build running
-// beside Qt's event loop; the rest is both windows' (tst_window_build).
-#include <QFileInfo>
+// "Make PK3" on the Linux window: the build running beside Qt's event loop;
+// the rest is both windows' (tst_window_build, tst_window_on_posix).
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include "support/Files.h"
 #include "support/GameFiles.h"
 #include "support/PackageReader.h"
-#include "support/SampleFiles.h"
 #include "support/TestWindow.h"
 #include "zip/XZip.h"
 
@@ -23,7 +21,7 @@ namespace {
 // A window with a map, a screenshot and a composed arena script, ready to build.
 class Project {
  public:
-  explicit Project(bool chooseScreenshot = true, Form1::Platform platform = {}) : window(std::move(platform)) {
+  explicit Project(Form1::Platform platform) : window(std::move(platform)) {
     mapPath = inputs.filePath("dm1.bsp");
     shotPath = inputs.filePath("level shot.jpg");
     writeFile(mapPath, QByteArray::fromStdString(loadableMap(200000)));
@@ -33,43 +31,20 @@ class Project {
     window.picker->answer(mapPath.toStdString());
     window.picker->answer(shotPath.toStdString());
     window.click("BSP_Pick");
-    if (chooseScreenshot) window.click("SS_Pick");
+    window.click("SS_Pick");
     window.click("Make_Script");
-  }
-
-  // Presses "Make PK3" and returns the lines it logged.
-  QStringList build() const {
-    const qsizetype before = window.log().size();
-    window.click("Build_OK");
-    return window.log().mid(before);
   }
 
   bool previewShowsPlaceholder() const {
     return window.get<QLabel>("SS_Ex")->pixmap().toImage() == placeholderPicture().toImage();
   }
 
-  QString staged(const QString& relative) const { return window.path("output/" + relative); }
   QString package() const { return window.path("PK3/dm1.pk3"); }
 
   TestWindow window;
   QTemporaryDir inputs;
   QString mapPath;
   QString shotPath;
-};
-
-// Sets an environment variable (unsets it for a null value) for one scope.
-class EnvironmentOverride {
- public:
-  EnvironmentOverride(const char* name, const QString& value) : name_(name), old_(qEnvironmentVariable(name)) {
-    had_ = qEnvironmentVariableIsSet(name);
-    value.isNull() ? qunsetenv(name) : qputenv(name, value.toUtf8());
-  }
-  ~EnvironmentOverride() { had_ ? qputenv(name_, old_.toUtf8()) : qunsetenv(name_); }
-
- private:
-  const char* name_;
-  QString old_;
-  bool had_ = false;
 };
 
 // The real component, holding the build at its first addition until the test
@@ -111,62 +86,12 @@ class BuildTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // An installed window may not write beside itself: it works in the per-user
-  // folder instead, says so once after the banner, and its dialogs open there.
-  void readOnlyProgramFolderGivesWayToThePerUserFolder_data() {
-    QTest::addColumn<QString>("xdgDataHome");  // below the home folder; null: unset
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_DATA_HOME") << "data"
-                                   << "data/cratewright";
-    QTest::newRow("default") << QString() << ".local/share/cratewright";
-  }
-  void readOnlyProgramFolderGivesWayToThePerUserFolder() {
-    QFETCH(QString, xdgDataHome);
-    QFETCH(QString, expected);
-    QTemporaryDir home;
-    const EnvironmentOverride homeVariable("HOME", home.path());
-    const EnvironmentOverride dataVariable("XDG_DATA_HOME",
-                                           xdgDataHome.isNull() ? QString() : home.filePath(xdgDataHome));
-    QTemporaryDir installed;
-    const QFileDevice::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
-    QVERIFY(QFile::setPermissions(installed.path(), readOnly));
-    const std::string programFolder = installed.path().toStdString();
-
-    Form1::Platform platform;
-    platform.programFolder = [programFolder] { return programFolder; };
-    Project project(true, std::move(platform));
-    const QString work = home.filePath(expected);
-    QCOMPARE(project.window.log().at(7),
-             "Working in \"" + work + "\": the program's folder \"" + installed.path() + "\" is not writable.");
-    QCOMPARE(project.window.log().at(8), "BSP file set.");
-    QCOMPARE(QString::fromStdString(project.window.picker->shown.at(0).initDir), work);
-    QCOMPARE(project.build().last(), "dm1.pk3 Done.");
-    QCOMPARE(readPackage(work + "/PK3/dm1.pk3").size(), 3);
-    QVERIFY(QDir(installed.path()).isEmpty());
-    QFile::setPermissions(installed.path(), readOnly | QFile::WriteOwner);
-  }
-
-  // Installed among the system's programs it never writes beside itself, even
-  // where it may (as root).
-  void systemProgramFolderGivesWayToThePerUserFolder() {
-    QTemporaryDir data;
-    const EnvironmentOverride dataVariable("XDG_DATA_HOME", data.path());
-    Form1::Platform platform;
-    platform.programFolder = [] { return std::string("/usr/bin"); };
-    const TestWindow window(std::move(platform));
-    const QString work = data.filePath("cratewright");
-    QCOMPARE(QString::fromStdString(window.form->state().App_Dir), work);
-    QVERIFY2(window.log().at(7).startsWith("Working in \"" + work + "\": the program's folder \"/usr/bin\" "),
-             qPrintable(window.log().at(7)));
-    QVERIFY(QFileInfo(work).isDir());
-  }
-
   // The window stays alive while it builds: each line shows when its step
   // happens, and what would change the build's inputs or start another is
   // refused with one line.
   void buildRunsWhileTheWindowGoesOn() {
     Gate gate;
-    Project project(true, gate.platform());
+    Project project(gate.platform());
     const QStringList stateBefore{QString::fromStdString(project.window.form->state().Work_Name),
                                   project.window.get<QPlainTextEdit>("Ar_Edit")->toPlainText()};
     project.window.press("Build_OK");
@@ -194,7 +119,7 @@ class BuildTest : public QObject {
   // while it runs never carry it, and after the build no line has one.
   void progressStaysOnTheRunningStepsLine() {
     Gate gate;
-    Project project(true, gate.platform());
+    Project project(gate.platform());
     project.window.press("Build_OK");
     QTRY_VERIFY(gate.reached);
     QTRY_COMPARE(project.window.log().last(), QStringLiteral("Packing /maps/dm1.bsp (40%)"));
@@ -225,7 +150,7 @@ class BuildTest : public QObject {
   void exitDuringABuildWaitsForItToStop() {
     QFETCH(bool, pressExit);
     Gate gate;
-    Project project(true, gate.platform());
+    Project project(gate.platform());
     project.window.form->show();
     project.window.press("Build_OK");
     QTRY_VERIFY(gate.reached);

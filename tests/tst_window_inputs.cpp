@@ -101,6 +101,7 @@ TEST_CASE("picking maps sets the work name and names the project once") {
   CHECK(window.controls.fields.mapname == "e2");
   CHECK(window.handlers->state().BSP_File == e2);
   CHECK(window.handlers->state().Work_Name == "e2");
+  CHECK(window.picker->shown.size() == 2);  // one dialog for each click
   CHECK(lastDialogWas(window, "Set your BSP file", "*.bsp"));
 }
 

@@ -94,5 +94,6 @@ inline bool holds(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
+// A shader of the map's own: a wall drawn with its lightmap and its picture.
 inline const std::string kWall =
     shaderBlock("textures/mymap/wall", stageMapping("$lightmap") + "\n" + stageMapping("textures/mymap/wall_d.tga"));
