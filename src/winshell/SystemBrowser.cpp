@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "SystemMessage.h"
-#include "WideText.h"
+#include "io/WindowsText.h"
 
 std::optional<std::string> openInBrowser(HWND owner, const std::string& page) {
   const std::wstring path = wideText(page);
