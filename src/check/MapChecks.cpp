@@ -60,7 +60,7 @@ const HeldFile* checkLevelshot(const CheckedFolder& folder, const HeldFile& map,
   }
   findings.add(codes::kMapNoLevelshot, map.source->path, map.name(),
                "no levelshot " + levelshot + std::string(layoutOf(Member::Screenshot).extension) +
-                   " (or .tga, .png); the game shows a placeholder");
+                   " (or .tga); the game shows a placeholder");
   return nullptr;
 }
 

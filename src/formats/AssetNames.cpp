@@ -7,12 +7,14 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kImageExtensions{".tga", ".jpg", ".png"};
+// The game's image loader knows no other formats, whatever extension a name is written with.
+constexpr std::array<std::string_view, 2> kImageExtensions{".tga", ".jpg"};
 constexpr std::array<std::string_view, 3> kSoundExtensions{".wav", ".mp3", ".ogg"};
 
 // The name under its own extension when that is one of `extensions`, then
 // under each of the others in place of whatever extension it has.
-std::vector<std::string> candidatesAmong(std::string_view name, const std::array<std::string_view, 3>& extensions) {
+template <std::size_t Count>
+std::vector<std::string> candidatesAmong(std::string_view name, const std::array<std::string_view, Count>& extensions) {
   std::vector<std::string> candidates;
   const std::string ownExtension = nameKey(extensionOf(name));
   if (std::find(extensions.begin(), extensions.end(), ownExtension) != extensions.end()) {

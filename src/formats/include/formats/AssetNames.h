@@ -16,7 +16,7 @@ std::string_view extensionOf(std::string_view name);
 std::string_view withoutExtension(std::string_view name);
 
 // The files the game tries for an image name, in its order: the name's own
-// image extension first, then .tga, .jpg and .png in place of any extension.
+// image extension first, then .tga and .jpg in place of any extension.
 std::vector<std::string> imageCandidates(std::string_view name);
 
 // The files the game tries for a sound or music name, in its order: the
