@@ -14,15 +14,19 @@
 #include <cstdio>
 
 #include "shell/Form1.h"
+#include "support/GameFiles.h"
 #include "support/ScriptedPicker.h"
 #include "support/WaitForBuild.h"
 
 namespace {
 
 bool writeInputs(const QString& map, const QString& screenshot) {
+  // A map the game loads, so that the build's check of the package passes.
   QFile mapFile(map);
-  const QByteArray lump = "textures/yard/crate_side textures/yard/crate_top ";
-  if (!mapFile.open(QIODevice::WriteOnly) || mapFile.write(lump.repeated(400)) < 0) return false;
+  const std::string bytes = mapUsing({"textures/yard/crate_side", "textures/yard/crate_top"});
+  if (!mapFile.open(QIODevice::WriteOnly) || mapFile.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
+    return false;
+  }
   QImage shot(640, 480, QImage::Format_RGB32);
   QPainter painter(&shot);
   QLinearGradient sky(0, 0, 0, 480);
