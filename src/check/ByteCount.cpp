@@ -3,8 +3,12 @@
 #include <array>
 #include <cstdio>
 
+std::string counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string byteCount(std::uint64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1000) return counted(bytes, "byte");
   constexpr std::array kUnits{"KB", "MB", "GB", "TB"};
   double amount = static_cast<double>(bytes) / 1000;
   std::size_t unit = 0;

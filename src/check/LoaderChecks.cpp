@@ -111,8 +111,9 @@ bool isLoadedMedia(std::string_view key) {
 void checkLoadable(const HeldFile& file, Findings& findings) {
   if (file.record == nullptr || !gameReadable(*file.record)) return;  // a base's, or the archive check's
   const FileJudge judge(file, findings);
+  const MediaKind kind = mediaKindOf(nameKey(file.name()));
   try {
-    switch (mediaKindOf(nameKey(file.name()))) {
+    switch (kind) {
       case MediaKind::Tga:
         return judge.judgeTga();
       case MediaKind::Jpeg:
@@ -123,9 +124,7 @@ void checkLoadable(const HeldFile& file, Findings& findings) {
         return;
     }
   } catch (const FileError& failure) {
-    judge.report(
-        mediaKindOf(nameKey(file.name())) == MediaKind::Wav ? codes::kSoundUnreadable : codes::kImageUnreadable,
-        failure.reason());
+    judge.report(kind == MediaKind::Wav ? codes::kSoundUnreadable : codes::kImageUnreadable, failure.reason());
   }
 }
 

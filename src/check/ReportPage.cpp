@@ -93,10 +93,6 @@ std::string downloadTime(std::uint64_t bytes) {
   return std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s";
 }
 
-std::string counted(std::size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string anchorOf(std::size_t package) {
   return "package-" + std::to_string(package + 1);
 }

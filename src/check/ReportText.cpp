@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "ByteCount.h"
 #include "text/Printable.h"
 #include "text/TextReplace.h"
 #include "text/Utf8.h"
@@ -12,10 +13,6 @@ namespace {
 
 std::string_view severityName(Severity severity) {
   return severity == Severity::Error ? "error" : "warning";
-}
-
-std::string counted(std::size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 }  // namespace

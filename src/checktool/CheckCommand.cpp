@@ -50,10 +50,10 @@ int runCheckCommand(const CheckOptions& options, std::ostream& out, std::ostream
   if (options.json) {
     writeReportJson(report, out);
   } else {
-    std::vector<Finding> shown;
-    std::copy_if(report.findings.begin(), report.findings.end(), std::back_inserter(shown),
-                 [&](const Finding& finding) { return !options.quiet || fails(finding); });
-    for (const std::string& line : findingLines(shown)) printLine(out, line);
+    // Quiet, only the failing findings are shown; otherwise the report's own, not a copy.
+    std::vector<Finding> failing;
+    if (options.quiet) std::copy_if(report.findings.begin(), report.findings.end(), std::back_inserter(failing), fails);
+    for (const std::string& line : findingLines(options.quiet ? failing : report.findings)) printLine(out, line);
     if (!options.quiet) out << summaryLine(report) << '\n';
   }
   return std::any_of(report.findings.begin(), report.findings.end(), fails) ? 1 : 0;
