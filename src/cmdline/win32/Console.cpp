@@ -4,17 +4,7 @@
 #include <shellapi.h>
 
 #include "SystemArguments.h"
-
-namespace {
-
-std::string utf8Of(const wchar_t* wide) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  return text;
-}
-
-}  // namespace
+#include "io/WindowsText.h"
 
 // The narrow arguments are in the system's code page, which cannot hold every
 // file name: the wide command line can.
@@ -23,7 +13,7 @@ std::vector<std::string> systemArguments(int argc, char* argv[]) {
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
   std::vector<std::string> texts;
-  for (int k = 0; k < count; ++k) texts.push_back(utf8Of(wide[k]));
+  for (int k = 0; k < count; ++k) texts.push_back(utf8Text(wide[k]));
   ::LocalFree(wide);
   return texts;
 }

@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "io/FileError.h"
+#include "io/PathText.h"
 
 namespace {
 
 FolderEntry entryFor(const std::string& folder, std::string name) {
-  const std::string path = folder + "/" + name;
+  const std::string path = joinedPath(folder, name);
   FolderEntry entry{std::move(name)};
   struct stat status {};
   entry.link = ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);

@@ -8,6 +8,16 @@
 #include "io/FileError.h"
 #include "io/WindowsReason.h"
 
+namespace {
+
+// Why the failed look at a path's file matters: nothing when there is none.
+std::optional<std::string> unlessMissing(DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+  return windowsReason(error);
+}
+
+}  // namespace
+
 std::variant<Descriptor, std::string> tryOpenRegularFile(const std::string& path) {
   const std::wstring wide = widePath(path);
   // A device such as NUL may have no attributes to give: opening it says what it is.
@@ -33,11 +43,7 @@ bool isRegularFile(const std::string& path) {
 
 std::optional<std::string> replaceProblem(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    return windowsReason(error);
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return unlessMissing(::GetLastError());
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return systemReason(EISDIR);
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return kNotARegularFile;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return "is read-only";
@@ -51,11 +57,7 @@ std::optional<std::string> inUseProblem(const std::string& path) {
   const HANDLE file = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    return windowsReason(error);
-  }
+  if (file == INVALID_HANDLE_VALUE) return unlessMissing(::GetLastError());
   ::CloseHandle(file);
   return std::nullopt;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Paths are plain text joined from pieces with "/", which every system takes.
-// Windows also separates with "\\" and begins paths with drive letters; the
-// two functions below split a path as its own system does.
+// Windows also separates with "\\" and begins paths with drive letters:
+// lastPathComponent and parentFolder split a path as its own system does.
 inline constexpr char kPathSeparator = '/';
 
 // The part after the last separator: the file name, or empty when the path ends in one.

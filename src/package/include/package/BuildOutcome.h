@@ -12,9 +12,9 @@ struct BuildOutcome {
   };
   Ending ending = Ending::Failed;
   std::string line;
-  bool screenshotStaged = false;
+  bool screenshotStaged = false;  // from here on the window's preview shows the placeholder
   // Packaged, but the check after it finds errors: the line before "Done." names them.
-  bool packageHasErrors = false;  // from here on the window's preview shows the placeholder
+  bool packageHasErrors = false;
 
   bool packaged() const { return ending == Ending::Packaged; }
 };
