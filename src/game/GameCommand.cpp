@@ -1,5 +1,8 @@
 #include "game/GameCommand.h"
 
+#include <filesystem>
+
+#include "io/FileStatus.h"
 #include "io/PathText.h"
 
 std::vector<std::string> splitArguments(std::string_view text) {
@@ -22,6 +25,15 @@ std::vector<std::string> splitArguments(std::string_view text) {
   }
   if (inArgument) arguments.push_back(std::move(current));
   return arguments;
+}
+
+std::optional<std::string> findProgram(const std::string& program) {
+  if (program.empty()) return std::nullopt;
+  if (!namesItsPath(program)) return searchedProgram(program);
+  if (!pathExists(program)) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(fileSystemPath(program), error);
+  return error ? program : utf8Path(absolute.lexically_normal());
 }
 
 std::optional<GameCommand> gameCommand(const std::string& program, const std::string& map,

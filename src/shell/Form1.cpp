@@ -193,14 +193,13 @@ Form1::~Form1() = default;
 
 void Form1::createControls() {
   for (const ControlDescription& row : kWindowControls) {
-    const std::string_view parent(row.parent);
-    QWidget* control = widgetFor(row, parent.empty() ? client_ : findChild<QWidget*>(QLatin1String(row.parent)));
-    control->setObjectName(QLatin1String(row.name));
-    control->setGeometry(pixelRect(row.twips));
-    if (row.font != FontRole::Window) control->setFont(qtFont(row.font));
+    QWidget* made = widgetFor(row, std::string_view(row.parent).empty() ? client_ : control<QWidget>(row.parent));
+    made->setObjectName(QLatin1String(row.name));
+    made->setGeometry(pixelRect(row.twips));
+    if (row.font != FontRole::Window) made->setFont(qtFont(row.font));
   }
   for (const LineDescription& described : kWindowLines) {
-    auto* line = new QFrame(findChild<QWidget*>(QLatin1String(described.parent)));
+    auto* line = new QFrame(control<QWidget>(described.parent));
     line->setObjectName(QLatin1String(described.name));
     line->setGeometry(pixelsOf(described.x), pixelsOf(described.top), 1,
                       pixelsOf(described.bottom) - pixelsOf(described.top));

@@ -1,6 +1,7 @@
 #include "window/WindowHandlers.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "check/ReportPage.h"
 #include "game/GameCommand.h"
@@ -140,9 +141,7 @@ void WindowHandlers::Test_Game_Click() {
 }
 
 void WindowHandlers::Set_Game_Click() {
-  GameSettingsRead settings = readGameSettings();
-  if (settings.problem) log_.Deb(*settings.problem);
-  GameSetup& game = settings.game;
+  GameSetup game = storedGame();
   const std::string program =
       askForFile(*platform_.fPicker, "Choose the game's program",
                  game.program.empty() ? state_.App_Dir : parentFolder(game.program), gameProgramPattern());
@@ -192,10 +191,14 @@ void WindowHandlers::Open_Check_Page_Click() {
   log_.Deb("Opened the check's page \"" + path + "\" in the browser.");
 }
 
-GameSetup WindowHandlers::gameInUse() {
-  const GameSettingsRead settings = readGameSettings();
+GameSetup WindowHandlers::storedGame() {
+  GameSettingsRead settings = readGameSettings();
   if (settings.problem) log_.Deb(*settings.problem);
-  return chooseGame({}, projectGame_, settings.game);
+  return std::move(settings.game);
+}
+
+GameSetup WindowHandlers::gameInUse() {
+  return chooseGame({}, projectGame_, storedGame());
 }
 
 void WindowHandlers::showBuildResult(const BuildOutcome& outcome) {

@@ -6,13 +6,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "game/GameCommand.h"
 #include "io/FileError.h"
 #include "io/FileStatus.h"
-#include "io/PathText.h"
 
 extern char** environ;
 
@@ -44,14 +42,11 @@ const char* gameProgramPattern() {
   return "*";
 }
 
-std::optional<std::string> findProgram(const std::string& program) {
-  if (program.empty()) return std::nullopt;
-  if (program.find('/') != std::string::npos) {
-    if (!pathExists(program)) return std::nullopt;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(fileSystemPath(program), error);
-    return error ? program : utf8Path(absolute.lexically_normal());
-  }
+bool namesItsPath(const std::string& program) {
+  return program.find('/') != std::string::npos;
+}
+
+std::optional<std::string> searchedProgram(const std::string& program) {
   const char* searched = std::getenv("PATH");
   std::string_view folders = searched != nullptr ? searched : "/usr/local/bin:/usr/bin:/bin";
   while (true) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "game/GameCommand.h"
-#include "io/FileStatus.h"
 #include "io/PathText.h"
 #include "io/WindowsReason.h"
 #include "text/CommandLineArgument.h"
@@ -20,14 +19,11 @@ const char* gameProgramPattern() {
   return "*.exe";
 }
 
-std::optional<std::string> findProgram(const std::string& program) {
-  if (program.empty()) return std::nullopt;
-  if (program.find_first_of("/\\") != std::string::npos || program.find(':') != std::string::npos) {
-    if (!pathExists(program)) return std::nullopt;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(fileSystemPath(program), error);
-    return error ? program : utf8Path(absolute.lexically_normal());
-  }
+bool namesItsPath(const std::string& program) {
+  return program.find_first_of("/\\:") != std::string::npos;
+}
+
+std::optional<std::string> searchedProgram(const std::string& program) {
   wchar_t found[MAX_PATH];
   if (SearchPathW(nullptr, wide(program).c_str(), L".exe", MAX_PATH, found, nullptr) == 0) return std::nullopt;
   return utf8Path(std::filesystem::path(found));

@@ -44,8 +44,15 @@ struct GameStart {
 // standard input and output are the null device.
 GameStart startDetached(const GameCommand& command, int watchMilliseconds, std::stop_token stop = {});
 
-// Platform side: the program's full path, looked up as the system's shell would.
+// The program's full path, looked up as the system's shell would.
 std::optional<std::string> findProgram(const std::string& program);
+
+// Platform side: whether the program is named by its path (it has a folder or
+// a drive in it) rather than by a name the system looks up.
+bool namesItsPath(const std::string& program);
+// Platform side: the full path of the program named without a folder, where
+// the system's shell would find it.
+std::optional<std::string> searchedProgram(const std::string& name);
 
 // The pattern a file dialog offers programs by: "*.exe" where programs are
 // named so, "*" elsewhere.

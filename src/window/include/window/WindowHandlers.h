@@ -86,8 +86,10 @@ class WindowHandlers {
   void showMap();
   PackJob shownJob() const;
   void showBuildResult(const BuildOutcome& outcome);
-  // The game as the opened project and the settings file name it; a settings
-  // file that cannot be read is one line.
+  // The game as the settings file names it; a settings file that cannot be
+  // read is one line.
+  GameSetup storedGame();
+  // The game as the opened project and the settings file name it.
   GameSetup gameInUse();
   void showProjectCaption();
   // Project dialogs start where the last project was opened or saved.
