@@ -7,6 +7,7 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
+#include "io/PathText.h"
 #include "support/AssetDataFolder.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
@@ -148,8 +149,8 @@ TEST_CASE("bad scripts") {
       CHECK(entryPaths(found) == Lines{"scripts/bad.shader", "wall.tga"});
       return;
     }
-    CHECK(found.errors == Lines{"could not read the shader script \"" + folder.sourceFolder() +
-                                "/scripts/bad.shader\": " + test.reason});
+    CHECK(found.errors == Lines{"could not read the shader script \"" +
+                                joinedPath(folder.sourceFolder(), "scripts/bad.shader") + "\": " + test.reason});
   });
 }
 
@@ -164,7 +165,7 @@ TEST_CASE("what cannot be read in the data folder is named, not passed over") {
   const auto pipe = makePipe(folder.sourceFolder() + "/textures/mymap/pipe.tga");
   const auto pipedScript = makePipe(folder.sourceFolder() + "/scripts/piped.shader");
   const Discovery found = folder.discover();
-  Lines expected{folder.sourceFolder() + "/scripts/mymap.shader is " + std::to_string(tooLarge.size()) +
+  Lines expected{joinedPath(folder.sourceFolder(), "scripts/mymap.shader") + " is " + std::to_string(tooLarge.size()) +
                  " bytes, far more than any shader script, so it is not read"};
   if (pipedScript) expected.push_back(pipedScript->path + " is not a regular file, so it is not read");
   if (pipe) {

@@ -7,6 +7,7 @@
 
 #include "assets/AssetDiscovery.h"
 #include "assets/DiscoveryReport.h"
+#include "io/PathText.h"
 #include "assets/PackageNote.h"
 #include "support/AssetDataFolder.h"
 #include "support/DoctestCases.h"
@@ -53,7 +54,7 @@ void checkDiscovery(const DiscoveryCase& test) {
   CHECK(entryPaths(found) == test.entries);
   CHECK(unresolvedNames(found) == test.unresolved);
   for (const AssetEntry& entry : found.entries) {
-    CHECK(entry.sourcePath == folder.sourceFolder() + "/" + entry.archivePath);
+    CHECK(entry.sourcePath == joinedPath(folder.sourceFolder(), entry.archivePath));
     CHECK_FALSE(entry.why.empty());
   }
 }
@@ -340,8 +341,8 @@ TEST_CASE("entity rules") {
        {"models/mymap/lamp.md3"},
        {},
        {},
-       {"models/mymap/lamp.md3\": surface 0's shaders (68 bytes at offset 1048684) lies outside the file of 284 "
-        "bytes"}},
+       {systemPath("models/mymap/lamp.md3") +
+        "\": surface 0's shaders (68 bytes at offset 1048684) lies outside the file of 284 bytes"}},
       {"a name of 64 characters",
        mapUsing({"textures/mymap/long"}),
        {{"scripts/long.shader", shaderBlock("textures/mymap/long", stageMapping(longName))}},

@@ -12,6 +12,7 @@
 
 #include "io/BuildLock.h"
 #include "io/FileError.h"
+#include "io/PathText.h"
 #include "package/BuildPaths.h"
 #include "support/BuildWorkspace.h"
 #include "support/DoctestCases.h"
@@ -37,7 +38,7 @@ std::string randomBytes(std::size_t size, std::uint32_t seed) {
 Files filesUnder(const std::string& folder, const std::string& heldLock = {}) {
   Files files;
   for (const std::string& file : filesBelow(folder)) {
-    const std::string path = folder + "/" + file;
+    const std::string path = joinedPath(folder, file);
     files.emplace(file, path == heldLock ? "" : fileBytes(path));
   }
   return files;

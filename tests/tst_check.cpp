@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/PackageCheck.h"
+#include "io/PathText.h"
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
@@ -88,8 +89,8 @@ struct Folder {
   explicit Folder(const Packages& packages) {
     makeFolders(packs());
     makeFolders(base());
-    for (const auto& [name, entries] : packages) writeFile(packs() + "/" + name, rawZip(entries));
-    writeFile(base() + "/pak0.pk3", rawZip(basePackage()));
+    for (const auto& [name, entries] : packages) writeFile(joinedPath(packs(), name), rawZip(entries));
+    writeFile(joinedPath(base(), "pak0.pk3"), rawZip(basePackage()));
   }
   std::string packs() const { return root.filePath("packs"); }
   std::string base() const { return root.filePath("base"); }
@@ -236,7 +237,10 @@ TEST_CASE("each finding from a package that shows it") {
     const Lines found = lines(folder.check(test.crc));
     // The severity and code, then the package in the folder.
     const std::size_t package = test.expected.find(' ', test.expected.find(' ') + 1) + 1;
-    const std::string prefix = test.expected.substr(0, package) + folder.packs() + "/" + test.expected.substr(package);
+    const std::size_t colon = test.expected.find(':', package);
+    const std::string prefix = test.expected.substr(0, package) +
+                               joinedPath(folder.packs(), test.expected.substr(package, colon - package)) +
+                               test.expected.substr(colon);
     const bool named = std::any_of(found.begin(), found.end(), [&](const std::string& line) {
       return line.starts_with(prefix) && line.size() > prefix.size() + 2;  // with a reason
     });
@@ -500,10 +504,10 @@ TEST_CASE("nothing escapes") {
   };
   const std::string folder = root.filePath("closed");
   makeFolders(folder);
-  writeFile(folder + "/inside.pk3", rawZip(goodPackage()));
+  writeFile(joinedPath(folder, "inside.pk3"), rawZip(goodPackage()));
   const std::string pipes = root.filePath("pipes");
   makeFolders(pipes);
-  std::optional<OddFile> pipeInFolder = makePipe(pipes + "/a.pk3");
+  std::optional<OddFile> pipeInFolder = makePipe(joinedPath(pipes, "a.pk3"));
   if (pipeInFolder) pipeInFolder->path = pipes;
   const Case cases[] = {
       {"a link loop", makeLinkLoop(root.filePath("loop.pk3")), {}, 1, "loop.pk3: error: "},
@@ -740,10 +744,10 @@ TEST_CASE("the later package in name order wins") {
   late = with(late, {"textures/sky.tga", "late sky"});
   early = with(early, {"textures/sky.tga", "early sky"});
   const Folder folder({{"b.pk3", late}, {"a.pk3", early}});
-  CHECK(lines(folder.check()) ==
-        Lines{"error same-file " + folder.packs() + "/b.pk3: textures/sky.tga: also in " + folder.packs() +
-              "/a.pk3 (\"textures/sky.tga\"); the game uses this package's, "
-              "the bytes differ"});
+  CHECK(lines(folder.check()) == Lines{"error same-file " + joinedPath(folder.packs(), "b.pk3") +
+                                       ": textures/sky.tga: also in " + joinedPath(folder.packs(), "a.pk3") +
+                                       " (\"textures/sky.tga\"); the game uses this package's, "
+                                       "the bytes differ"});
 }
 
 // Of several definitions of a shader the game uses the first it reads: by
@@ -801,8 +805,10 @@ TEST_CASE("which definition of a shader the game uses") {
     writeTree(folder.base(), test.looseBase);
     Lines expected;
     for (std::string line : test.expected) {
-      for (const auto& [mark, path] : {std::pair{"%P", folder.packs()}, std::pair{"%B", folder.base()}}) {
-        for (std::size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, 2, path);
+      // The folder and the separator after it, as the system writes them.
+      for (const auto& [mark, path] :
+           {std::pair{"%P/", systemPath(folder.packs() + "/")}, std::pair{"%B/", systemPath(folder.base() + "/")}}) {
+        for (std::size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, 3, path);
       }
       expected.push_back(line);
     }
@@ -911,15 +917,20 @@ TEST_CASE("a pack without custom files the check calls broken exits with one") {
     const std::string data = root.filePath("data");
     writeTree(data,
               {{"maps/dm1.bsp", mapUsing({"textures/base/wall"})}, {"shot.jpg", test.shot}, {"dm1.arena", test.arena}});
-    writeFile(data + "/pak0.pk3", rawZip(basePackage()));
+    writeFile(joinedPath(data, "pak0.pk3"), rawZip(basePackage()));
     writeFile(root.filePath("old.pk3"), rawZip({{"maps/old.bsp", mapUsing({"textures/base/wall"})}}));
     const auto filledIn = [&](std::string text) {
-      if (const auto at = text.find("%D"); at != std::string::npos) text.replace(at, 2, data);
+      // The data folder's path, up to its closing quote, as the system writes paths.
+      if (const auto at = text.find("%D"); at != std::string::npos) {
+        const std::size_t end = std::min(text.find('"', at), text.size());
+        text.replace(at, end - at, systemPath(data + text.substr(at + 2, end - at - 2)));
+      }
       return text;
     };
     Lines arguments;
     for (const std::string& option : test.options) arguments.push_back(filledIn(option));
-    arguments.insert(arguments.end(), {"--arena", data + "/dm1.arena", data + "/maps/dm1.bsp", data + "/shot.jpg"});
+    arguments.insert(arguments.end(), {"--arena", joinedPath(data, "dm1.arena"), joinedPath(data, "maps/dm1.bsp"),
+                                       joinedPath(data, "shot.jpg")});
     const ProgramRun packed = pack(arguments, root.path());
     CHECK(packed.status == test.status);
     CHECK(packed.err == filledIn(test.err));
@@ -1000,7 +1011,8 @@ TEST_CASE("exit status and output") {
       out.pop_back();
     }
     CHECK(out.size() == test.findingLines);
-    for (const std::string& line : out) CHECK_MESSAGE(line.starts_with(folder.packs() + "/good.pk3: "), line);
+    for (const std::string& line : out)
+      CHECK_MESSAGE(line.starts_with(joinedPath(folder.packs(), "good.pk3") + ": "), line);
   });
 }
 
@@ -1055,7 +1067,7 @@ TEST_CASE("JSON names each finding") {
   CHECK(keys(findings[0]) == Lines{"code", "entry", "message", "package", "severity"});
   CHECK(findings[0].at("severity") == "error");
   CHECK(findings[0].at("code") == "name-absolute");
-  CHECK(findings[0].at("package") == folder.packs() + "/good.pk3");
+  CHECK(findings[0].at("package") == joinedPath(folder.packs(), "good.pk3"));
   CHECK(findings[0].at("entry") == "/abs");
   CHECK(findings[1].at("severity") == "warning");
   CHECK(findings[1].at("code") == "map-no-levelshot");
@@ -1075,7 +1087,7 @@ TEST_CASE("names print escaped, as one line each, and many findings of one kind 
   const Folder folder({{"good.pk3", entries}});
   const ProgramRun run = runCheck({"--base", folder.base(), folder.packs()});
   CHECK(run.status == 1);
-  const std::string package = folder.packs() + "/good.pk3: ";
+  const std::string package = joinedPath(folder.packs(), "good.pk3") + ": ";
   std::string expected = package +
                          "a\\x1b]0;x\\x07\\x1b[2J\\nChecked 1 package, 1 map: 0 errors, 0 warnings.: error: the name "
                          "holds control characters\n";

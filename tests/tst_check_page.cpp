@@ -12,6 +12,7 @@
 
 #include "check/PackageCheck.h"
 #include "check/ReportPage.h"
+#include "io/PathText.h"
 #include "support/DiskFiles.h"
 #include "support/GameFiles.h"
 #include "support/MediaFiles.h"
@@ -42,13 +43,13 @@ std::vector<RawEntry> mapPackage(const std::string& map, const RawEntry& levelsh
 struct ServerFolder {
   ServerFolder() {
     makeFolders(packs());
-    writeFile(packs() + "/map-docks.pk3",
+    writeFile(joinedPath(packs(), "map-docks.pk3"),
               rawZip(mapPackage("docks", {"docks.jpg", jpegPicture(640, 480, {.rgb = kDocksColour})},
                                 "The <Docks> & Piers")));
     const std::string yardShot = tgaPicture(10, 24, 640, 480, {.top = kYardColour, .bottom = kYardLowerColour});
     std::vector<RawEntry> yard = mapPackage("yard", {"yard.tga", yardShot}, "Crate Yard");
     yard.push_back({"Thumbs.db", std::string(5000, 't')});
-    writeFile(packs() + "/map-yard.pk3", rawZip(yard));
+    writeFile(joinedPath(packs(), "map-yard.pk3"), rawZip(yard));
   }
   std::string packs() const { return root.filePath("packs"); }
   TemporaryFolder root;
@@ -153,8 +154,8 @@ TEST_CASE("the page shows each package in load order with its maps and findings"
   const CheckReport report =
       checkPackages({.paths = {folder.packs()}, .bases = {}, .readEveryEntry = false, .describe = true});
   const std::string page = reportPage(report);
-  const std::string docks = folder.packs() + "/map-docks.pk3";
-  const std::string yard = folder.packs() + "/map-yard.pk3";
+  const std::string docks = joinedPath(folder.packs(), "map-docks.pk3");
+  const std::string yard = joinedPath(folder.packs(), "map-yard.pk3");
 
   CHECK(page.starts_with("<!DOCTYPE html>"));
   // Self-contained: nothing fetched, nothing run.

@@ -46,10 +46,10 @@ std::vector<std::string> recordLines(const std::string& path, const char* kind) 
 struct GameSetupOnDisk {
   GameSetupOnDisk() {
     const std::string fake = FAKE_GAME;
-    program = gameFolder() + "/quake3" + utf8Path(fileSystemPath(fake).extension());
+    program = joinedPath(gameFolder(), "quake3") + utf8Path(fileSystemPath(fake).extension());
     makeFolders(data());
     std::filesystem::copy_file(fileSystemPath(fake), fileSystemPath(program));
-    writeFile(data() + "/pak0.pk3", rawZip({{"textures/base/wall.tga", "stock"}}));
+    writeFile(joinedPath(data(), "pak0.pk3"), rawZip({{"textures/base/wall.tga", "stock"}}));
     writeTree(root.path(), {{"maps/crate_yard.bsp", loadableMap(4096)}, {"shot.jpg", shotBytes(600, 1)}});
   }
   std::string gameFolder() const {
@@ -58,10 +58,10 @@ struct GameSetupOnDisk {
         "ber Sp\xc3\xa4"
         "t");
   }
-  std::string data() const { return gameFolder() + "/baseq3"; }
-  std::string record() const { return gameFolder() + "/fake-game-record.txt"; }
+  std::string data() const { return joinedPath(gameFolder(), "baseq3"); }
+  std::string record() const { return joinedPath(gameFolder(), "fake-game-record.txt"); }
   std::string built() const { return root.filePath("app/PK3/crate_yard.pk3"); }
-  std::string installed() const { return data() + "/crate_yard.pk3"; }
+  std::string installed() const { return joinedPath(data(), "crate_yard.pk3"); }
 
   // cratewright-pack with the map, rebuilding it as often as asked, its
   // settings read from the test's own folder.
@@ -130,11 +130,11 @@ TEST_CASE("a package of the same name is replaced only when it is an earlier bui
 
 TEST_CASE("a package that loads later and holds the map's files is told, and the test goes on") {
   const GameSetupOnDisk game;
-  writeFile(game.data() + "/zz_remake.pk3", rawZip({{"maps/crate_yard.bsp", "another map"}}));
+  writeFile(joinedPath(game.data(), "zz_remake.pk3"), rawZip({{"maps/crate_yard.bsp", "another map"}}));
   const ProgramRun run = game.pack(game.game({"--play"}));
   REQUIRE_MESSAGE(run.status == 0, run.err);
-  CHECK(run.err == "Warning: \"" + game.data() +
-                       "/zz_remake.pk3\" hides maps/crate_yard.bsp of crate_yard.pk3 in the "
+  CHECK(run.err == "Warning: \"" + joinedPath(game.data(), "zz_remake.pk3") +
+                       "\" hides maps/crate_yard.bsp of crate_yard.pk3 in the "
                        "game: give the map a work name that loads after \"zz_remake.pk3\", or move that package out of "
                        "the game's folder.\n");
   CHECK(recordLines(game.record(), "package") ==
@@ -153,25 +153,25 @@ TEST_CASE("what in the data folder would hide a package: later files, shaders re
                           {"scripts/crate_yard.shader", shader(script)},
                           {"scripts/crate_yard.arena", "{\nmap \"crate_yard\"\n}\n"}}));
   // Loads first: the package's files win over its.
-  writeFile(data + "/aa_old.pk3", rawZip({{"textures/yard/wall.tga", "old"}}));
+  writeFile(joinedPath(data, "aa_old.pk3"), rawZip({{"textures/yard/wall.tga", "old"}}));
   // Loads later, with the texture, and a script read after the package's: the game takes both from it.
-  writeFile(data + "/zz_tex.pk3",
+  writeFile(joinedPath(data, "zz_tex.pk3"),
             rawZip({{"textures/yard/wall.tga", "theirs"}, {"scripts/zz_tex.shader", shader(script)}}));
   // Loads later, but its script is read after the package's: the package's definition wins.
-  writeFile(data + "/zz_glow.pk3", rawZip({{"scripts/a_glow.shader", shader(script)}}));
-  writeFile(data + "/other.pk3", rawZip({{"scripts/other.arena", "{\nmap \"crate_yard\"\n}\n"}}));
-  writeFile(data + "/crate_yard.pk3", rawZip({{"maps/crate_yard.bsp", "an earlier build"}}));
+  writeFile(joinedPath(data, "zz_glow.pk3"), rawZip({{"scripts/a_glow.shader", shader(script)}}));
+  writeFile(joinedPath(data, "other.pk3"), rawZip({{"scripts/other.arena", "{\nmap \"crate_yard\"\n}\n"}}));
+  writeFile(joinedPath(data, "crate_yard.pk3"), rawZip({{"maps/crate_yard.bsp", "an earlier build"}}));
 
-  const InstallPlan plan{.target = data + "/crate_yard.pk3", .replaces = true, .refusal = std::nullopt};
+  const InstallPlan plan{.target = joinedPath(data, "crate_yard.pk3"), .replaces = true, .refusal = std::nullopt};
   const std::string mend = ", or move that package out of the game's folder.";
   CHECK(hidingLines(ours, plan, "crate_yard") ==
         std::vector<std::string>{
-            "Warning: \"" + data +
-                "/other.pk3\" has an arena for map crate_yard too: give the map a work name that "
+            "Warning: \"" + joinedPath(data, "other.pk3") +
+                "\" has an arena for map crate_yard too: give the map a work name that "
                 "loads after \"other.pk3\"" +
                 mend,
-            "Warning: \"" + data +
-                "/zz_tex.pk3\" hides textures/yard/wall.tga and shader textures/yard/glow of "
+            "Warning: \"" + joinedPath(data, "zz_tex.pk3") +
+                "\" hides textures/yard/wall.tga and shader textures/yard/glow of "
                 "crate_yard.pk3 in the game: give the map a work name that loads after "
                 "\"zz_tex.pk3\"" +
                 mend,
@@ -209,9 +209,9 @@ TEST_CASE("the game runs on by itself: cratewright-pack does not wait for it to 
   const ProgramRun run = game.pack(game.game({"--play", "--game-args", "+set fake_wait 1"}));
   CHECK_MESSAGE(run.status == 0, run.err);
   CHECK(existsOnDisk(game.record()));
-  const std::string ended = game.gameFolder() + "/fake-game-ended.txt";
+  const std::string ended = joinedPath(game.gameFolder(), "fake-game-ended.txt");
   CHECK_FALSE(existsOnDisk(ended));  // it waits for the release, which only comes now
-  writeFile(game.gameFolder() + "/release", "");
+  writeFile(joinedPath(game.gameFolder(), "release"), "");
   for (int tries = 0; tries < 600 && !existsOnDisk(ended); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -253,7 +253,7 @@ TEST_CASE("the game set once is the settings file's; a project's own game wins o
                 elsewhere + "'\n");
   const ProgramRun project = game.pack({"--project", "yard.cwproj", "--install"});
   CHECK_MESSAGE(project.status == 0, project.err);
-  CHECK(existsOnDisk(elsewhere + "/crate_yard.pk3"));
+  CHECK(existsOnDisk(joinedPath(elsewhere, "crate_yard.pk3")));
 
   writeFile(path, "[game]\nprogram = '" + game.program + "\n");
   const GameSettingsRead damaged = readGameSettings();

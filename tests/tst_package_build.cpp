@@ -63,7 +63,7 @@ Lines packingLines(int level) {
           "Packing /gfx/menus/levelshots/dm1.jpg", "Packing /scripts/dm1.arena"};
 }
 
-const std::string kWritingLine = "Writing /PK3/dm1.pk3 and reading it back...";
+const std::string kWritingLine = "Writing " + systemPath("/PK3/dm1.pk3") + " and reading it back...";
 
 Lines closingLines(const std::string& package) {
   return {kWritingLine, "Result: dm1.pk3 holds 3 entries, " + sizeOf(package) + " bytes, read back and checked",
@@ -173,7 +173,7 @@ TEST_CASE("a staged arena without replace stops the build") {
   writeFile(work.mapPath, mapBytes(5000, 3));
   work.request.arenaScript = "changed";
 
-  CHECK(work.build() == Lines{kSeparator, "Found duplicate: /output/dm1.arena"});
+  CHECK(work.build() == Lines{kSeparator, "Found duplicate: " + systemPath("/output/dm1.arena")});
   CHECK(work.outcome.ending == BuildOutcome::Ending::Stopped);
   CHECK_FALSE(work.outcome.screenshotStaged);
   CHECK(fileBytes(work.map()) == mapBefore);
@@ -505,7 +505,8 @@ TEST_CASE("the dry run lists what the build writes and writes nothing") {
 
   // The plan stops where the build would, with the build's own line.
   work.build();
-  CHECK(std::get<std::string>(planBuild(work.request, DiskFileSystem())) == "Found duplicate: /output/dm1.arena");
+  CHECK(std::get<std::string>(planBuild(work.request, DiskFileSystem())) ==
+        "Found duplicate: " + systemPath("/output/dm1.arena"));
   work.request.deleteDuplicates = true;
   removeFile(work.mapPath);
   CHECK(std::get<std::string>(planBuild(work.request, DiskFileSystem())) ==

@@ -54,7 +54,7 @@ void discover(const DiscoveryRequest& request, Discovery& result) {
   result.warnings.insert(result.warnings.end(), data.base.warnings.begin(), data.base.warnings.end());
   result.warnings.insert(result.warnings.end(), data.baseUnreadable.begin(), data.baseUnreadable.end());
   const SourceReader readFile = [](const FileIndex::File& file) {
-    return DiskFileSystem().readAll(file.location + "/" + file.path);
+    return DiskFileSystem().readAll(placeOfFile(file.location, file.path));
   };
   const PublishCheck publishable(request.sourceFolder);
   Discoverer(data, readFile, {.refuseBaseNames = true, .publishable = &publishable}, result).run(std::move(roots));

@@ -139,7 +139,7 @@ void Discoverer::packScript(const ScriptText& script, const ReasonChain& why) {
     if (stock == all.end()) continue;
     result_.warnings.push_back(script.path + " line " + std::to_string(defined->definition.line) +
                                " redefines the game's shader \"" + defined->definition.name + "\" (" +
-                               (*stock)->script->location + "/" + (*stock)->script->path + " line " +
+                               placeOfFile((*stock)->script->location, (*stock)->script->path) + " line " +
                                std::to_string((*stock)->definition.line) + "): the package changes it in every map");
   }
 }
@@ -171,7 +171,7 @@ void Discoverer::resolveCandidates(const AssetReference& reference, const std::v
 bool Discoverer::notAFile(const std::string& name, const AssetReference& reference) {
   const FileIndex::File* odd = source_.files.notAFile(name);
   if (odd == nullptr) return false;
-  result_.errors.push_back(odd->location + "/" + odd->path + " " + kNotARegularFile + ", so it is not packed (" +
+  result_.errors.push_back(placeOfFile(odd->location, odd->path) + " " + kNotARegularFile + ", so it is not packed (" +
                            describeReason(reference.why.back()) + ")");
   return true;
 }
@@ -189,7 +189,7 @@ void Discoverer::resolveFile(const AssetReference& reference) {
 }
 
 void Discoverer::followModel(const FileIndex::File& model, const ReasonChain& why) {
-  const std::string path = model.location + "/" + model.path;
+  const std::string path = placeOfFile(model.location, model.path);
   try {
     for (const ModelShader& shader : readMd3Shaders(readSource_(model))) {
       pending_.push_back(
@@ -227,7 +227,7 @@ const FileIndex::File* Discoverer::pack(const std::string& name, const ReasonCha
                              stock.front().location + ")");
     return nullptr;
   }
-  entries_[key] = {files.front().path, files.front().location + "/" + files.front().path, why};
+  entries_[key] = {files.front().path, placeOfFile(files.front().location, files.front().path), why};
   return &files.front();
 }
 

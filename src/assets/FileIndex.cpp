@@ -18,6 +18,11 @@ std::string_view firstComponent(std::string_view key) {
 
 }  // namespace
 
+std::string placeOfFile(std::string_view location, std::string_view path) {
+  if (nameKey(extensionOf(location)) == kPackageExtension) return std::string(location) + "/" + std::string(path);
+  return joinedPath(location, path);
+}
+
 void FileIndex::add(std::string path, std::string location) {
   std::string key = nameKey(path);
   files_[std::move(key)].push_back({std::move(path), std::move(location)});
@@ -134,8 +139,7 @@ std::vector<std::string> archivesIn(const std::string& folder, bool alsoUnreadab
     const bool wanted =
         entry.kind == FolderEntry::Kind::File || (alsoUnreadable && entry.kind == FolderEntry::Kind::Other);
     if (wanted && nameKey(extensionOf(entry.name)) == kPackageExtension) {
-      // Joined as the folder was given, so the path reads the same on every system.
-      archives.push_back(folder + kPathSeparator + entry.name);
+      archives.push_back(joinedPath(folder, entry.name));
     }
   }
   std::sort(archives.begin(), archives.end());

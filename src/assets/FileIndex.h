@@ -9,6 +9,10 @@
 #include "assets/FileSet.h"
 
 // Files found by the names the game gives them (see nameKey in text/NameKey.h).
+// Where a file lies, for a line and for reading it: in a folder, its path on
+// disk; in an archive, the archive's path and the name inside after a "/".
+std::string placeOfFile(std::string_view location, std::string_view path);
+
 class FileIndex {
  public:
   struct File {

@@ -21,11 +21,11 @@ void addScriptsFromFolder(GameData& data, const FileIndex& files, std::string_vi
   const DiskFileSystem disk;
   for (const FileIndex::File& odd : files.notFilesIn(shaderFolder)) {
     if (!isShaderScript(odd.path, shaderFolder)) continue;
-    data.unread.push_back(odd.location + "/" + odd.path + " " + kNotARegularFile + ", so it is not read");
+    data.unread.push_back(placeOfFile(odd.location, odd.path) + " " + kNotARegularFile + ", so it is not read");
   }
   for (const FileIndex::File& file : files.filesIn(shaderFolder)) {
     if (!isShaderScript(file.path, shaderFolder)) continue;
-    const std::string path = file.location + "/" + file.path;
+    const std::string path = placeOfFile(file.location, file.path);
     if (const std::uint64_t size = disk.length(path); size > kLargestShaderScript) {
       data.unread.push_back(tooLarge(path, size));
       continue;
@@ -49,7 +49,7 @@ void addArchive(GameData& data, const std::string& archive, std::string_view sha
     return;
   }
   for (std::string& name : listing.names) data.files.add(withSlashes(name), archive);
-  for (const auto& [name, size] : listing.tooLarge) data.warnings.push_back(tooLarge(archive + "/" + name, size));
+  for (const auto& [name, size] : listing.tooLarge) data.warnings.push_back(tooLarge(placeOfFile(archive, name), size));
   for (ZipListing::Entry& script : listing.read) {
     data.scripts.push_back({withSlashes(script.name), archive, std::move(script.bytes)});
   }

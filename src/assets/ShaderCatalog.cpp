@@ -47,7 +47,7 @@ ShaderCatalog::ShaderCatalog(std::vector<ScriptText>& custom, std::vector<Script
     } catch (const FileError& failure) {
       unreadable.push_back(failure.what());
     } catch (const std::exception& failure) {
-      unreadable.push_back(FileError("could not read the shader script", script->location + "/" + script->path,
+      unreadable.push_back(FileError("could not read the shader script", placeOfFile(script->location, script->path),
                                      failureReason(failure, text.size()))
                                .what());
     }

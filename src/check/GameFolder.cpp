@@ -25,7 +25,7 @@ constexpr std::uint16_t kDeflated = 8;
 constexpr std::uint64_t kLargestModel = std::uint64_t{64} << 20;
 
 std::string locationOf(const HeldFile& file) {
-  return file.source->path + (file.source->isArchive ? "" : "/" + file.name());
+  return file.source->isArchive ? file.source->path : joinedPath(file.source->path, file.name());
 }
 
 void requireReadable(const HeldFile& file) {

@@ -2,8 +2,12 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "check/FindingCodes.h"
 #include "cmdline/CommandLine.h"
+#include "io/PathText.h"
 
 namespace {
 
@@ -31,14 +35,14 @@ ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]) {
     if (code == -1) break;
     switch (code) {
       case kBase:
-        options.bases.push_back(optarg);
+        options.bases.push_back(systemPath(optarg));
         break;
       case kJson:
         options.json = true;
         break;
       case kHtml:
         if (*optarg == '\0') return UsageError{"--html needs a FILE to write"};
-        options.html = optarg;
+        options.html = systemPath(optarg);
         break;
       case kStrict:
         options.strict = true;
@@ -58,7 +62,7 @@ ParsedCommandLine<CheckOptions> parseCheckOptions(int argc, char* argv[]) {
     }
   }
   if (optind == argc) return UsageError{"missing PATH"};
-  options.paths.assign(argv + optind, argv + argc);
+  std::transform(argv + optind, argv + argc, std::back_inserter(options.paths), systemPath);
   return options;
 }
 

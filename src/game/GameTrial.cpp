@@ -6,6 +6,7 @@
 #include "game/HidingLines.h"
 #include "game/PackageInstall.h"
 #include "io/FileError.h"
+#include "io/PathText.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ bool startGame(const GameTrial& trial, const TrialLines& lines) {
 }  // namespace
 
 GameSetup chooseGame(const GameSetup& given, const GameSetup& project, const GameSetup& settings) {
-  return {.program = firstGiven(given.program, project.program, settings.program),
-          .dataFolder = firstGiven(given.dataFolder, project.dataFolder, settings.dataFolder),
+  // A project or settings file written by hand may name the game with "/".
+  return {.program = systemPath(firstGiven(given.program, project.program, settings.program)),
+          .dataFolder = systemPath(firstGiven(given.dataFolder, project.dataFolder, settings.dataFolder)),
           .arguments = firstGiven(given.arguments, project.arguments, settings.arguments)};
 }
 

@@ -24,7 +24,7 @@ std::string whereItWent(const InstallPlan& plan, const std::string& package) {
 
 InstallPlan planInstall(const std::string& package, const std::string& dataFolder, const std::string& workName) {
   InstallPlan plan;
-  plan.target = dataFolder + kPathSeparator + lastPathComponent(package);
+  plan.target = joinedPath(dataFolder, lastPathComponent(package));
   if (!isFolder(dataFolder)) {
     plan.refusal = "Not installed: the game's data folder " + inQuotes(dataFolder) + " is not a folder.";
     return plan;

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "io/PathText.h"
+
 FileError::FileError(std::string_view action, const std::string& path, std::string_view reason)
-    : std::runtime_error(std::string(action) + " \"" + path + "\": " + std::string(reason)),
+    : std::runtime_error(std::string(action) + " \"" + systemPath(path) + "\": " + std::string(reason)),
       action_(action),
       reason_(reason) {}
 

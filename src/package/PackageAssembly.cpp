@@ -18,8 +18,7 @@ bool assemblePackage(const BuildRequest& request, FileSystem& files, PackageWrit
   }
   for (const TaggedLine& line : request.extrasReport) log.line(line);
   // The step of its own that shows how far writing and reading back are.
-  log.line(LineTag::Step, "Writing /" + lastPathComponent(packageFolder(request.App_Dir)) + "/" +
-                              lastPathComponent(package) + " and reading it back...");
+  log.line(LineTag::Step, "Writing " + packagePathInLog(request.Work_Name) + " and reading it back...");
   zip.Finish();
   log.line(LineTag::Note, "Result: " + zip.ResultText());
   if (!request.reviewPackage) return false;

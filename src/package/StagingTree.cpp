@@ -6,15 +6,21 @@
 
 namespace {
 
+// The staged arena script as the log names it: in the staging folder, without
+// its scripts folder ("/output/dm1.arena").
+std::string arenaInLog(const std::string& workName) {
+  return systemPath("/output/" + memberFileName(workName, Member::Arena));
+}
+
 std::optional<std::string> stageArena(const BuildRequest& request, FileSystem& files, BuildLog& log) {
   if (auto stop = arenaDuplicateStop(request, files)) return stop;
   const std::string target = stagedPath(request.App_Dir, request.Work_Name, Member::Arena);
   // Past the stop, a file found here is an exact-name duplicate we may replace.
   // It stays until its replacement is complete.
   if (!files.lookup(target).empty()) {
-    log.line(LineTag::Step, request.deleteDuplicates ? "Found duplicate, removing..."
-                                                     : "Replacing the project's staged arena script: /output/" +
-                                                           memberFileName(request.Work_Name, Member::Arena));
+    log.line(LineTag::Step, request.deleteDuplicates
+                                ? "Found duplicate, removing..."
+                                : "Replacing the project's staged arena script: " + arenaInLog(request.Work_Name));
   }
   log.line(LineTag::Step, "Building arena file...");
   files.makeFolders(parentFolder(target));
@@ -53,7 +59,7 @@ std::optional<std::string> arenaDuplicateStop(const BuildRequest& request, const
   const bool replaceable = (request.deleteDuplicates || request.stagedArenaIsProjects) &&
                            found == memberFileName(request.Work_Name, Member::Arena);
   if (found.empty() || replaceable) return std::nullopt;
-  return "Found duplicate: /output/" + memberFileName(request.Work_Name, Member::Arena);
+  return "Found duplicate: " + arenaInLog(request.Work_Name);
 }
 
 const std::string& stagingSource(const BuildRequest& request, Member member) {

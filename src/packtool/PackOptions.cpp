@@ -8,6 +8,7 @@
 #include "cmdline/CommandLine.h"
 #include "inputs/ArenaScript.h"
 #include "inputs/WorkName.h"
+#include "io/PathText.h"
 #include "projectfile/ProjectFile.h"
 
 namespace {
@@ -111,7 +112,7 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
     if (code == -1) break;
     switch (code) {
       case 'C':
-        options.directory = optarg;
+        options.directory = systemPath(optarg);
         break;
       case 'n':
         given.name = optarg;
@@ -123,7 +124,7 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
         given.types = optarg;
         break;
       case 'a':
-        options.arenaFile = optarg;
+        options.arenaFile = systemPath(optarg);
         break;
       case 'l':
         given.level = levelFrom(optarg);
@@ -144,10 +145,10 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
         return InfoRequest::Version;
       case kAssets:
         given.assets = true;
-        if (optarg != nullptr && *optarg != '\0') dataFolder = optarg;
+        if (optarg != nullptr && *optarg != '\0') dataFolder = systemPath(optarg);
         break;
       case kBase:
-        options.bases.push_back(optarg);
+        options.bases.push_back(systemPath(optarg));
         break;
       case kStrict:
         options.strict = true;
@@ -156,7 +157,7 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
         options.why = true;
         break;
       case kProject:
-        options.projectFile = optarg;
+        options.projectFile = systemPath(optarg);
         break;
       case kInstall:
         if (!options.gameSteps) options.gameSteps = GameTrial::Steps::Install;
@@ -165,10 +166,10 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
         options.gameSteps = GameTrial::Steps::InstallAndPlay;
         break;
       case kGame:
-        options.game.program = optarg;
+        options.game.program = systemPath(optarg);
         break;
       case kGameData:
-        options.game.dataFolder = optarg;
+        options.game.dataFolder = systemPath(optarg);
         break;
       case kGameArgs:
         options.game.arguments = optarg;
@@ -194,7 +195,7 @@ ParsedCommandLine<PackOptions> parsePackOptions(int argc, char* argv[], const Fi
     }
     return UsageError{"unexpected operand '" + std::string(argv[optind + 2]) + "'"};
   }
-  if (operands == 2) given.files = {argv[optind], argv[optind + 1]};
+  if (operands == 2) given.files = {systemPath(argv[optind]), systemPath(argv[optind + 1])};
   if (options.projectFile) {
     try {
       ProjectRead read = readProjectFile(*options.projectFile, files);

@@ -56,8 +56,8 @@ class DataFolder {
 
   std::string sourceFolder() const { return root.filePath("baseq3"); }
   std::string baseFolder() const { return root.filePath("game"); }
-  std::string archivePath() const { return sourceFolder() + "/pak0.pk3"; }
-  std::string mapPath() const { return sourceFolder() + "/maps/mymap.bsp"; }
+  std::string archivePath() const { return root.filePath("baseq3/pak0.pk3"); }
+  std::string mapPath() const { return root.filePath("baseq3/maps/mymap.bsp"); }
   std::string shotPath() const { return root.filePath("shot.jpg"); }
 
   // A screenshot beside the data folder, for the pack command.

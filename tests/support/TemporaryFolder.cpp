@@ -41,5 +41,5 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 std::string TemporaryFolder::filePath(std::string_view relative) const {
-  return path_ + "/" + std::string(relative);
+  return joinedPath(path_, relative);
 }

@@ -25,19 +25,41 @@ done
 [ "$(unzip -Z1 "$work/linux/level-9-assets/PK3/same_bytes.pk3" | wc -l)" -ge 12 ] ||
   fail "the packages with custom files hold too few entries to prove anything"
 
-mkdir -p "$work/folder"
-cp "$work/linux/level-1-assets/PK3/same_bytes.pk3" "$work/folder/a_same.pk3"
-cp "$work/windows/level-9/PK3/same_bytes.pk3" "$work/folder/b_same.pk3"
-cp broken/broken.pk3 "$work/folder/"
+# The same packages in a folder, and in one whose path is past 300 characters.
+deep=deep/$(printf 'a%.0s' {1..80})/$(printf 'b%.0s' {1..80})/$(printf 'c%.0s' {1..80})/$(printf 'd%.0s' {1..80})/folder
+for folder in folder "$deep"; do
+  mkdir -p "$work/$folder"
+  cp "$work/linux/level-1-assets/PK3/same_bytes.pk3" "$work/$folder/a_same.pk3"
+  cp "$work/windows/level-9/PK3/same_bytes.pk3" "$work/$folder/b_same.pk3"
+  cp broken/broken.pk3 "$work/$folder/"
+done
+[ "${#deep}" -gt 330 ] || fail "the deep folder is not deep"
+# The Windows output with "\" (in JSON "\\") read as "/" in the folder's paths
+# alone; names inside packages keep "/" on both systems.
+as_linux_paths() {
+  python3 -c '
+import re, sys
+folder = sys.argv[1]
+separator = r"(?:\\\\|\\)"
+pattern = separator.join(map(re.escape, folder.split("/"))) + separator
+text = sys.stdin.read()
+if not re.search(pattern, text): sys.exit("no path with \"\\\" in the Windows output")
+sys.stdout.write(re.sub(pattern, lambda _: folder + "/", text))' "$1"
+}
 cd "$work"
-for format in "" --json; do
-  "$linux_check" $format folder >linux.out
-  linux_status=$?
-  "$wine" "$windows_check" $format folder | tr -d '\r' >windows.out
-  windows_status=${PIPESTATUS[0]}
-  [ "$linux_status" -eq 1 ] || fail "check$format: the Linux check did not find the damaged package"
-  [ "$linux_status" -eq "$windows_status" ] || fail "check$format: exit $linux_status on Linux, $windows_status on Windows"
-  diff linux.out windows.out || fail "check$format: the findings differ"
+for folder in folder "$deep"; do
+  for format in "" --json; do
+    case="check$format of ${folder:0:12}…"
+    "$linux_check" $format "$folder" >linux.out
+    linux_status=$?
+    "$wine" "$windows_check" $format "$folder" | tr -d '\r' >windows.raw
+    windows_status=${PIPESTATUS[0]}
+    as_linux_paths "$folder" <windows.raw >windows.out || fail "$case: the Windows check printed no path in \"\\\" form"
+    [ "$linux_status" -eq 1 ] || fail "$case: the Linux check did not find the damaged package"
+    [ "$linux_status" -eq "$windows_status" ] || fail "$case: exit $linux_status on Linux, $windows_status on Windows"
+    [ "$(grep -c 'a_same.pk3\|b_same.pk3\|broken.pk3' linux.out)" -ge 3 ] || fail "$case: packages missing on Linux"
+    diff linux.out windows.out || fail "$case: the findings differ"
+  done
 done
 
 [ "$failures" -eq 0 ] && echo "the Windows programs made the same bytes and findings as the Linux ones"

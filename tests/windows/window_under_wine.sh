@@ -55,6 +55,10 @@ cp "$work/linux/PK3/same_bytes.pk3" "$work/linux-1.pk3"
 linux -r --assets >"$work/linux-2.out" || fail "the second Linux build failed"
 cmp "$work/linux/PK3/same_bytes.pk3" "$work/built.pk3" || fail "the packages differ"
 
+# The package's path below the program's folder, as Windows writes it.
+windows_writing() {
+  sed 's:^Writing /PK3/:Writing \\PK3\\:'
+}
 # The window's log: the banner naming the Windows API, then the Linux builds'
 # lines in the same order, the window's own words where the two differ.
 tr -d '\r' <"$work/log.txt" >"$work/window.out"
@@ -65,7 +69,7 @@ sed -n 6p "$work/window.out" | grep -q '^Windows API (window, dialogs, pictures)
   echo "Work name: same_bytes"
   echo "Screenshot file set."
   echo "Constructed arena script."
-  sed 's/; add --assets to pack them\.$/; tick "Pack custom files" to pack them./' "$work/linux-1.out"
+  sed 's/; add --assets to pack them\.$/; tick "Pack custom files" to pack them./' "$work/linux-1.out" | windows_writing
   echo "Project saved: $(windows_path "$project")"
   echo "BSP file set."
   echo "Work name: same_bytes"
@@ -73,7 +77,7 @@ sed -n 6p "$work/window.out" | grep -q '^Windows API (window, dialogs, pictures)
   echo "Project opened: $(windows_path "$project")"
   # The window shows what the search found wanting after the "Packing" lines.
   awk '/^(Not found|Missing)/ { wanting = wanting $0 "\n"; next }
-       /^Writing \/PK3\// { printf "%s", wanting } { print }' "$work/linux-2.out"
+       /^Writing \/PK3\// { printf "%s", wanting } { print }' "$work/linux-2.out" | windows_writing
 } >"$work/expected.out"
 tail -n +8 "$work/window.out" | diff "$work/expected.out" - || fail "the window's log differs (above: expected, window)"
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "WindowsPath.h"
@@ -49,6 +50,12 @@ std::string parentFolder(std::string_view path) {
   return root == 0 ? std::string(".") : std::string(path.substr(0, root));
 }
 
+std::string systemPath(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
+}
+
 std::string longPathForm(const std::string& path) {
   return utf8Path(widePath(path));
 }
@@ -56,5 +63,5 @@ std::string longPathForm(const std::string& path) {
 std::string joinedPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && !isSeparator(path.back()) && !path.ends_with(':')) path += '\\';
-  return path + std::string(name);
+  return systemPath(path + std::string(name));
 }

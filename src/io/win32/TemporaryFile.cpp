@@ -41,7 +41,7 @@ std::string replaceFailure(const std::string& target) {
 }  // namespace
 
 TemporaryFile::TemporaryFile(std::string target) : target_(std::move(target)) {
-  const std::string pattern = parentFolder(target_) + "/" + nameFor(target_);
+  const std::string pattern = joinedPath(parentFolder(target_), nameFor(target_));
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 1;; ++attempt) {

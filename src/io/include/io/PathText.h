@@ -4,10 +4,17 @@
 #include <string>
 #include <string_view>
 
-// Paths are plain text joined from pieces with "/", which every system takes.
-// Windows also separates with "\\" and begins paths with drive letters:
-// lastPathComponent and parentFolder split a path as its own system does.
-inline constexpr char kPathSeparator = '/';
+// Paths are plain text. Names inside packages and below a data folder are
+// joined with "/"; paths on disk are joined and printed in their system's form
+// (see systemPath). Windows also separates with "/" and begins paths with drive
+// letters; lastPathComponent and parentFolder split a path as its own system
+// does.
+
+// The path as its system's users write it, and as the programs print it: on
+// Windows every "/" becomes "\\" (which alone separates in a \\?\ path);
+// elsewhere it is as given. Paths from the command line and joined paths are
+// in this form; names inside packages keep their "/".
+std::string systemPath(std::string_view path);
 
 // The part after the last separator: the file name, or empty when the path ends in one.
 std::string lastPathComponent(std::string_view path);
@@ -17,8 +24,8 @@ std::string lastPathComponent(std::string_view path);
 // keeps no other name, or the file cannot be found.
 std::string storedFileName(const std::string& path);
 
-// The name inside the folder, joined with the system's own separator ("\\"
-// on Windows, which alone holds in a "\\\\?\\" path).
+// The name inside the folder, in the system's form (see systemPath): a name
+// with folders ("maps/dm1.bsp") is joined on as a path.
 std::string joinedPath(std::string_view folder, std::string_view name);
 
 // The part before the last separator: the folder holding the path ("/" for a
