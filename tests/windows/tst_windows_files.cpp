@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowsFiles.h"
 #include "inputs/WorkName.h"
 #include "io/BuildLock.h"
 #include "io/DiskFileSystem.h"
@@ -49,29 +50,6 @@ void pack(const std::string& source, const std::string& package) {
   XZip zip;
   zip.AddToArchive(source, package, true, "maps/", 9);
   zip.Finish();
-}
-
-// Another program's handle on a file, shared as that program chose.
-class HeldOpen {
- public:
-  HeldOpen(const std::string& path, DWORD sharing)
-      : handle_(::CreateFileW(fileSystemPath(path).wstring().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {
-    REQUIRE(handle_ != INVALID_HANDLE_VALUE);
-  }
-  ~HeldOpen() { ::CloseHandle(handle_); }
-
- private:
-  HANDLE handle_;
-};
-
-// The standard library cannot remove paths past 260 characters: shortens the
-// folders' names from the top, each while its own path is still short enough.
-void shortenForRemoval(const TemporaryFolder& folder, const std::string& deep) {
-  std::filesystem::path shortened = fileSystemPath(folder.path());
-  for (const auto& part : std::filesystem::relative(fileSystemPath(deep), shortened)) {
-    std::filesystem::rename(shortened / part, shortened / "d");
-    shortened /= "d";
-  }
 }
 
 }  // namespace
@@ -191,7 +169,7 @@ TEST_CASE("deep folders and \\\\?\\ paths are listed whole") {
     std::sort(below.begin(), below.end());
     CHECK(below == std::vector<std::string>{"a.pk3", "b.pk3", "maps/one.bsp", "maps/sub/two.tga"});
     CHECK(readFileBytes(path + "/maps/sub/two.tga") == "x");
-    CHECK(joinedPath(path, "a.pk3") == path + "\\a.pk3");
+    CHECK(joinedPath(path, "a.pk3") == systemPath(path) + "\\a.pk3");
   }
   try {
     listFolder(deep + "/none");
