@@ -819,12 +819,40 @@ TEST_CASE("which definition of a shader the game uses") {
 // The pack command checks what it wrote: nothing to say of a sound package.
 // A file found nowhere, which its "Missing:" line named before the result, is
 // not named again: the line before "Done." says what the package lacks.
+namespace {
+
+// A map whose lumps lie in the order of the table, the surfaces last: their
+// zeros are the deflate stream's last match, which zlib holds whole once it
+// has taken every packed byte.
+std::string mapEndingInZeros(const std::vector<std::string>& shaders) {
+  std::vector<std::string> lumps(17);
+  lumps[0] = std::string("{\n\"classname\" \"worldspawn\"\n}\n") + '\0';
+  for (std::size_t index = 0; index < shaders.size(); ++index) {
+    lumps[1] += nameField(shaders[index]) + std::string(8, '\0');
+    appendInt32(lumps[13], static_cast<std::int32_t>(index));
+    lumps[13] += std::string(100, '\0');
+  }
+  std::string map = "IBSP";
+  appendInt32(map, 46);
+  std::int32_t offset = 8 + 8 * 17;
+  for (const std::string& lump : lumps) {
+    appendInt32(map, offset);
+    appendInt32(map, static_cast<std::int32_t>(lump.size()));
+    offset += static_cast<std::int32_t>(lump.size());
+  }
+  for (const std::string& lump : lumps) map += lump;
+  return map;
+}
+
+}  // namespace
+
 TEST_CASE("a package Cratewright writes has no finding") {
   struct Case {
     const char* name;
     std::vector<std::string> shaders;
     std::string afterResult;  // up to the data folder, which ends it
     std::size_t findings;     // the check's own
+    std::string map = {};     // empty: one drawing the shaders, its lumps last to first
   };
   const Case cases[] = {
       {"sound", {"textures/dm1/floor", "textures/base/wall"}, "", 0},
@@ -832,10 +860,11 @@ TEST_CASE("a package Cratewright writes has no finding") {
        {"textures/dm1/floor", "textures/dm1/gone"},
        "dm1.pk3 is written, but 1 file its map uses is found nowhere (named above): put it in the data folder \"",
        1},
+      {"a map ending in a run of zeros", {"textures/base/wall"}, "", 0, mapEndingInZeros({"textures/base/wall"})},
   };
   forEachCase(cases, [](const Case& test) {
     const TemporaryFolder root;
-    writeTree(root.filePath("data"), {{"maps/dm1.bsp", mapUsing(test.shaders)},
+    writeTree(root.filePath("data"), {{"maps/dm1.bsp", test.map.empty() ? mapUsing(test.shaders) : test.map},
                                       {"textures/dm1/floor.tga", floorPicture("dm1")},
                                       {"shot.jpg", kJpeg}});
     makeFolders(root.filePath("base"));

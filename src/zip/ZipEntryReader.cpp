@@ -87,21 +87,24 @@ std::size_t ZipEntryReader::produce(Cursor& cursor, char* into, std::size_t want
     }
   }
   while (record.method == kDeflated && made < wanted && !cursor.stream->ended()) {
-    if (cursor.used == cursor.input.size()) {
-      const std::uint64_t left = record.compressedSize - cursor.taken;
-      if (left == 0) {
-        throw fail("its deflate stream runs on past its " + std::to_string(record.compressedSize) + " packed bytes");
-      }
+    const std::uint64_t left = record.compressedSize - cursor.taken;
+    if (cursor.used == cursor.input.size() && left > 0) {
       cursor.input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
       cursor.input.resize(file().readInto(dataAt(cursor.taken), cursor.input));
       if (cursor.input.empty()) throw fail("the archive ends inside its data");
       cursor.used = 0;
       cursor.taken += cursor.input.size();
     }
+    // With every packed byte taken, zlib may still owe the rest of a match it
+    // has read whole, or the stream's end, from a call whose output was full.
+    const bool allTaken = left == 0 && cursor.used == cursor.input.size();
     const InflateStream::Step step =
         cursor.stream->inflate(std::string_view(cursor.input).substr(cursor.used), {into + made, wanted - made});
     cursor.used += step.taken;
     made += step.made;
+    if (allTaken && step.made == 0 && !cursor.stream->ended() && !cursor.stream->damaged()) {
+      throw fail("its deflate stream runs on past its " + std::to_string(record.compressedSize) + " packed bytes");
+    }
     if (cursor.stream->damaged() || (step.taken == 0 && step.made == 0 && !cursor.stream->ended())) {
       throw fail("its deflated data is damaged after " + std::to_string(cursor.position + made) + " bytes");
     }
