@@ -210,7 +210,7 @@ TEST_CASE("custom files read the same from both front ends") {
   buildInWindow(window, map, inputs.shot, true);
   const Lines& log = window.list.lines;
   std::size_t writing = 0;
-  while (writing < log.size() && !log[writing].starts_with("Writing /PK3/")) ++writing;
+  while (writing < log.size() && !log[writing].starts_with("Writing " + systemPath("/PK3/"))) ++writing;
   std::size_t report = writing;
   while (report > 0 && !log[report - 1].starts_with("Packing /")) --report;
   const Lines windowReport(log.begin() + static_cast<std::ptrdiff_t>(report),
@@ -280,8 +280,12 @@ TEST_CASE("the exit status tells each outcome") {
   const Case cases[] = {
       {"packaged", {}, 0, "dm1.pk3 Done.", ""},
       {"quiet", {"-q"}, 0, "", ""},
-      {"arena duplicate", {"--again"}, 1, kLogSeparator, "Found duplicate: /output/dm1.arena\n"},
-      {"arena duplicate, quiet", {"--again", "-q"}, 1, "", "Found duplicate: /output/dm1.arena\n"},
+      {"arena duplicate", {"--again"}, 1, kLogSeparator, "Found duplicate: " + systemPath("/output/dm1.arena") + "\n"},
+      {"arena duplicate, quiet",
+       {"--again", "-q"},
+       1,
+       "",
+       "Found duplicate: " + systemPath("/output/dm1.arena") + "\n"},
       {"refused work name", {"-n", "a/b"}, 1, kLogSeparator, "Build refused: the work name \"a/b\" contains \"/\".\n"},
       {"work name past ASCII",
        {"-n", "cwcaf\u00e9"},
@@ -366,7 +370,7 @@ TEST_CASE("a dry run shows the plan and writes nothing") {
 
   const ProgramRun stopped = pack({"--dry-run", inputs.map, inputs.shot}, out.path());
   CHECK(stopped.status == 1);
-  CHECK(stopped.err == "Found duplicate: /output/dm1.arena\n");
+  CHECK(stopped.err == "Found duplicate: " + systemPath("/output/dm1.arena") + "\n");
   CHECK(treeOf(out.path()) == before);
 }
 

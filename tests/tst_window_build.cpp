@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "log/LogSeparator.h"
+#include "io/PathText.h"
 #include "support/DiskFiles.h"
 #include "support/DoctestCases.h"
 #include "support/DoctestPrinting.h"
@@ -83,7 +84,7 @@ TEST_CASE("the arena file is the editor's text in Windows-1252") {
 TEST_CASE("a stopped or failed build is one line and the window goes on") {
   Project project;
   project.window.build();
-  CHECK(project.window.buildLines() == Lines{kLogSeparator, "Found duplicate: /output/dm1.arena"});
+  CHECK(project.window.buildLines() == Lines{kLogSeparator, "Found duplicate: " + systemPath("/output/dm1.arena")});
 
   project.window.controls.deleteDuplicates = true;
   removeFile(project.staged("maps/dm1.bsp"));
@@ -215,7 +216,7 @@ TEST_CASE("pack custom files packs what the map uses") {
   CHECK(Lines(fromArena.begin(), fromArena.begin() + 2) ==
         Lines{"Packing /scripts/dm1.shader", "Packing /textures/dm1/glow.tga"});
   CHECK_MESSAGE(fromArena[2].starts_with("Missing: textures/dm1/gone ("), fromArena[2]);
-  CHECK(fromArena[3] == "Writing /PK3/dm1.pk3 and reading it back...");
+  CHECK(fromArena[3] == "Writing " + systemPath("/PK3/dm1.pk3") + " and reading it back...");
   CHECK(fromArena[4].starts_with("Result: dm1.pk3 holds 5 entries"));
   // The package is then read as the game will: it lacks what the map names,
   // which is named only once.

@@ -156,19 +156,20 @@ TEST_CASE("a project with the box clear rebuilds in two clicks") {
   const Lines rebuilt = again.buildLines();
   REQUIRE(rebuilt.size() > 3);
   CHECK(Lines(rebuilt.begin() + 1, rebuilt.begin() + 3) ==
-        Lines{"Replacing the project's staged arena script: /output/crate_yard.arena", "Building arena file..."});
+        Lines{"Replacing the project's staged arena script: " + systemPath("/output/crate_yard.arena"),
+              "Building arena file..."});
   CHECK(rebuilt.back() == "crate_yard.pk3 Done.");
 
   // Another work name is no longer the project's.
   again.controls.fields.mapname = "crate_yard2";
   again.handlers->Make_Script_Click();
   again.build();
-  CHECK(again.buildLines().back() == "Found duplicate: /output/crate_yard2.arena");
+  CHECK(again.buildLines().back() == "Found duplicate: " + systemPath("/output/crate_yard2.arena"));
 
   const TemporaryFolder out;
-  for (const char* expected : {"Building arena file...",
-                               "Replacing the project's staged arena script: "
-                               "/output/crate_yard.arena"}) {
+  for (const std::string& expected :
+       {std::string("Building arena file..."),
+        "Replacing the project's staged arena script: " + systemPath("/output/crate_yard.arena")}) {
     const ProgramRun run = pack({"--project", mapper.project}, out.path());
     CHECK(run.status == 0);
     const Lines lines = outputLines(run.out);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "io/PathText.h"
 #include "support/ScriptedPicker.h"
 #include "support/TemporaryFolder.h"
 #include "window/ActivityLog.h"
@@ -131,7 +132,7 @@ class StandInWindow {
 
   // The folder it was started in, and a path below it.
   const std::string& folder() const { return folder_; }
-  std::string path(const std::string& relative) const { return folder_ + "/" + relative; }
+  std::string path(const std::string& relative) const { return joinedPath(folder_, relative); }
 
   Lines linesAfterBanner() const { return {list.lines.begin() + 7, list.lines.end()}; }
   Lines linesSince(std::size_t before) const {
